@@ -1,0 +1,59 @@
+# Helpers shared by every folder: one static library per source folder, one
+# test executable per test file, precompiled Qt headers shared by all.
+
+add_library(velma_qt INTERFACE)
+target_link_libraries(velma_qt INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+target_include_directories(velma_qt INTERFACE "${PROJECT_SOURCE_DIR}/src")
+
+# Precompiled headers: built once, reused by every library and test.
+file(WRITE "${CMAKE_BINARY_DIR}/pch_dummy.cpp" "// precompiled headers holder\n")
+add_library(velma_pch STATIC "${CMAKE_BINARY_DIR}/pch_dummy.cpp")
+target_link_libraries(velma_pch PUBLIC velma_qt)
+target_precompile_headers(velma_pch PRIVATE
+  <QtCore/QtCore> <QtGui/QtGui> <QtWidgets/QtWidgets> <QtSql/QtSql>
+  <vector> <string> <memory> <functional> <optional>)
+
+
+# velma_library(<name> DEPS <targets...>)
+# Builds every .cpp/.h of the calling folder into a static library.
+function(velma_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${name} STATIC ${_src} ${ARG_EXTRA_SOURCES})
+  target_link_libraries(${name} PUBLIC velma_qt ${ARG_DEPS})
+  target_precompile_headers(${name} REUSE_FROM velma_pch)
+endfunction()
+
+# velma_tests(DEPS <targets...>)
+# Each test_*.cpp of the calling folder becomes one test executable and one
+# ctest entry, run offscreen. Other .cpp files of the folder (shared fixtures)
+# are linked into every test of the folder.
+function(velma_tests)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
+  file(GLOB _all CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(_helpers ${_all})
+  if(_tests)
+    list(REMOVE_ITEM _helpers ${_tests})
+  endif()
+  file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+  string(REPLACE "/" "_" _prefix "${_rel}")
+  foreach(_t ${_tests})
+    get_filename_component(_n "${_t}" NAME_WE)
+    set(_target "${_prefix}_${_n}")
+    add_executable(${_target} "${_t}" ${_helpers})
+    target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${ARG_DEPS})
+    target_include_directories(${_target} PRIVATE
+      "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_compile_definitions(${_target} PRIVATE
+      VELMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VELMA_SHIPPED_DIR="${VELMA_SHIPPED_DIR}")
+    target_precompile_headers(${_target} REUSE_FROM velma_pch)
+    add_test(NAME ${_target} COMMAND ${_target})
+    set_tests_properties(${_target} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;TZ=Europe/Paris"
+      TIMEOUT 300)
+  endforeach()
+endfunction()
