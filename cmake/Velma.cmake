@@ -15,6 +15,18 @@ target_precompile_headers(velma_pch PRIVATE
   <vector> <string> <memory> <functional> <optional>)
 
 
+# Keeps the targets of the list that exist: folders may name libraries of
+# folders that are not written yet.
+function(velma_present_targets out)
+  set(_r)
+  foreach(_t ${ARGN})
+    if(TARGET ${_t})
+      list(APPEND _r ${_t})
+    endif()
+  endforeach()
+  set(${out} ${_r} PARENT_SCOPE)
+endfunction()
+
 # velma_library(<name> DEPS <targets...>)
 # Builds every .cpp/.h of the calling folder into a static library.
 function(velma_library name)
@@ -22,7 +34,8 @@ function(velma_library name)
   file(GLOB _src CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(${name} STATIC ${_src} ${ARG_EXTRA_SOURCES})
-  target_link_libraries(${name} PUBLIC velma_qt ${ARG_DEPS})
+  velma_present_targets(_deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC velma_qt ${_deps})
   target_precompile_headers(${name} REUSE_FROM velma_pch)
 endfunction()
 
@@ -44,7 +57,8 @@ function(velma_tests)
     get_filename_component(_n "${_t}" NAME_WE)
     set(_target "${_prefix}_${_n}")
     add_executable(${_target} "${_t}" ${_helpers})
-    target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${ARG_DEPS})
+    velma_present_targets(_deps ${ARG_DEPS})
+    target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${_deps})
     target_include_directories(${_target} PRIVATE
       "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(${_target} PRIVATE
