@@ -1,0 +1,18 @@
+#pragma once
+// Application-wide state of the data layer, set at start-up and by the
+// dossier and login windows.
+
+#include "platform/rtl/datetime.h"
+
+#include <QString>
+
+inline QString RepApplication;          // the application folder (current folder at start)
+inline QString CheminBase;              // path of the open dossier
+inline bool BaseBelgique = false;       // Belgian mode ("BaseBelgique.mdb" present)
+inline QString CodePays = QStringLiteral("FRA");
+inline QString UtilisateurCourant;      // pseudonym of the logged-in user
+inline bool DroitModification = false;  // the current user may modify
+inline int IndexImprimanteChoisie = -1; // printer chosen in the print dialog
+inline rtl::TDateTime DateDebutImpression = 0;
+inline bool PhotoImportee = false;
+inline bool ImpressionFaite = false;    // set once an organizer sheet was really printed
