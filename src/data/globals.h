@@ -4,6 +4,7 @@
 
 #include "platform/rtl/datetime.h"
 
+#include <QImage>
 #include <QString>
 
 inline QString RepApplication;          // the application folder (current folder at start)
@@ -14,5 +15,5 @@ inline QString UtilisateurCourant;      // pseudonym of the logged-in user
 inline bool DroitModification = false;  // the current user may modify
 inline int IndexImprimanteChoisie = -1; // printer chosen in the print dialog
 inline rtl::TDateTime DateDebutImpression = 0;
-inline bool PhotoImportee = false;
+inline QImage PhotoImportee;          // picture of the last photo import
 inline bool ImpressionFaite = false;    // set once an organizer sheet was really printed
