@@ -4,12 +4,12 @@
 #include "data/fichiers.h"
 #include "data/globals.h"
 #include "data/preferences.h"
+#include "data/routines.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/prompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -81,26 +81,6 @@ void TDatamodule1::SequenceArret()
         ArretProgramme();
 }
 
-namespace {
-/// Copies the template to the new dossier through a temporary file, so that a
-/// failed copy leaves no partial dossier behind.
-bool CopieModele(const QString &modele, const QString &cible)
-{
-    if (!QFileInfo(modele).isFile())
-        return false;
-    const QString provisoire = cible + QStringLiteral(".creation");
-    QFile::remove(provisoire);
-    if (!QFile::copy(modele, provisoire))
-        return false;
-    // The shipped template may be read-only; the dossier is not.
-    QFile::setPermissions(provisoire, QFile::permissions(provisoire) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    if (QFileInfo::exists(cible) || !QFile::rename(provisoire, cible)) {
-        QFile::remove(provisoire);
-        return false;
-    }
-    return true;
-}
-} // namespace
 
 bool TDatamodule1::Ouvre_BaseSQL()
 {
@@ -113,7 +93,9 @@ bool TDatamodule1::Ouvre_BaseSQL()
             SequenceArret();
             return false;
         }
-        if (!CopieModele(CheminModele(), chemin)) {
+        // The copy is written whole under a temporary name, then renamed: a
+        // failed copy leaves no partial dossier behind.
+        if (!CopieFichier(CheminModele(), chemin) || !RetireLectureSeule(chemin)) {
             ui::prompts().error(QStringLiteral("Impossible d'initialiser la base, fonctionnement impossible"));
             SequenceArret();
             return false;

@@ -75,6 +75,8 @@ void TestDatamodule1::missingDossierRefused()
     // The next start shows the dossier chooser.
     QCOMPARE(ouvredernierdossier, false);
     QCOMPARE(AncienDossier, QString());
+    QCOMPARE(app.reglages->read("OUVREDERNIERDOSSIER"), std::optional<QString>("0"));
+    QCOMPARE(app.reglages->read("AncienDossier"), std::optional<QString>(""));
     QCOMPARE(app.arrets, 1);
 }
 
