@@ -22,6 +22,8 @@ private slots:
     void missingTemplate();
     void notADatabase();
     void createdDossierHoldsExactlyTheDeclaredTables();
+    void columnsPerTable_data();
+    void columnsPerTable();
     void yesNoAndDates();
     void faultsOfAnOldDossier_data();
     void faultsOfAnOldDossier();
@@ -179,6 +181,45 @@ void TestDatamodule1::createdDossierHoldsExactlyTheDeclaredTables()
     QCOMPARE(have.find("T_PATIENT")->column("RES74")->jetName(), QStringLiteral("YESNO"));
     QCOMPARE(have.find("T_PRESCRIPTION")->column("D31")->jetName(), QStringLiteral("YESNO"));
     QCOMPARE(have.find("T_PRINT")->column("DETAIL1")->jetName(), QStringLiteral("TEXT(255)"));
+}
+
+void TestDatamodule1::columnsPerTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("patients") << "T_PATIENT" << 70 << "NOPATIENT";
+    QTest::newRow("treatments") << "T_ORDONNANCE" << 8 << "NOORDO";
+    QTest::newRow("prescribed lines") << "T_PRESCRIPTION" << 91 << "NoPrescrip";
+    QTest::newRow("options") << "T_MISC" << 86 << "NOMISC";
+    QTest::newRow("print staging") << "T_PRINT" << 37 << "NOPRINT";
+    QTest::newRow("print details") << "T_DETAILPRINT" << 10 << "NODETAILPRINT";
+    QTest::newRow("print history") << "T_HISTOIMPRESSION" << 9 << "NOIMPRESSION";
+    QTest::newRow("audit trail") << "T_trace" << 4 << "NOEVEN";
+    QTest::newRow("users") << "T_USER" << 4 << "NOUSER";
+    QTest::newRow("notes") << "T_bulle" << 12 << "NOBULLE";
+    QTest::newRow("services") << "T_SERVICE" << 2 << "NOSERVICE";
+    QTest::newRow("distributed drugs") << "T_LISTEMEDOC" << 5 << "NOLISTE";
+    QTest::newRow("code replacements") << "T_correspondance" << 3 << "NOCORRESPONDANCE";
+    QTest::newRow("study events") << "T_EVENEMENT" << 6 << "NOEVEN";
+    QTest::newRow("follow-up") << "T_SUIVI" << 18 << "NOSUIVI";
+    QTest::newRow("study patients") << "T_ETUDEPATIENT" << 104 << "NOETUDEPATIENT";
+    QTest::newRow("legacy drug copy") << "T_AFFSAPS" << 25 << "NOMEDOC";
+    QTest::newRow("legacy drugs") << "T_MEDICAMENT" << 6 << "NOMED";
+    QTest::newRow("legacy overrides") << "T_affsupplement" << 7 << "NOSUPPLEMENT";
+}
+
+void TestDatamodule1::columnsPerTable()
+{
+    QFETCH(QString, table);
+    QFETCH(int, columns);
+    QFETCH(QString, key);
+    const db::Table *t = SchemaDossier().find(table);
+    QVERIFY(t);
+    QCOMPARE(t->name, table);
+    QCOMPARE(int(t->columns.size()), columns);
+    QCOMPARE(t->key().name, key);
+    QCOMPARE(t->key().type, db::JetType::Counter);
 }
 
 void TestDatamodule1::yesNoAndDates()
