@@ -299,21 +299,27 @@ void TestDatamodule1::narrowDetailUpgradedOnceThenOpens()
     Application app;
     fixtures::DossierSelon(CheminBase,
                            fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", db::JetType::Text, 100));
+    {
+        db::Connection c;
+        c.open(CheminBase);
+        c.exec("insert into T_PRINT (DETAIL1) values ('Doliprane 500')");
+    }
     auto dm = app.module();
     QStringList calls;
     dm->MiseANiveau = [&](const QString &modele, const QString &base) {
         calls << QFileInfo(modele).fileName() + " " + base;
-        // Stands in for the upgrade: T_PRINT is a work table, rebuilt as declared.
+        // Stands in for the upgrade: DETAIL1 is widened, the rows are kept.
         db::Connection c;
         c.open(base);
-        c.exec("DROP TABLE T_PRINT");
-        db::createTable(c, *SchemaDossier().find("T_PRINT"));
+        db::retypeColumns(c, *SchemaDossier().find("T_PRINT"), {"DETAIL1"});
         return true;
     };
     QVERIFY(dm->Ouvre_BaseSQL());
     QCOMPARE(calls, QStringList{"BaseVide.mdb " + CheminBase});
     QCOMPARE(app.prompts.shown.size(), size_t(0));
     QVERIFY(dm->ADOmisc.Active());
+    dm->ADOprint.Open();
+    QCOMPARE(dm->ADOprint.FieldByName("DETAIL1").asString(), QStringLiteral("Doliprane 500"));
 }
 
 void TestDatamodule1::upgradeThatCannotMendRunsOnce()

@@ -180,6 +180,56 @@ void addColumn(Connection &c, const QString &table, const Column &column)
     c.exec(addColumnSql(table, column));
 }
 
+void retypeColumns(Connection &c, const Table &declared, const QStringList &columns)
+{
+    const std::optional<Table> have = readTable(c, declared.name);
+    if (!have)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("La table %1 n'existe pas.").arg(declared.name));
+    for (const QString &n : columns)
+        if (!have->column(n) || !declared.column(n))
+            throw DbError(DbError::Kind::Usage,
+                          QStringLiteral("La colonne %1 de la table %2 n'existe pas.").arg(n, declared.name));
+
+    const QString provisoire = QStringLiteral("velma_rebuild_") + have->name;
+    QStringList defs, names, selects;
+    for (const Column &col : have->columns) {
+        Column target = col;
+        if (columns.contains(col.name, Qt::CaseInsensitive)) {
+            target = *declared.column(col.name);
+            target.name = col.name;
+        }
+        defs << (target.type == JetType::Unknown ? quoteName(target.name) : columnDefinition(target));
+        names << quoteName(col.name);
+        selects << (target.type == JetType::YesNo
+                        ? QStringLiteral("COALESCE(%1, 0)").arg(quoteName(col.name))
+                        : quoteName(col.name));
+    }
+
+    Transaction tr(c);
+    const QVariant seq = c.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = :n"), {have->name});
+    c.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(provisoire), defs.join(QStringLiteral(", "))));
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
+               .arg(quoteName(provisoire), names.join(QStringLiteral(", ")), selects.join(QStringLiteral(", ")),
+                    quoteName(have->name)));
+    c.exec(QStringLiteral("DROP TABLE %1").arg(quoteName(have->name)));
+    c.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(provisoire), quoteName(have->name)));
+    // Keys are never reused: the counter goes on from where it was.
+    if (!seq.isNull()) {
+        if (c.exec(QStringLiteral("UPDATE sqlite_sequence SET seq = :s WHERE name = :n"), {seq, have->name}) == 0)
+            c.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (:n, :s)"), {have->name, seq});
+    }
+    Table withIndexes = declared;
+    withIndexes.name = have->name;
+    std::erase_if(withIndexes.indexes, [&](const Index &ix) {
+        for (const QString &col : ix.columns)
+            if (!have->column(col))
+                return true;
+        return false;
+    });
+    createIndexes(c, withIndexes);
+    tr.commit();
+}
+
 void createIndexes(Connection &c, const Table &t)
 {
     for (const Index &ix : t.indexes) {

@@ -98,6 +98,12 @@ QString addColumnSql(const QString &table, const Column &c);
 void createTable(Connection &c, const Table &t);
 /// Adds one column to an existing table (never a COUNTER).
 void addColumn(Connection &c, const QString &table, const Column &column);
+/// Gives the named columns of the file's table their declared type or width
+/// (SQLite cannot alter a column in place): the table is rebuilt in one
+/// transaction with every row, its keys and its key counter; the file's other
+/// columns keep their types; the declared indexes are made again. A column
+/// that becomes YESNO reads NULL as 0.
+void retypeColumns(Connection &c, const Table &declared, const QStringList &columns);
 /// Creates the declared indexes that the file lacks.
 void createIndexes(Connection &c, const Table &t);
 /// Creates every table of the declaration, in one transaction.

@@ -21,6 +21,8 @@ private slots:
     void textComparesIgnoringCase();
     void addColumnFillsExistingRows();
     void compareFindsEveryDifference();
+    void retypeKeepsRowsKeysAndCounter();
+    void retypeRefusesUnknownColumns();
     void tableNamesAreFoundWithoutRegardToCase();
     void declarationRefusesTableWithoutKey();
     void serieNames();
@@ -195,6 +197,45 @@ void TestSchema::compareFindsEveryDifference()
     QCOMPARE(int(compare(*m_c, want, {"t_detailprint"}).size()), 1);
     // The same answer from two catalogues read in memory.
     QCOMPARE(int(compare(want, readSchema(*m_c)).size()), 4);
+}
+
+void TestSchema::retypeKeepsRowsKeysAndCounter()
+{
+    Schema old;
+    old.table("T_PRINT").counter("NOPRINT").text(100, {"DETAIL1"}).integer({"NUMERO", "VALIDE"}).memo({"NOTE"});
+    createSchema(*m_c, old);
+    for (int i = 1; i <= 4; ++i)
+        m_c->exec("insert into T_PRINT (DETAIL1, NUMERO, VALIDE, NOTE) values (:d, :n, :v, 'x')",
+                  {QString("ligne %1").arg(i), i, i == 2 ? QVariant() : QVariant(-1)});
+    m_c->exec("delete from T_PRINT where NOPRINT = 4");   // the counter stays at 4
+
+    Schema want;
+    want.table("T_PRINT").counter("NOPRINT").text(255, {"DETAIL1"}).integer({"NUMERO"}).yesno({"VALIDE"})
+        .memo({"NOTE"}).index({"NUMERO"});
+    QCOMPARE(int(compare(*m_c, want).size()), 2);
+    retypeColumns(*m_c, *want.find("T_PRINT"), {"detail1", "VALIDE"});
+    QVERIFY(compare(*m_c, want).empty());
+    QCOMPARE(m_c->scalar("select group_concat(NOPRINT || ':' || DETAIL1 || ':' || VALIDE, ',') from "
+                         "(select * from T_PRINT order by NOPRINT)").toString(),
+             QStringLiteral("1:ligne 1:-1,2:ligne 2:0,3:ligne 3:-1"));
+    m_c->exec("insert into T_PRINT (DETAIL1) values ('nouvelle')");
+    QCOMPARE(m_c->scalar("select NOPRINT from T_PRINT where DETAIL1 = 'nouvelle'").toInt(), 5);
+    QCOMPARE(m_c->scalar("select count(*) from sqlite_master where type = 'index' and tbl_name = 'T_PRINT'").toInt(),
+             1);
+    QCOMPARE(tableNames(*m_c), QStringList{"T_PRINT"});
+}
+
+void TestSchema::retypeRefusesUnknownColumns()
+{
+    Schema s;
+    s.table("T_A").counter("NOA").text(10, {"NOM"});
+    createSchema(*m_c, s);
+    m_c->exec("insert into T_A (NOM) values ('a')");
+    QVERIFY_THROWS_EXCEPTION(DbError, retypeColumns(*m_c, *s.find("T_A"), {"ABSENT"}));
+    Schema other;
+    other.table("T_B").counter("NOB");
+    QVERIFY_THROWS_EXCEPTION(DbError, retypeColumns(*m_c, *other.find("T_B"), {"NOB"}));
+    QCOMPARE(m_c->scalar("select NOM from T_A").toString(), QStringLiteral("a"));
 }
 
 void TestSchema::tableNamesAreFoundWithoutRegardToCase()
