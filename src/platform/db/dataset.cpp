@@ -1,5 +1,6 @@
 #include "platform/db/dataset.h"
 
+#include "platform/rtl/format.h"
 #include "platform/rtl/math.h"
 
 #include <QRegularExpression>
@@ -55,11 +56,29 @@ const QString &Field::name() const { return m_ds->fieldNames().at(m_column); }
 const QVariant &Field::value() const { return m_ds->currentValue(m_column); }
 bool Field::isNull() const { return value().isNull(); }
 
-QString Field::asString() const
+JetType Field::jetType() const { return m_ds->fieldType(m_column); }
+
+QString textOf(const QVariant &v, JetType type)
 {
-    const QVariant &v = value();
-    return v.isNull() ? QString() : v.toString();
+    if (v.isNull())
+        return QString();
+    const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
+        || v.typeId() == QMetaType::Int;
+    if (number && (type == JetType::Float || type == JetType::Currency))
+        return rtl::FloatToStr(v.toDouble());
+    if (number && type == JetType::DateTime) {
+        const double d = v.toDouble();
+        if (d == 0)
+            return QString();
+        QString text = rtl::DateToStr(d);
+        if (rtl::timeOf(d) != 0)
+            text += QLatin1Char(' ') + rtl::TimeToStr(d);
+        return text;
+    }
+    return v.toString();
 }
+
+QString Field::asString() const { return textOf(value(), jetType()); }
 
 qint64 Field::asLargeInt() const
 {
@@ -212,6 +231,14 @@ void Dataset::load()
         rows.push_back(std::move(r));
     }
     q.finish();
+    std::vector<JetType> types(size_t(n), JetType::Unknown);
+    if (!m_updateTable.isEmpty()) {
+        if (const std::optional<Table> t = readTable(*m_conn, m_updateTable))
+            for (int i = 0; i < n; ++i)
+                if (const Column *c = t->column(columns.at(i)))
+                    types[size_t(i)] = c->type;
+    }
+    m_types = std::move(types);
     m_columns = std::move(columns);
     m_index = std::move(index);
     m_rows = std::move(rows);

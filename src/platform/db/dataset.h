@@ -15,6 +15,7 @@
 // Failures throw DbError.
 
 #include "platform/db/connection.h"
+#include "platform/db/schema.h"
 #include "platform/rtl/datetime.h"
 
 #include <QHash>
@@ -31,6 +32,9 @@ namespace db {
 
 class Dataset;
 
+/// Text of a stored value as Field::asString gives it for a column of that type.
+QString textOf(const QVariant &v, JetType type);
+
 /// One column of the current row (or of the row being edited).
 class Field {
 public:
@@ -38,10 +42,16 @@ public:
 
     const QString &name() const;
     int index() const { return m_column; }
+    /// Jet type of the column in the edited table's declaration in the file
+    /// (Unknown for a computed column).
+    JetType jetType() const;
     const QVariant &value() const;
     bool isNull() const;
 
     /// NULL reads as "", 0, false or "not set" (0).
+    /// asString of a FLOAT or CURRENCY column is the French text of the number
+    /// ("0,25"); of a DATETIME column "dd/MM/yyyy", with " hh:nn:ss" when the
+    /// time is not 0, and "" for 0 (not set).
     QString asString() const;
     int asInteger() const;
     qint64 asLargeInt() const;
@@ -129,6 +139,10 @@ public:
     Field field(int index);
     int fieldCount() const { return int(m_columns.size()); }
     const QStringList &fieldNames() const { return m_columns; }
+    JetType fieldType(int index) const
+    {
+        return index >= 0 && index < int(m_types.size()) ? m_types[size_t(index)] : JetType::Unknown;
+    }
 
     // Filter over the loaded rows: the function sees each row through the
     // dataset (FieldByName reads that row) and keeps it when it returns true.
@@ -183,6 +197,7 @@ private:
 
     State m_state = State::Inactive;
     QStringList m_columns;
+    std::vector<JetType> m_types;        // per column, from the file's declaration of the edited table
     QHash<QString, int> m_index;         // lower-case name -> column
     std::vector<Row> m_rows;
     std::vector<int> m_visible;          // rows shown, in order (filter applied)

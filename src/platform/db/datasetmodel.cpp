@@ -66,6 +66,7 @@ QString DatasetModel::display(const QVariant &v, Kind kind)
     if (v.isNull())
         return QString();
     switch (kind) {
+    case Kind::Auto:
     case Kind::Text:
         return v.toString();
     case Kind::Number: {
@@ -96,11 +97,19 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     const int f = fieldIndex(index.column());
     if (f < 0)
         return {};
-    const Kind kind = m_allFields ? Kind::Text : m_columns[index.column()].kind;
+    Kind kind = m_allFields ? Kind::Auto : m_columns[index.column()].kind;
+    const JetType type = m_ds->fieldType(f);
+    if (kind == Kind::Auto) {
+        if (type == JetType::YesNo)
+            kind = Kind::Check;
+        else if (type == JetType::Float || type == JetType::Currency || type == JetType::Integer
+                 || type == JetType::SmallInt || type == JetType::Word || type == JetType::Counter)
+            kind = Kind::Number;
+    }
     const QVariant &v = m_ds->valueAt(index.row(), f);
     switch (role) {
     case Qt::DisplayRole:
-        return display(v, kind);
+        return kind == Kind::Auto ? textOf(v, type) : display(v, kind);
     case Qt::EditRole:
         return v;
     case Qt::CheckStateRole:

@@ -15,6 +15,7 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class Kind {
+        Auto,       // by the column's Jet type: check box for YESNO, numbers right-aligned, dates as text
         Text,       // the value as text
         Number,     // a real with a decimal comma, no useless zeros
         Date,       // day count shown "dd/MM/yyyy", 0 shown empty
@@ -25,14 +26,14 @@ public:
     struct Column {
         QString field;
         QString caption;
-        Kind kind = Kind::Text;
+        Kind kind = Kind::Auto;
     };
 
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
 
-    /// The grid's columns; without a call, every field of the dataset as text.
+    /// The grid's columns; without a call, every field of the dataset, by its type.
     void setColumns(std::vector<Column> columns);
-    void addColumn(const QString &field, const QString &caption, Kind kind = Kind::Text);
+    void addColumn(const QString &field, const QString &caption, Kind kind = Kind::Auto);
     const std::vector<Column> &columns() const { return m_columns; }
 
     Dataset *dataset() const { return m_ds; }

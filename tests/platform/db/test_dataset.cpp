@@ -108,7 +108,7 @@ void TestDataset::parametersByNameAndPosition()
     d.setSql("select * from T_PATIENT\nwhere Datenaissance >= :d1\nand Datenaissance <= :d2\norder by Nom");
     QCOMPARE(d.paramNames(), (QStringList{"d1", "d2"}));
     d.setParam("D1", 10000);
-    d.setParam(1, QDate(1941, 1, 25));   // 15000
+    d.setParam(1, QDate(1941, 1, 24));   // 15000
     d.Open();
     QCOMPARE(d.RecordCount(), 2);
     QCOMPARE(d.FieldByName("Nom").asString(), QStringLiteral("Dupont"));
@@ -142,6 +142,12 @@ void TestDataset::fieldsIgnoreCaseAndReadNullAsEmpty()
     QCOMPARE(d.FieldByName("Actif").asInteger(), -1);
     QCOMPARE(d.FieldByName("QTE").asFloat(), 0.25);
     QCOMPARE(d.FieldByName("HOR1").asString(), QStringLiteral("2"));
+    // Texts of reals and dates as the pharmacy reads them.
+    QCOMPARE(d.FieldByName("QTE").asString(), QStringLiteral("0,25"));
+    QCOMPARE(d.FieldByName("Datenaissance").asString(), QStringLiteral("07/11/1932 12:00:00"));
+    QCOMPARE(d.FieldByName("QTE").jetType(), JetType::Float);
+    QCOMPARE(d.FieldByName("Actif").jetType(), JetType::YesNo);
+    QCOMPARE(d.FieldByName("NOPATIENT").jetType(), JetType::Counter);
     QVERIFY(d.Locate("Nom", "Durand"));
     for (const char *name : {"Prenom", "Datenaissance", "HOR1", "QTE", "Allergies", "PHOTO"}) {
         const Field f = d.FieldByName(name);
@@ -155,9 +161,17 @@ void TestDataset::fieldsIgnoreCaseAndReadNullAsEmpty()
     }
     QVERIFY(d.Locate("Nom", "Dupont"));
     QCOMPARE(d.FieldByName("Prenom").asString(), QStringLiteral("Éloïse"));
+    QCOMPARE(d.FieldByName("Datenaissance").asString(), QStringLiteral("24/01/1941"));
+    QCOMPARE(d.FieldByName("QTE").asString(), QStringLiteral("1"));
     QCOMPARE(d.FieldByName("Actif").asBoolean(), false);
     QCOMPARE(d.fieldIndex("prenom"), 2);
     QCOMPARE(d.field(0).name(), QStringLiteral("NOPATIENT"));
+    // A computed column has no Jet type and reads as it comes.
+    d.setSql("select NOPATIENT, QTE * 2 as DOUBLE_QTE, 0 as ZERO from T_PATIENT order by NOPATIENT");
+    d.Open();
+    QCOMPARE(d.FieldByName("DOUBLE_QTE").jetType(), JetType::Unknown);
+    QCOMPARE(d.FieldByName("DOUBLE_QTE").asString(), QStringLiteral("0.5"));
+    QCOMPARE(d.FieldByName("ZERO").asString(), QStringLiteral("0"));
 }
 
 void TestDataset::unknownFieldThrows()

@@ -52,6 +52,11 @@ void TestDatasetModel::showsChosenColumns()
     d.Open();
     QCOMPARE(m.columnCount(), 5);   // every field until columns are chosen
     QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    // Every field by its type: dates as dates, Yes/No as check boxes, reals with a comma.
+    QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("14/05/1931"));
+    QCOMPARE(m.data(m.index(1, 2)).toString(), QString());
+    QCOMPARE(m.data(m.index(0, 3), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(m.data(m.index(0, 4)).toString(), QStringLiteral("0,25"));
     m.setColumns({{"Nom", "Nom", DatasetModel::Kind::Text},
                   {"DATENAISSANCE", "Né(e) le", DatasetModel::Kind::Date},
                   {"Actif", "Actif", DatasetModel::Kind::Check}});
