@@ -88,6 +88,12 @@ std::optional<QByteArray> ImportePhoto(const QString &chemin, QString *erreur)
     // Read only: the user's file stays exactly as it is.
     QImageReader reader(chemin);
     reader.setDecideFormatFromContent(true);
+    // A JPEG is decoded straight at the small size: a phone photo of many
+    // millions of pixels then needs neither the time nor the memory of a
+    // full decode.
+    const QSize target = TailleRedimensionnee(reader.size(), TaillePhotoImportee);
+    if (target.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(target);
     const QImage loaded = reader.read();
     if (loaded.isNull())
         return fail(QStringLiteral("Impossible de lire la photo « %1 » : son format est incorrect.")
@@ -127,20 +133,20 @@ void TourneImage(int angle, const QImage &source, QImage &destination)
     }
     if (r.isNull())   // too large to allocate
         return;
+    uchar *bits = r.bits();
+    const qsizetype stride = r.bytesPerLine();
+    auto at = [&](int row, int column) -> QRgb & {
+        return reinterpret_cast<QRgb *>(bits + row * stride)[column];
+    };
     for (int y = 0; y < h; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < w; ++x) {
-            switch (angle) {
-            case 90:    // row y, column x -> row x, column h-1-y
-                reinterpret_cast<QRgb *>(r.scanLine(x))[h - 1 - y] = row[x];
-                break;
-            case -90:   // row y, column x -> row w-1-x, column y
-                reinterpret_cast<QRgb *>(r.scanLine(w - 1 - x))[y] = row[x];
-                break;
-            default:    // row y, column x -> row h-1-y, column w-1-x
-                reinterpret_cast<QRgb *>(r.scanLine(h - 1 - y))[w - 1 - x] = row[x];
-                break;
-            }
+            if (angle == 90)          // row y, column x -> row x, column h-1-y
+                at(x, h - 1 - y) = row[x];
+            else if (angle == -90)    // row y, column x -> row w-1-x, column y
+                at(w - 1 - x, y) = row[x];
+            else                      // row y, column x -> row h-1-y, column w-1-x
+                at(h - 1 - y, w - 1 - x) = row[x];
         }
     }
     destination = r;

@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("png") << "logo.png" << QByteArray("PNG") << QSize(500, 1000) << QSize(160, 320);
         QTest::newRow("bmp") << "scan.BMP" << QByteArray("BMP") << QSize(300, 300) << QSize(320, 320);
         QTest::newRow("png named .jpg") << "faux.jpg" << QByteArray("PNG") << QSize(400, 200) << QSize(320, 160);
+        QTest::newRow("large phone photo") << "IMG_0001.JPG" << QByteArray("JPEG") << QSize(4000, 3000) << QSize(320, 240);
         QTest::newRow("no extension") << "sans_extension" << QByteArray("JPEG") << QSize(100, 400) << QSize(80, 320);
     }
     void import()
