@@ -35,12 +35,12 @@ Look lookAt(const QTextDocument &doc, int position)
 
 // "b" bold, "i" italic, "u" underlined, "s12" 12 points, "#FF0000" colour,
 // "-" plain (document font, no colour): the expected look of a character.
-bool matches(const Look &l, const QString &spec, QString &why)
+bool matches(const Look &l, const QString &expected, QString &why)
 {
     bool bold = false, italic = false, underline = false;
     double size = 8;
     QColor colour;
-    for (const QString &part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString &part : expected.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("b")) bold = true;
         else if (part == QLatin1String("i")) italic = true;
         else if (part == QLatin1String("u")) underline = true;
@@ -150,10 +150,10 @@ private slots:
         QCOMPARE(doc.toPlainText(), plain);
         for (const QString &item : looks) {
             const int pos = item.section(QLatin1Char('='), 0, 0).toInt();
-            const QString spec = item.section(QLatin1Char('='), 1);
+            const QString want = item.section(QLatin1Char('='), 1);
             QString why;
-            QVERIFY2(matches(lookAt(doc, pos), spec, why),
-                     qPrintable(QStringLiteral("position %1, expected %2, got %3").arg(pos).arg(spec, why)));
+            QVERIFY2(matches(lookAt(doc, pos), want, why),
+                     qPrintable(QStringLiteral("position %1, expected %2, got %3").arg(pos).arg(want, why)));
         }
     }
 
