@@ -8,6 +8,14 @@ namespace {
 FileDialogs *g_dialogs = nullptr;
 }
 
+std::optional<QString> QtFileDialogs::chooseFolder(const QString &caption, const QString &folder)
+{
+    const QString f = QFileDialog::getExistingDirectory(m_parent, caption, folder);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
 std::optional<QString> QtFileDialogs::openFile(const QString &caption, const QString &folder,
                                                const QString &filter)
 {
@@ -33,6 +41,12 @@ std::optional<QString> ScriptedFileDialogs::next()
     auto a = answers.front();
     answers.pop_front();
     return a;
+}
+
+std::optional<QString> ScriptedFileDialogs::chooseFolder(const QString &caption, const QString &folder)
+{
+    shown.push_back({QStringLiteral("folder"), caption, folder, QString()});
+    return next();
 }
 
 std::optional<QString> ScriptedFileDialogs::openFile(const QString &caption, const QString &folder,

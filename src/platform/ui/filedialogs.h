@@ -15,6 +15,8 @@ namespace ui {
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
+    /// Lets the user choose a folder, starting in `folder`; nothing when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &caption, const QString &folder) = 0;
     /// Lets the user choose an existing file; nothing when cancelled.
     /// `filter` is in the "Images (*.jpg *.png)" manner, ";;" between filters.
     virtual std::optional<QString> openFile(const QString &caption, const QString &folder,
@@ -29,6 +31,7 @@ class QtFileDialogs : public FileDialogs {
 public:
     explicit QtFileDialogs(QWidget *parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget *parent) { m_parent = parent; }
+    std::optional<QString> chooseFolder(const QString &caption, const QString &folder) override;
     std::optional<QString> openFile(const QString &caption, const QString &folder,
                                     const QString &filter) override;
     std::optional<QString> saveFile(const QString &caption, const QString &folder,
@@ -42,7 +45,7 @@ private:
 class ScriptedFileDialogs : public FileDialogs {
 public:
     struct Shown {
-        QString kind;     // "open" or "save"
+        QString kind;     // "open", "save" or "folder"
         QString caption;
         QString folder;
         QString filter;
@@ -50,6 +53,7 @@ public:
     std::vector<Shown> shown;
     std::deque<std::optional<QString>> answers;
 
+    std::optional<QString> chooseFolder(const QString &caption, const QString &folder) override;
     std::optional<QString> openFile(const QString &caption, const QString &folder,
                                     const QString &filter) override;
     std::optional<QString> saveFile(const QString &caption, const QString &folder,
