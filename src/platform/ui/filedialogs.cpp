@@ -38,7 +38,7 @@ std::optional<QString> ScriptedFileDialogs::next()
 {
     if (answers.empty())
         return std::nullopt;
-    auto a = answers.front();
+    std::optional<QString> a = std::move(answers.front());
     answers.pop_front();
     return a;
 }
