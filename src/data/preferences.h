@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace settings { class KeyStore; }
 
 inline int ApparenceFenetre = 0;
