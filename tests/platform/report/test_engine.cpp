@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(p1.item("nom")->rect.left(), 15.0);
 
         // The line that no longer fits above the footer opens page 2.
-X
+        QCOMPARE(topOf(p1, "lignes", 6), 272.0);   // PATIENT07's line header: the last band of page 1
         QCOMPARE(p1.named("ligne").size(), size_t(12));
         QCOMPARE(topOf(p1, "suite"), 297.0 - 10 - 8 + 2);
 
