@@ -64,6 +64,8 @@ void paintText(QPainter &p, const PageItem &it, const Mapper &m)
         flags |= Qt::AlignTop;
     if (it.wordWrap)
         flags |= Qt::TextWordWrap;
+    else
+        flags |= Qt::TextDontClip;   // a device may draw a little wider than measured
     if (it.rotation == 90 || it.rotation == 270) {
         p.save();
         if (it.rotation == 90) {
