@@ -8,7 +8,9 @@
 #include "platform/rtl/format.h"
 #include "sampleform.h"
 
+#include <QBuffer>
 #include <QFontInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace report;
@@ -407,6 +409,31 @@ private slots:
         r.detail().beforePrint = [&](Band &, bool &) { seen << "d"; };
         r.run();
         QCOMPARE(seen, QStringList({"HA", "d", "d", "F", "HB", "d", "F", "HA", "d", "F"}));
+    }
+
+    void unreadablePictureStaysBlank()
+    {
+        QTemporaryDir dir;
+        Report r;
+        r.setDetailCount(1);
+        r.detail().height = 50;
+        Picture &p = r.detail().addPicture("photo", 0, 0, 40, 40);
+        QImage good(10, 10, QImage::Format_RGB32);
+        good.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(good.save(&buf, "JPG"));
+        QVERIFY(p.loadFromData(jpeg));
+        QCOMPARE(r.run().pages[0].item("photo")->rect.size(), QSizeF(10 * 25.4 / 96, 10 * 25.4 / 96));
+        QVERIFY(!p.loadFromData("pas une image"));
+        QVERIFY(p.image.isNull());
+        QVERIFY(!r.run().pages[0].item("photo"));
+        QVERIFY(!p.loadFromFile(dir.filePath("absent.jpg")));
+        const QString file = dir.filePath("logo.png");
+        QVERIFY(good.save(file));
+        QVERIFY(p.loadFromFile(file));
+        QCOMPARE(p.image.size(), QSize(10, 10));
     }
 
     void emptyRowsStillGiveOnePage()

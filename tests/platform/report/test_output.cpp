@@ -17,6 +17,11 @@
 
 using namespace report;
 
+// The leak checker of this toolchain stumbles over the thread-local storage of
+// a library loaded while PDFs are read back (its tracer crashes at exit after
+// every test passed); not intercepting __tls_get_addr keeps it working.
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+
 namespace {
 QString pdfText(const QString &path)
 {
@@ -175,6 +180,17 @@ private slots:
         QVERIFY(!f.print(&error));
         QCOMPARE(error, QStringLiteral("L'imprimante « Disparue » n'est pas installée."));
         QVERIFY(backend.jobs.empty());
+    }
+
+    void systemPrinterMustBeInstalled()
+    {
+        QtPrintBackend system;
+        SampleForm f({"Soins A"}, 1);
+        PrintSettings s;
+        s.printerName = QStringLiteral("Imprimante absente");
+        QString error;
+        QVERIFY(!system.print(f.run(), s, error));
+        QCOMPARE(error, QStringLiteral("L'imprimante « Imprimante absente » n'est pas installée."));
     }
 
     void previewPrintCommandTellsTheCaller()

@@ -112,6 +112,9 @@ private slots:
         d.ImprimanteCible = "Mensuel";
         const int r = showAndDo(d, [&] {
             QCOMPARE(d.copies->value(), 1);
+            const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
+            if (!out.isEmpty())
+                d.grab().save(out + "/impression.png");
             d.copies->setValue(3);
             d.CBrectoVerso->setChecked(true);
             d.BitBtnApercu->click();
