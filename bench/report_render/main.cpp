@@ -1,6 +1,6 @@
 // Pages per second of a dense one-page sheet (about 200 elements, a photo
 // and a bar code) laid out and written to PDF.
-//   bench_report_render [iterations]
+//   bench_report_render [iterations [page.png]]
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
 
@@ -92,11 +92,14 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
+    const QString png = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();   // optional picture of the page
 
     Report r;
     buildSheet(r, photo());
     const Document probe = r.run();
     std::printf("elements on the page: %zu, pages: %d\n", probe.pages[0].items.size(), probe.pageCount());
+    if (!png.isEmpty())
+        renderPage(probe.pages[0], 150).save(png);
 
     QElapsedTimer t;
     t.start();

@@ -24,14 +24,22 @@ PreviewWindow::PreviewWindow(Document doc, QWidget *parent) : QDialog(parent), m
     bar->addAction(QStringLiteral("Largeur de page"), this, &PreviewWindow::fitPageWidth);
     bar->addAction(QStringLiteral("Page entière"), this, &PreviewWindow::fitWholePage);
     bar->addSeparator();
-    bar->addAction(QStringLiteral("|<"), this, &PreviewWindow::firstPage)->setToolTip(QStringLiteral("Première page"));
-    bar->addAction(QStringLiteral("<"), this, &PreviewWindow::previousPage)->setToolTip(QStringLiteral("Page précédente"));
+    QAction *a = bar->addAction(QStringLiteral("|<"), this, &PreviewWindow::firstPage);
+    a->setToolTip(QStringLiteral("Première page"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
+    a = bar->addAction(QStringLiteral("<"), this, &PreviewWindow::previousPage);
+    a->setToolTip(QStringLiteral("Page précédente"));
+    a->setShortcut(QKeySequence(Qt::Key_PageUp));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setMinimumWidth(110);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     bar->addWidget(m_pageLabel);
-    bar->addAction(QStringLiteral(">"), this, &PreviewWindow::nextPage)->setToolTip(QStringLiteral("Page suivante"));
-    bar->addAction(QStringLiteral(">|"), this, &PreviewWindow::lastPage)->setToolTip(QStringLiteral("Dernière page"));
+    a = bar->addAction(QStringLiteral(">"), this, &PreviewWindow::nextPage);
+    a->setToolTip(QStringLiteral("Page suivante"));
+    a->setShortcut(QKeySequence(Qt::Key_PageDown));
+    a = bar->addAction(QStringLiteral(">|"), this, &PreviewWindow::lastPage);
+    a->setToolTip(QStringLiteral("Dernière page"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));
     bar->addSeparator();
     bar->addAction(QStringLiteral("Fermer"), this, &QDialog::reject);
 

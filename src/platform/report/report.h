@@ -115,7 +115,10 @@ private:
     std::vector<std::unique_ptr<Element>> m_elements;
 };
 
-/// Header and footer printed around the rows that share a key.
+/// Header and footer printed around the rows that share a key. The footer
+/// prints when a row brings a new key, the row source then standing on that
+/// row (or past the last one): footers show what the form gathered in its
+/// hooks, not fields of the current row.
 struct Group {
     std::function<QVariant()> key;   // e.g. [&]{ return rows.value("SERVICE"); }
     Band *header = nullptr;
