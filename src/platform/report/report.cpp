@@ -216,20 +216,20 @@ Document Report::run()
 
     startPage();
 
-    if (m_detail || m_rows || m_count >= 0) {
-        if (m_rows) {
-            for (m_rows->first(); !m_rows->eof(); m_rows->next()) {
-                ++m_record;
-                detailRow();
-            }
-        } else {
-            for (int i = 0; i < m_count; ++i) {
-                ++m_record;
-                detailRow();
-            }
+    if (m_rows) {
+        for (m_rows->first(); !m_rows->eof(); m_rows->next()) {
+            ++m_record;
+            detailRow();
         }
-        closeGroups(0);
+    } else {
+        // Without a row source a form prints its detail once, or the count it was given.
+        const int n = m_count < 0 ? 1 : m_count;
+        for (int i = 0; i < n; ++i) {
+            ++m_record;
+            detailRow();
+        }
     }
+    closeGroups(0);
 
     if (m_summary)
         placeChain(*m_summary, false);

@@ -169,6 +169,7 @@ public:
     SubDetail &addSubDetail();
 
     /// Detail rows: one detail band per row; or a number of detail bands.
+    /// A form given neither prints its detail once (a one-page form).
     void setRows(ReportRows *rows) { m_rows = rows; m_count = -1; }
     void setDetailCount(int n) { m_count = n; m_rows = nullptr; }
     ReportRows *rows() const { return m_rows; }

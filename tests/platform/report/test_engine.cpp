@@ -436,6 +436,48 @@ private slots:
         QCOMPARE(p.image.size(), QSize(10, 10));
     }
 
+    void displayMasks_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("text");
+        const int number = int(DataText::MaskKind::Number), date = int(DataText::MaskKind::Date),
+                  text = int(DataText::MaskKind::Text);
+        QTest::newRow("pieces #.##") << QVariant(2.5) << number << "#.##" << "2,5";
+        QTest::newRow("whole #.##") << QVariant(3.0) << number << "#.##" << "3";
+        QTest::newRow("0.00") << QVariant(1.5) << number << "0.00" << "1,50";
+        QTest::newRow("date") << QVariant(rtl::encodeDate(2026, 3, 2)) << date << "dd/mm/yyyy" << "02/03/2026";
+        QTest::newRow("date not set") << QVariant(0.0) << date << "dd/mm/yyyy" << "";
+        QTest::newRow("QDate") << QVariant(QDate(2026, 3, 2)) << date << "dd/mm/yyyy" << "02/03/2026";
+        QTest::newRow("null") << QVariant() << number << "0.00" << "";
+        QTest::newRow("text") << QVariant("Chambre 12") << text << "" << "Chambre 12";
+        QTest::newRow("real as text") << QVariant(0.75) << text << "" << "0,75";
+        QTest::newRow("not a number") << QVariant("abc") << number << "0.00" << "abc";
+    }
+    void displayMasks()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, mask);
+        QFETCH(QString, text);
+        QCOMPARE(DataText::formatValue(value, DataText::MaskKind(kind), mask), text);
+    }
+
+    void withoutRowsTheDetailPrintsOnce()
+    {
+        Report r;
+        r.titleBand().height = 10;
+        r.titleBand().addLabel("t", 0, 0, "Feuille supplémentaire");
+        r.titleBand().child().height = 10;
+        r.titleBand().child().addLabel("c", 0, 0, "Découper la feuille");
+        r.detail().height = 10;
+        r.detail().addLabel("d", 0, 0, "détail");
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"Feuille supplémentaire", "Découper la feuille", "détail"}));
+        r.setDetailCount(0);
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"Feuille supplémentaire", "Découper la feuille"}));
+    }
+
     void emptyRowsStillGiveOnePage()
     {
         ListRows rows;
