@@ -117,7 +117,7 @@ std::optional<QString> ScriptedPrompts::inputBox(const QString &caption, const Q
     shown.push_back({QStringLiteral("input"), caption + QLatin1Char('|') + label});
     if (inputs.empty())
         return std::nullopt;
-    auto v = inputs.front();
+    std::optional<QString> v = std::move(inputs.front());
     inputs.pop_front();
     return v;
 }

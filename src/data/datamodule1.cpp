@@ -1,0 +1,202 @@
+#include "data/datamodule1.h"
+
+#include "data/dossierschema.h"
+#include "data/fichiers.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "data/routines.h"
+#include "platform/rtl/datetime.h"
+#include "platform/ui/prompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+const QString kModele = QStringLiteral("Basevide.mdb");
+const QString kMarqueBelge = QStringLiteral("BaseBelgique.mdb");
+} // namespace
+
+TDatamodule1::TDatamodule1()
+{
+    for (db::Dataset *d : Curseurs())
+        d->setConnection(&ADOConnection1);
+    ADOmisc.setTable(QStringLiteral("T_MISC"));
+    ADOpatient.setTable(QStringLiteral("T_PATIENT"));
+    ADOordo.setTable(QStringLiteral("T_ORDONNANCE"));
+    ADOprescription.setTable(QStringLiteral("T_PRESCRIPTION"));
+    ADOuser.setTable(QStringLiteral("T_USER"));
+    ADOservice.setTable(QStringLiteral("T_SERVICE"));
+    ADObulle.setTable(QStringLiteral("T_bulle"));
+    ADOHistoImpression.setTable(QStringLiteral("T_HISTOIMPRESSION"));
+    ADOprint.setTable(QStringLiteral("T_PRINT"));
+    ADODetailPrint.setTable(QStringLiteral("T_DETAILPRINT"));
+    ADOListePresc.setTable(QStringLiteral("T_LISTEMEDOC"));
+    Adolocetudepatient.setTable(QStringLiteral("T_ETUDEPATIENT"));
+    ADOlocEve.setTable(QStringLiteral("T_EVENEMENT"));
+    ADOlocSuivi.setTable(QStringLiteral("T_SUIVI"));
+    ADOOldmedicament.setTable(QStringLiteral("T_MEDICAMENT"));
+    ADOOldMedoc.setTable(QStringLiteral("T_AFFSAPS"));
+    QTrace.setSql(QStringLiteral("Select * From T_trace\nWhere DateEven >= :d1\nand dateEven <= :d2\norder by dateeven desc"));
+    ArretProgramme = [] {
+        if (QCoreApplication::instance())
+            QCoreApplication::exit(1);
+    };
+    DataModuleCreate();
+}
+
+TDatamodule1::~TDatamodule1()
+{
+    Ferme_baseSQL();
+}
+
+std::vector<db::Dataset *> TDatamodule1::Curseurs()
+{
+    return {&ADOmisc, &ADOpatient, &ADOordo, &ADOprescription, &ADOuser, &ADOservice, &ADObulle,
+            &ADOHistoImpression, &ADOprint, &ADODetailPrint, &ADOListePresc, &Adolocetudepatient, &ADOlocEve,
+            &ADOlocSuivi, &ADOOldmedicament, &ADOOldMedoc, &Qsql, &QTrace};
+}
+
+void TDatamodule1::DataModuleCreate()
+{
+    QString rep = QDir::currentPath();
+    if (rep.endsWith(QLatin1Char('/')) || rep.endsWith(QLatin1Char('\\')))
+        rep.chop(1);
+    RepApplication = rep;
+    BaseBelgique = FichierPresent(RepApplication, kMarqueBelge);
+}
+
+QString TDatamodule1::CheminModele()
+{
+    return TrouveFichier(RepApplication, kModele);
+}
+
+void TDatamodule1::SequenceArret()
+{
+    // The next start asks for a dossier instead of reopening this one.
+    ouvredernierdossier = false;
+    AncienDossier.clear();
+    EcritPreferences(Reglages);
+    if (ArretProgramme)
+        ArretProgramme();
+}
+
+
+bool TDatamodule1::Ouvre_BaseSQL()
+{
+    Ferme_baseSQL();
+    const QString chemin = CheminBase;
+
+    if (!QFileInfo::exists(chemin)) {
+        if (!ui::prompts().yesNo(QStringLiteral("Voulez vous créer la base") + chemin + QStringLiteral(" ?"))) {
+            ui::prompts().error(QStringLiteral("Impossible de continuer, la base n'est pas lisible"));
+            SequenceArret();
+            return false;
+        }
+        // The copy is written whole under a temporary name, then renamed: a
+        // failed copy leaves no partial dossier behind.
+        if (!CopieFichier(CheminModele(), chemin) || !RetireLectureSeule(chemin)) {
+            ui::prompts().error(QStringLiteral("Impossible d'initialiser la base, fonctionnement impossible"));
+            SequenceArret();
+            return false;
+        }
+    }
+
+    // One upgrade at most: a file the upgrade cannot mend is reported, not
+    // upgraded again and again.
+    bool misANiveau = false;
+    for (;;) {
+        QString defaut;
+        bool illisible = false;
+        try {
+            ADOConnection1.open(chemin);
+            defaut = Sonde();
+            if (defaut.isEmpty())
+                return true;
+        } catch (const db::DbError &e) {
+            defaut = e.message();
+            illisible = e.kind() == db::DbError::Kind::NotADatabase || e.kind() == db::DbError::Kind::FileMissing;
+        }
+        Ferme_baseSQL();
+
+        if (illisible) {
+            ui::prompts().error(defaut);
+            SequenceArret();
+            return false;
+        }
+        if (!misANiveau && MiseANiveau) {
+            misANiveau = true;
+            bool fait = false;
+            QString echec;
+            try {
+                fait = MiseANiveau(CheminModele(), chemin);
+            } catch (const db::DbError &e) {
+                echec = e.message();
+            }
+            if (fait)
+                continue;
+            ui::prompts().error(QStringLiteral("La mise à niveau de la base « %1 » a échoué%2. La base reste fermée.")
+                                    .arg(chemin, echec.isEmpty() ? QString() : QStringLiteral(" : ") + echec));
+            SequenceArret();
+            return false;
+        }
+        ui::prompts().error(
+            QStringLiteral("La base « %1 » ne peut pas être ouverte%2 : %3. La base reste fermée.")
+                .arg(chemin, misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), defaut));
+        SequenceArret();
+        return false;
+    }
+}
+
+QString TDatamodule1::Sonde()
+{
+    // Every table the shared cursors read must hold its declared columns with
+    // their types; T_PRINT.DETAIL1 must also have its full width.
+    for (const db::Difference &d : db::compare(ADOConnection1, SchemaDossier(), TablesSondees())) {
+        const bool largeurExigee = d.table == QStringLiteral("T_PRINT") && d.expected.name == QStringLiteral("DETAIL1");
+        if (d.kind != db::Difference::Kind::OtherWidth || largeurExigee)
+            return d.text();
+    }
+    // The cursors that stay open while the dossier is open.
+    for (db::Dataset *d : {&ADOmisc, &ADOordo, &ADOpatient, &ADOprescription, &ADOuser, &ADOservice, &ADObulle})
+        d->Open();
+    // The others are only read once: their rows are loaded by the windows that use them.
+    for (const QString &t : {QStringLiteral("T_HISTOIMPRESSION"), QStringLiteral("T_LISTEMEDOC"),
+                             QStringLiteral("T_PRINT"), QStringLiteral("T_DETAILPRINT"),
+                             QStringLiteral("T_ETUDEPATIENT"), QStringLiteral("T_EVENEMENT"),
+                             QStringLiteral("T_SUIVI"), QStringLiteral("T_trace")})
+        ADOConnection1.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(db::quoteName(t)));
+    return QString();
+}
+
+void TDatamodule1::Ferme_baseSQL()
+{
+    // Every cursor of the module is closed: none may keep the rows of a
+    // dossier that is no longer open.
+    for (db::Dataset *d : Curseurs())
+        d->Close();
+    ADOConnection1.close();
+}
+
+void TDatamodule1::AjoutTrace(const QString &Libelle)
+{
+    QString texte = Libelle.left(255);
+    if (texte.size() == 255 && texte.back().isHighSurrogate())
+        texte.chop(1);
+    QTrace.Close();
+    QTrace.setParam(QStringLiteral("d1"), rtl::Date());
+    QTrace.setParam(QStringLiteral("d2"), rtl::Date());
+    QTrace.Open();
+    try {
+        QTrace.Append();
+        QTrace.FieldByName(QStringLiteral("DATEEVEN")).setValue(rtl::Now());
+        QTrace.FieldByName(QStringLiteral("LIBELLE")).setValue(texte);
+        QTrace.FieldByName(QStringLiteral("NOMUTIL")).setValue(UtilisateurCourant);
+        QTrace.Post();
+    } catch (...) {
+        QTrace.Cancel();
+        QTrace.Close();
+        throw;
+    }
+    QTrace.Close();
+}

@@ -1,0 +1,187 @@
+#include "platform/db/connection.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+
+#include <atomic>
+
+namespace db {
+
+namespace {
+std::atomic<int> g_counter{0};
+
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADb = 26;
+
+int nativeCode(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    return ok ? (code & 0xff) : -1;
+}
+} // namespace
+
+Connection::Connection()
+    : m_name(QStringLiteral("velma_db_%1").arg(++g_counter))
+{
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+void Connection::checkOpen() const
+{
+    if (!m_open)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Aucune base de données n'est ouverte."));
+}
+
+void Connection::fail(const QSqlError &error, const QString &sql) const
+{
+    const int code = nativeCode(error);
+    const QString detail = error.text() + (sql.isEmpty() ? QString() : QStringLiteral(" — ") + sql);
+    if (code == kSqliteNotADb)
+        throw DbError(DbError::Kind::NotADatabase,
+                      QStringLiteral("Le fichier « %1 » n'est pas une base de données lisible.").arg(m_path), detail);
+    if (code == kSqliteCorrupt)
+        throw DbError(DbError::Kind::NotADatabase,
+                      QStringLiteral("Le fichier « %1 » est endommagé : ce n'est plus une base de données lisible.")
+                          .arg(m_path),
+                      detail);
+    throw DbError(DbError::Kind::Other,
+                  QStringLiteral("Erreur de la base de données « %1 » : %2").arg(m_path, error.databaseText()),
+                  detail);
+}
+
+void Connection::open(const QString &path, Mode mode)
+{
+    close();
+    m_path = path;
+    m_mode = mode;
+    if (mode != Mode::Create && !QFileInfo(path).isFile())
+        throw DbError(DbError::Kind::FileMissing, QStringLiteral("Le fichier « %1 » est introuvable.").arg(path));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        if (mode == Mode::ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        db.setConnectOptions(options);
+        if (!db.open()) {
+            const QSqlError e = db.lastError();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("Impossible d'ouvrir la base de données « %1 ».").arg(path), e.text());
+        }
+    }
+    m_open = true;
+    try {
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        exec(QStringLiteral("PRAGMA secure_delete = ON"));
+        // Reading the catalogue checks that the file really is a database.
+        scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (mode != Mode::ReadOnly)
+            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Connection::close()
+{
+    if (!m_open)
+        return;
+    if (m_depth > 0) {
+        QSqlQuery q(database());
+        q.exec(QStringLiteral("ROLLBACK"));
+        m_depth = 0;
+    }
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_open = false;
+}
+
+QSqlQuery Connection::run(const ParsedSql &sql, const QVariantList &values)
+{
+    checkOpen();
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(sql.text))
+        fail(q.lastError(), sql.text);
+    for (const int slot : sql.places)
+        q.addBindValue(slot < values.size() ? storedValue(values.at(slot)) : QVariant());
+    if (!q.exec())
+        fail(q.lastError(), sql.text);
+    const QVariant id = q.lastInsertId();
+    if (id.isValid())
+        m_lastInsertId = id.toLongLong();
+    return q;
+}
+
+int Connection::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = run(parseSql(sql), values);
+    const int n = q.numRowsAffected();
+    q.finish();
+    return n;
+}
+
+QVariant Connection::scalar(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery q = run(parseSql(sql), values);
+    QVariant v;
+    if (q.next())
+        v = q.value(0);
+    q.finish();
+    return v;
+}
+
+void Connection::beginTransaction()
+{
+    checkOpen();
+    if (m_depth == 0)
+        exec(QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(QStringLiteral("SAVEPOINT velma_%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    checkOpen();
+    if (m_depth == 0)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Aucune transaction en cours."));
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE velma_%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Connection::rollback()
+{
+    checkOpen();
+    if (m_depth == 0)
+        throw DbError(DbError::Kind::Usage, QStringLiteral("Aucune transaction en cours."));
+    --m_depth;
+    if (m_depth == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    } else {
+        exec(QStringLiteral("ROLLBACK TO velma_%1").arg(m_depth));
+        exec(QStringLiteral("RELEASE velma_%1").arg(m_depth));
+    }
+}
+
+} // namespace db

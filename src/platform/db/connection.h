@@ -1,0 +1,87 @@
+#pragma once
+// One open SQLite file (a dossier, the drug base, a model to compare with),
+// through Qt SQL's SQLite driver. Foreign keys are off, the journal is
+// write-ahead, and erased rows are overwritten on disk (secure_delete).
+
+#include "platform/db/dberror.h"
+#include "platform/db/sqltext.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+namespace db {
+
+class Connection {
+public:
+    enum class Mode {
+        ReadWrite,   // an existing file
+        ReadOnly,    // an existing file, never written
+        Create,      // created when missing
+    };
+
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    /// Opens the file; throws DbError with a French message when the file is
+    /// missing (unless Create) or is not a database.
+    void open(const QString &path, Mode mode = Mode::ReadWrite);
+    /// Rolls back an unfinished transaction and closes. Harmless when closed.
+    void close();
+    bool isOpen() const { return m_open; }
+    const QString &path() const { return m_path; }
+    bool readOnly() const { return m_mode == Mode::ReadOnly; }
+
+    /// Runs one statement; values bind to its parameters in order of first
+    /// appearance (":name" or "?"). Returns the number of rows changed.
+    int exec(const QString &sql, const QVariantList &values = {});
+    /// First column of the first row, or a null value when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &values = {});
+    /// Key of the last row inserted through this connection.
+    qint64 lastInsertId() const { return m_lastInsertId; }
+
+    /// Prepares and runs a statement, ready to read (used by Dataset).
+    QSqlQuery run(const ParsedSql &sql, const QVariantList &values);
+
+    /// Transactions may nest; only the outermost commit writes to the file.
+    void beginTransaction();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    QSqlDatabase database() const;
+
+private:
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+    void checkOpen() const;
+
+    QString m_name;     // Qt connection name, unique per object
+    QString m_path;
+    Mode m_mode = Mode::ReadWrite;
+    bool m_open = false;
+    int m_depth = 0;
+    qint64 m_lastInsertId = 0;
+};
+
+/// Rolls back on destruction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection &c) : m_c(c) { m_c.beginTransaction(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try { m_c.rollback(); } catch (...) {}
+        }
+    }
+    void commit() { m_c.commit(); m_done = true; }
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+private:
+    Connection &m_c;
+    bool m_done = false;
+};
+
+} // namespace db

@@ -1,0 +1,450 @@
+#include "data/datamodule1.h"
+#include "data/dossierschema.h"
+#include "data/fichiers.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "fixtures/dossiers.h"
+
+#include <QtTest>
+
+using fixtures::Application;
+
+Q_DECLARE_METATYPE(db::Schema)
+
+class TestDatamodule1 : public QObject {
+    Q_OBJECT
+private slots:
+    void creationRecordsFolderAndBelgianSwitch_data();
+    void creationRecordsFolderAndBelgianSwitch();
+    void missingDossierRefused();
+    void missingDossierCreatedAfterYes();
+    void createdAlsoInBelgianMode();
+    void missingTemplate();
+    void notADatabase();
+    void createdDossierHoldsExactlyTheDeclaredTables();
+    void columnsPerTable_data();
+    void columnsPerTable();
+    void yesNoAndDates();
+    void faultsOfAnOldDossier_data();
+    void faultsOfAnOldDossier();
+    void narrowDetailUpgradedOnceThenOpens();
+    void upgradeThatCannotMendRunsOnce();
+    void failedUpgradeIsReported();
+    void closeAndReopen();
+    void auditLine();
+    void auditLineNeedsAnOpenDossier();
+    void sharedCursorsByName();
+};
+
+void TestDatamodule1::creationRecordsFolderAndBelgianSwitch_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<bool>("belgian");
+    QTest::newRow("no marker") << QString() << false;
+    QTest::newRow("marker") << "BaseBelgique.mdb" << true;
+    QTest::newRow("marker in other case") << "basebelgique.MDB" << true;
+    QTest::newRow("other file") << "BaseBelgique.mdb.old" << false;
+}
+
+void TestDatamodule1::creationRecordsFolderAndBelgianSwitch()
+{
+    QFETCH(QString, marker);
+    QFETCH(bool, belgian);
+    Application app;
+    if (!marker.isEmpty())
+        EcritBaseVide(app.fichier(marker));
+    auto dm = app.module();
+    QCOMPARE(QFileInfo(RepApplication).canonicalFilePath(), QFileInfo(app.dossier()).canonicalFilePath());
+    QVERIFY(!RepApplication.endsWith('/'));
+    QCOMPARE(BaseBelgique, belgian);
+    QVERIFY(!dm->Ouverte());
+}
+
+void TestDatamodule1::missingDossierRefused()
+{
+    Application app;
+    ouvredernierdossier = true;
+    AncienDossier = "/ailleurs/Ancien.vlq";
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::No};
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             (QStringList{"Voulez vous créer la base" + CheminBase + " ?",
+                          "Impossible de continuer, la base n'est pas lisible"}));
+    QCOMPARE(app.prompts.shown[1].kind, QStringLiteral("error"));
+    QVERIFY(!QFile::exists(CheminBase));
+    QVERIFY(!dm->Ouverte());
+    // The next start shows the dossier chooser.
+    QCOMPARE(ouvredernierdossier, false);
+    QCOMPARE(AncienDossier, QString());
+    QCOMPARE(app.reglages->read("OUVREDERNIERDOSSIER"), std::optional<QString>("0"));
+    QCOMPARE(app.reglages->read("AncienDossier"), std::optional<QString>(""));
+    QCOMPARE(app.arrets, 1);
+}
+
+void TestDatamodule1::missingDossierCreatedAfterYes()
+{
+    Application app;   // the template is written "BaseVide.mdb", asked for as "Basevide.mdb"
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.count("yesNo"), 1);
+    QCOMPARE(app.prompts.count("error"), 0);
+    QVERIFY(dm->Ouverte());
+    QVERIFY(QFile::exists(CheminBase));
+    QCOMPARE(app.arrets, 0);
+    // The new dossier starts with its one row of options and its administrator.
+    QCOMPARE(dm->ADOmisc.RecordCount(), 1);
+    QVERIFY(dm->ADOuser.Locate("Pseudo", "admin", {true, false}));
+    QCOMPARE(dm->ADOuser.FieldByName("Statut").asString(), QStringLiteral("2"));
+    // The template itself is untouched.
+    db::Connection modele;
+    modele.open(app.fichier("BaseVide.mdb"), db::Connection::Mode::ReadOnly);
+    QCOMPARE(modele.scalar("select count(*) from T_PATIENT").toInt(), 0);
+}
+
+void TestDatamodule1::createdAlsoInBelgianMode()
+{
+    Application app;
+    EcritBaseVide(app.fichier("BaseBelgique.mdb"));
+    auto dm = app.module();
+    QVERIFY(BaseBelgique);
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOpatient.RecordCount(), 0);
+}
+
+void TestDatamodule1::missingTemplate()
+{
+    Application app(false);
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.last(), QStringLiteral("Impossible d'initialiser la base, fonctionnement impossible"));
+    QVERIFY(!QFile::exists(CheminBase));
+    QVERIFY(QDir(app.dossier()).entryList({"*.vlq*"}, QDir::Files).isEmpty());   // nothing half-made
+    QCOMPARE(app.arrets, 1);
+}
+
+void TestDatamodule1::notADatabase()
+{
+    Application app;
+    QFile f(CheminBase);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QByteArray content = QByteArray("Liste des résidents\r\n").repeated(100);
+    f.write(content);
+    f.close();
+    auto dm = app.module();
+    int upgrades = 0;
+    dm->MiseANiveau = [&](const QString &, const QString &) { ++upgrades; return true; };
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("Le fichier « %1 » n'est pas une base de données lisible.").arg(CheminBase)});
+    QCOMPARE(upgrades, 0);
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), content);
+}
+
+void TestDatamodule1::createdDossierHoldsExactlyTheDeclaredTables()
+{
+    // The template shipped with the program, as the build wrote it.
+    const QString shipped = TrouveFichier(QStringLiteral(VELMA_SHIPPED_DIR), "Basevide.mdb");
+    QVERIFY2(QFile::exists(shipped), qPrintable(shipped));
+    Application app(false);
+    QVERIFY(QFile::copy(shipped, app.fichier("BaseVide.mdb")));
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(dm->Ouvre_BaseSQL());
+
+    const db::Schema &want = SchemaDossier();
+    const db::Schema have = db::readSchema(dm->ADOConnection1);
+    QStringList wantNames, haveNames;
+    for (const db::Table &t : want.tables)
+        wantNames << t.name;
+    for (const db::Table &t : have.tables)
+        haveNames << t.name;
+    std::sort(wantNames.begin(), wantNames.end());
+    std::sort(haveNames.begin(), haveNames.end());
+    QCOMPARE(haveNames, wantNames);   // exactly, spelling included (T_bulle, T_trace, T_correspondance)
+    for (const db::Table &w : want.tables) {
+        const db::Table *h = have.find(w.name);
+        QStringList wc, hc;
+        for (const db::Column &c : w.columns)
+            wc << c.name + " " + c.jetName();
+        for (const db::Column &c : h->columns)
+            hc << c.name + " " + c.jetName();
+        QCOMPARE(hc, wc);
+    }
+    QCOMPARE(int(have.find("T_ETUDEPATIENT")->columns.size()), 104);
+    QCOMPARE(have.find("T_PATIENT")->column("RES74")->jetName(), QStringLiteral("YESNO"));
+    QCOMPARE(have.find("T_PRESCRIPTION")->column("D31")->jetName(), QStringLiteral("YESNO"));
+    QCOMPARE(have.find("T_PRINT")->column("DETAIL1")->jetName(), QStringLiteral("TEXT(255)"));
+}
+
+void TestDatamodule1::columnsPerTable_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("patients") << "T_PATIENT" << 70 << "NOPATIENT";
+    QTest::newRow("treatments") << "T_ORDONNANCE" << 8 << "NOORDO";
+    QTest::newRow("prescribed lines") << "T_PRESCRIPTION" << 91 << "NoPrescrip";
+    QTest::newRow("options") << "T_MISC" << 86 << "NOMISC";
+    QTest::newRow("print staging") << "T_PRINT" << 37 << "NOPRINT";
+    QTest::newRow("print details") << "T_DETAILPRINT" << 10 << "NODETAILPRINT";
+    QTest::newRow("print history") << "T_HISTOIMPRESSION" << 9 << "NOIMPRESSION";
+    QTest::newRow("audit trail") << "T_trace" << 4 << "NOEVEN";
+    QTest::newRow("users") << "T_USER" << 4 << "NOUSER";
+    QTest::newRow("notes") << "T_bulle" << 12 << "NOBULLE";
+    QTest::newRow("services") << "T_SERVICE" << 2 << "NOSERVICE";
+    QTest::newRow("distributed drugs") << "T_LISTEMEDOC" << 5 << "NOLISTE";
+    QTest::newRow("code replacements") << "T_correspondance" << 3 << "NOCORRESPONDANCE";
+    QTest::newRow("study events") << "T_EVENEMENT" << 6 << "NOEVEN";
+    QTest::newRow("follow-up") << "T_SUIVI" << 18 << "NOSUIVI";
+    QTest::newRow("study patients") << "T_ETUDEPATIENT" << 104 << "NOETUDEPATIENT";
+    QTest::newRow("legacy drug copy") << "T_AFFSAPS" << 25 << "NOMEDOC";
+    QTest::newRow("legacy drugs") << "T_MEDICAMENT" << 6 << "NOMED";
+    QTest::newRow("legacy overrides") << "T_affsupplement" << 7 << "NOSUPPLEMENT";
+}
+
+void TestDatamodule1::columnsPerTable()
+{
+    QFETCH(QString, table);
+    QFETCH(int, columns);
+    QFETCH(QString, key);
+    const db::Table *t = SchemaDossier().find(table);
+    QVERIFY(t);
+    QCOMPARE(t->name, table);
+    QCOMPARE(int(t->columns.size()), columns);
+    QCOMPARE(t->key().name, key);
+    QCOMPARE(t->key().type, db::JetType::Counter);
+}
+
+void TestDatamodule1::yesNoAndDates()
+{
+    Application app;
+    auto dm = app.ouvreDossier();
+    QVERIFY(dm);
+    db::Dataset &p = dm->ADOpatient;
+    p.Append();
+    p.FieldByName("Nom").setValue("Martin");
+    p.FieldByName("Datenaissance").setValue(QDate(1931, 5, 14));
+    p.FieldByName("RES11").setValue(true);
+    p.Post();
+    const qint64 key = p.LastKey();
+    QVERIFY(key > 0);
+    db::Connection &c = dm->ADOConnection1;
+    const db::Table *t = SchemaDossier().find("T_PATIENT");
+    for (const db::Column &col : t->columns) {
+        if (col.type != db::JetType::YesNo || col.name == "RES11")
+            continue;
+        QCOMPARE(c.scalar(QString("select %1 from T_PATIENT where NOPATIENT = :k").arg(db::quoteName(col.name)), {key})
+                     .toInt(),
+                 0);
+    }
+    QCOMPARE(c.scalar("select RES11 from T_PATIENT where NOPATIENT = :k", {key}).toInt(), -1);
+    QCOMPARE(c.scalar("select typeof(Datenaissance) from T_PATIENT where NOPATIENT = :k", {key}).toString(),
+             QStringLiteral("real"));
+    QCOMPARE(p.FieldByName("Datenaissance").asDateTime(), rtl::encodeDate(1931, 5, 14));
+    QCOMPARE(p.FieldByName("DateSortie").asDateTime(), 0.0);   // not set
+    QCOMPARE(p.FieldByName("RES11").asBoolean(), true);
+    QCOMPARE(p.FieldByName("RES21").asBoolean(), false);
+}
+
+void TestDatamodule1::faultsOfAnOldDossier_data()
+{
+    using db::JetType;
+    QTest::addColumn<db::Schema>("schema");
+    QTest::addColumn<QString>("fault");   // empty: the dossier opens
+    QTest::newRow("study table missing") << fixtures::SchemaSansTable("T_SUIVI") << "table T_SUIVI absente";
+    QTest::newRow("audit table missing") << fixtures::SchemaSansTable("T_trace") << "table T_trace absente";
+    QTest::newRow("column missing") << fixtures::SchemaSansColonne("T_PATIENT", "MESSAGEALERTE")
+                                    << "table T_PATIENT, colonne MESSAGEALERTE absente";
+    QTest::newRow("other type") << fixtures::SchemaAvecColonne("T_PRESCRIPTION", "QTE1", JetType::Integer)
+                                << "table T_PRESCRIPTION, colonne QTE1 : INTEGER au lieu de FLOAT";
+    QTest::newRow("narrow DETAIL1") << fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", JetType::Text, 100)
+                                    << "table T_PRINT, colonne DETAIL1 : TEXT(100) au lieu de TEXT(255)";
+    QTest::newRow("wider DETAIL1") << fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", JetType::Text, 300)
+                                   << "table T_PRINT, colonne DETAIL1 : TEXT(300) au lieu de TEXT(255)";
+    QTest::newRow("other width elsewhere") << fixtures::SchemaAvecColonne("T_PATIENT", "Nom", JetType::Text, 40)
+                                           << "";
+    QTest::newRow("legacy table missing") << fixtures::SchemaSansTable("T_AFFSAPS") << "";
+}
+
+void TestDatamodule1::faultsOfAnOldDossier()
+{
+    QFETCH(db::Schema, schema);
+    QFETCH(QString, fault);
+    Application app;
+    fixtures::DossierSelon(CheminBase, schema);
+    auto dm = app.module();   // no upgrade yet: the fault is reported as it is
+    const bool opened = dm->Ouvre_BaseSQL();
+    QCOMPARE(opened, fault.isEmpty());
+    QCOMPARE(dm->Ouverte(), fault.isEmpty());
+    if (fault.isEmpty()) {
+        QCOMPARE(app.prompts.shown.size(), size_t(0));
+        return;
+    }
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("La base « %1 » ne peut pas être ouverte : %2. La base reste fermée.")
+                             .arg(CheminBase, fault)});
+    QVERIFY(!dm->ADOpatient.Active());
+    QCOMPARE(app.arrets, 1);
+}
+
+void TestDatamodule1::narrowDetailUpgradedOnceThenOpens()
+{
+    Application app;
+    fixtures::DossierSelon(CheminBase,
+                           fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", db::JetType::Text, 100));
+    {
+        db::Connection c;
+        c.open(CheminBase);
+        c.exec("insert into T_PRINT (DETAIL1) values ('Doliprane 500')");
+    }
+    auto dm = app.module();
+    QStringList calls;
+    dm->MiseANiveau = [&](const QString &modele, const QString &base) {
+        calls << QFileInfo(modele).fileName() + " " + base;
+        // Stands in for the upgrade: DETAIL1 is widened, the rows are kept.
+        db::Connection c;
+        c.open(base);
+        db::retypeColumns(c, *SchemaDossier().find("T_PRINT"), {"DETAIL1"});
+        return true;
+    };
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(calls, QStringList{"BaseVide.mdb " + CheminBase});
+    QCOMPARE(app.prompts.shown.size(), size_t(0));
+    QVERIFY(dm->ADOmisc.Active());
+    dm->ADOprint.Open();
+    QCOMPARE(dm->ADOprint.FieldByName("DETAIL1").asString(), QStringLiteral("Doliprane 500"));
+}
+
+void TestDatamodule1::upgradeThatCannotMendRunsOnce()
+{
+    Application app;
+    fixtures::DossierSelon(CheminBase, fixtures::SchemaSansColonne("T_PATIENT", "HOR8"));
+    auto dm = app.module();
+    int upgrades = 0;
+    dm->MiseANiveau = [&](const QString &, const QString &) { ++upgrades; return true; };   // mends nothing
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(upgrades, 1);
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("La base « %1 » ne peut pas être ouverte, même après sa mise à niveau : "
+                                        "table T_PATIENT, colonne HOR8 absente. La base reste fermée.")
+                             .arg(CheminBase)});
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+
+    // A second call upgrades once again, no more.
+    app.prompts.clear();
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(upgrades, 2);
+}
+
+void TestDatamodule1::failedUpgradeIsReported()
+{
+    Application app;
+    fixtures::DossierSelon(CheminBase, fixtures::SchemaSansTable("T_EVENEMENT"));
+    auto dm = app.module();
+    dm->MiseANiveau = [](const QString &, const QString &) -> bool {
+        throw db::DbError(db::DbError::Kind::Other, "copie de sauvegarde impossible");
+    };
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.last(),
+             QStringLiteral("La mise à niveau de la base « %1 » a échoué : copie de sauvegarde impossible. "
+                            "La base reste fermée.")
+                 .arg(CheminBase));
+    QVERIFY(!dm->Ouverte());
+}
+
+void TestDatamodule1::closeAndReopen()
+{
+    Application app;
+    auto dm = app.ouvreDossier();
+    QVERIFY(dm);
+    for (db::Dataset *d : {&dm->ADOmisc, &dm->ADOordo, &dm->ADOpatient, &dm->ADOprescription, &dm->ADOuser,
+                           &dm->ADOservice, &dm->ADObulle})
+        QVERIFY(d->Active());
+    QVERIFY(!dm->ADOprint.Active());   // probed, then left to the windows that use it
+    dm->ADOprint.Open();
+    dm->Ferme_baseSQL();
+    QVERIFY(!dm->Ouverte());
+    QVERIFY(!dm->ADOmisc.Active());
+    QVERIFY(!dm->ADOprint.Active());
+    // Another dossier, then this one again.
+    const QString premier = CheminBase;
+    CheminBase = app.fichier("Autre.vlq");
+    fixtures::DossierVide(CheminBase);
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOConnection1.path(), CheminBase);
+    CheminBase = premier;
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOConnection1.path(), premier);
+    QCOMPARE(app.prompts.shown.size(), size_t(0));
+}
+
+void TestDatamodule1::auditLine()
+{
+    Application app;
+    auto dm = app.ouvreDossier();
+    QVERIFY(dm);
+    UtilisateurCourant = "Marie";
+    const QString longText = QString("Suppression du patient ") + QString(300, 'x');
+    dm->AjoutTrace(longText);
+    dm->AjoutTrace("Sauvegarde toutes les bases sur /media/cle");
+    QVERIFY(!dm->QTrace.Active());
+    db::Connection &c = dm->ADOConnection1;
+    QCOMPARE(c.scalar("select count(*) from T_trace").toInt(), 2);
+    QCOMPARE(c.scalar("select LIBELLE from T_trace where NOEVEN = 1").toString(), longText.left(255));
+    QCOMPARE(c.scalar("select NOMUTIL from T_trace where NOEVEN = 1").toString(), QStringLiteral("Marie"));
+    QCOMPARE(c.scalar("select DATEEVEN from T_trace where NOEVEN = 2").toDouble(), app.horloge.now());
+    // The viewer's query reads the lines of a day range, newest first.
+    app.horloge.advance(1);
+    dm->AjoutTrace("Lendemain");
+    dm->QTrace.setParam("d1", rtl::encodeDate(2024, 3, 15));
+    dm->QTrace.setParam("d2", rtl::encodeDate(2024, 3, 17));
+    dm->QTrace.Open();
+    QCOMPARE(dm->QTrace.RecordCount(), 3);
+    QCOMPARE(dm->QTrace.FieldByName("LIBELLE").asString(), QStringLiteral("Lendemain"));
+}
+
+void TestDatamodule1::auditLineNeedsAnOpenDossier()
+{
+    Application app;
+    auto dm = app.module();
+    QVERIFY_THROWS_EXCEPTION(db::DbError, dm->AjoutTrace("Sans base"));
+}
+
+void TestDatamodule1::sharedCursorsByName()
+{
+    Application app;
+    auto dm = app.ouvreDossier();
+    QVERIFY(dm);
+    const std::vector<std::pair<db::Dataset *, QString>> cursors{
+        {&dm->ADOmisc, "T_MISC"},          {&dm->ADOpatient, "T_PATIENT"},
+        {&dm->ADOordo, "T_ORDONNANCE"},    {&dm->ADOprescription, "T_PRESCRIPTION"},
+        {&dm->ADOuser, "T_USER"},          {&dm->ADOservice, "T_SERVICE"},
+        {&dm->ADObulle, "T_bulle"},        {&dm->ADOHistoImpression, "T_HISTOIMPRESSION"},
+        {&dm->ADOprint, "T_PRINT"},        {&dm->ADODetailPrint, "T_DETAILPRINT"},
+        {&dm->ADOListePresc, "T_LISTEMEDOC"}, {&dm->Adolocetudepatient, "T_ETUDEPATIENT"},
+        {&dm->ADOlocEve, "T_EVENEMENT"},   {&dm->ADOlocSuivi, "T_SUIVI"},
+        {&dm->ADOOldmedicament, "T_MEDICAMENT"}, {&dm->ADOOldMedoc, "T_AFFSAPS"},
+    };
+    for (const auto &[d, table] : cursors) {
+        QCOMPARE(d->updateTable(), table);
+        d->Open();
+        QCOMPARE(d->fieldCount(), int(SchemaDossier().find(table)->columns.size()));
+        QCOMPARE(d->field(0).name(), SchemaDossier().find(table)->key().name);
+    }
+    // The free query works on the same connection.
+    dm->Qsql.setSql("select count(*) as N from T_USER where Pseudo = :p");
+    dm->Qsql.setParam("p", "ADMIN");
+    dm->Qsql.Open();
+    QCOMPARE(dm->Qsql.FieldByName("n").asInteger(), 1);
+}
+
+QTEST_MAIN(TestDatamodule1)
+#include "test_datamodule1.moc"
