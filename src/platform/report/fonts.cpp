@@ -20,13 +20,13 @@ QString mappedFamily(const QString &family)
     return family;
 }
 
-QFont toQFont(const FontSpec &spec)
+QFont toQFont(const FontSpec &desc)
 {
-    QFont font(mappedFamily(spec.family));
-    font.setPointSizeF(spec.sizePt > 0 ? spec.sizePt : 10);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
+    QFont font(mappedFamily(desc.family));
+    font.setPointSizeF(desc.sizePt > 0 ? desc.sizePt : 10);
+    font.setBold(desc.bold);
+    font.setItalic(desc.italic);
+    font.setUnderline(desc.underline);
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
@@ -48,10 +48,10 @@ const QImage &measureDevice()
 }
 } // namespace
 
-QSizeF textSizeMm(const QString &text, const FontSpec &spec)
+QSizeF textSizeMm(const QString &text, const FontSpec &desc)
 {
     QImage &device = const_cast<QImage &>(measureDevice());
-    QFontMetricsF fm(toQFont(spec), &device);
+    QFontMetricsF fm(toQFont(desc), &device);
     const double k = 25.4 / kMeasureDpi;
     return QSizeF(fm.horizontalAdvance(text) * k, fm.height() * k);
 }

@@ -21,10 +21,10 @@ struct FontSpec {
 
 /// Installed family that stands for a family named by a form.
 QString mappedFamily(const QString &family);
-/// The QFont of a font spec (point size; resolution comes from the device).
-QFont toQFont(const FontSpec &spec);
+/// The QFont of a font description (point size; resolution comes from the device).
+QFont toQFont(const FontSpec &desc);
 /// Size in millimetres of one line of text in a font (width of the text,
 /// height of the line).
-QSizeF textSizeMm(const QString &text, const FontSpec &spec);
+QSizeF textSizeMm(const QString &text, const FontSpec &desc);
 
 } // namespace report

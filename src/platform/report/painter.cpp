@@ -33,11 +33,11 @@ struct Mapper {
 
 /// The font for a device: point sizes relative to the resolution we paint at,
 /// whatever resolution the device reports.
-QFont deviceFont(const FontSpec &spec, QPainter &p, double pxPerMm)
+QFont deviceFont(const FontSpec &desc, QPainter &p, double pxPerMm)
 {
-    QFont f = toQFont(spec);
+    QFont f = toQFont(desc);
     const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-    f.setPointSizeF(std::max(0.5, spec.sizePt) * (pxPerMm * 25.4) / std::max(1, dpi));
+    f.setPointSizeF(std::max(0.5, desc.sizePt) * (pxPerMm * 25.4) / std::max(1, dpi));
     return f;
 }
 
