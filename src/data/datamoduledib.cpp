@@ -4,6 +4,7 @@
 #include "data/dibschema.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
+#include "data/miseaniveau.h"
 #include "data/routines.h"
 #include "platform/ui/prompts.h"
 
@@ -19,6 +20,7 @@ TDataModuleDib::TDataModuleDib()
 {
     for (db::Dataset *d : Curseurs())
         d->setConnection(&ADOMyConnection);
+    MiseANiveau = MiseANiveauBase;
     ADOparam.setTable(QStringLiteral("T_PARAM"));
     ADObcb.setTable(QStringLiteral("T_BCB"));
     ADObcbSupp.setTable(QStringLiteral("T_BCBSUPP"));

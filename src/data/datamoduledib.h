@@ -54,7 +54,8 @@ public:
 
     /// The schema upgrade (model file, drug-base file) run when the working
     /// base does not open as declared, at most once per opening; true when it
-    /// ran to its end. Unset: the failure is reported as it is.
+    /// ran to its end. MiseANiveauBase by default; unset: the failure is
+    /// reported as it is.
     std::function<bool(const QString &modele, const QString &base)> MiseANiveau;
 
     db::Connection ADOMyConnection;       // the working drug base
