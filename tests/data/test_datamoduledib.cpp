@@ -43,7 +43,6 @@ db::Schema schemaAncien()
         if (t.name == "T_PARAM")
             std::erase_if(t.columns, [](const db::Column &c) { return c.name == "DATEDERNIERESAUVEGARDE"; });
         if (t.name == "T_BCB") {
-            t.column("LIBELLEMEDOC");
             for (db::Column &c : t.columns)
                 if (c.name == "LIBELLEMEDOC")
                     c.width = 50;
