@@ -422,7 +422,7 @@ private slots:
 
     void screenshots()
     {
-        m_dm->ADOConnection1.exec("UPDATE T_MISC SET PPPHOTOTETE = 1, PPPHOTOALVEOLE = 3");
+        m_dm->ADOConnection1.exec("UPDATE T_MISC SET PPPHOTOTETE = 1, PPPHOTOALVEOLE = 4, TOBOTPSWFTP = :p", {QStringLiteral("secret")});
         m_dm->ADOmisc.Refresh();
         auto f = ouvre();
         const QDir sortie(QDir::temp().filePath("velma-fpref"));
