@@ -261,6 +261,23 @@ private slots:
         }
     }
 
+    void aRowThatCannotBeWrittenLeavesTheSettingsAlone()
+    {
+        auto f = ouvre();
+        controle<QCheckBox>(f.get(), "IMPRESSIONNB")->setChecked(true);
+        f->EditTemporisation->setText("250");
+        // Another program removed the dossier's row meanwhile.
+        m_dm->ADOConnection1.exec("DELETE FROM T_MISC");
+        bouton(f.get(), "&Ok")->click();
+        QVERIFY(f->isVisible());
+        QCOMPARE(m_app->prompts.count("error"), 1);
+        QVERIFY(m_app->prompts.last().startsWith("Les options du dossier n'ont pas pu être enregistrées"));
+        QCOMPARE(m_app->reglages->readString("TemporisationImprimante"), QStringLiteral("40"));
+        QCOMPARE(m_dm->ADOmisc.state(), db::Dataset::State::Browse);
+        // The change is still there to try again.
+        QVERIFY(f->edition().misc().oui("IMPRESSIONNB"));
+    }
+
     void pdfCopyCreatesTheDossierFolder()
     {
         const QString dossier = m_app->fichier("piluliers/Residence");
