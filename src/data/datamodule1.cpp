@@ -3,6 +3,8 @@
 #include "data/dossierschema.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
+#include "data/miseaniveau.h"
+#include "data/dosetexts.h"
 #include "data/preferences.h"
 #include "data/routines.h"
 #include "platform/rtl/datetime.h"
@@ -38,6 +40,7 @@ TDatamodule1::TDatamodule1()
     ADOOldmedicament.setTable(QStringLiteral("T_MEDICAMENT"));
     ADOOldMedoc.setTable(QStringLiteral("T_AFFSAPS"));
     QTrace.setSql(QStringLiteral("Select * From T_trace\nWhere DateEven >= :d1\nand dateEven <= :d2\norder by dateeven desc"));
+    MiseANiveau = MiseANiveauBase;
     ArretProgramme = [] {
         if (QCoreApplication::instance())
             QCoreApplication::exit(1);
@@ -199,4 +202,16 @@ void TDatamodule1::AjoutTrace(const QString &Libelle)
         throw;
     }
     QTrace.Close();
+}
+
+float TDatamodule1::CompteCachet(float ValeurCC)
+{
+    // The counting switches of the dossier's options row; both off when the
+    // dossier is not open.
+    bool litteral = false, troisQuarts = false;
+    if (ADOmisc.Active() && !ADOmisc.IsEmpty()) {
+        litteral = ADOmisc.FieldByName(QStringLiteral("COMPTAGELITERAL")).asBoolean();
+        troisQuarts = ADOmisc.FieldByName(QStringLiteral("COMPTAGE3QUARTS")).asBoolean();
+    }
+    return ::CompteCachet(ValeurCC, litteral, troisQuarts);
 }

@@ -40,9 +40,13 @@ public:
 
     bool Ouverte() const { return ADOConnection1.isOpen(); }
 
+    /// Pieces to count in a compartment for one dose, with the counting
+    /// switches of the current T_MISC row (COMPTAGELITERAL, COMPTAGE3QUARTS).
+    float CompteCachet(float ValeurCC);
+
     /// The schema upgrade (model file, dossier file) run when a dossier does
     /// not open as declared, at most once per opening; true when it ran to its
-    /// end. Unset: the failure is reported as it is.
+    /// end. MiseANiveauBase by default; unset: the failure is reported as it is.
     std::function<bool(const QString &modele, const QString &base)> MiseANiveau;
     /// Ends the program after an unrecoverable failure (default: leaves the
     /// application's event loop).
