@@ -192,7 +192,8 @@ void TFmain::FenetresParDefaut()
         // At once: the close finds the cycle stopped and saves nothing.
         TimerCrash->stop();
         close();
-        QCoreApplication::exit(0);
+        if (QuitteApplication)
+            QCoreApplication::exit(0);
     };
 }
 

@@ -42,6 +42,9 @@ public:
     FenetresCycle Fenetres;
     /// Where the settings are read and saved (nullptr: the workstation's store).
     settings::KeyStore *Reglages = nullptr;
+    /// An immediate stop also leaves the application's event loop (tests that
+    /// run several starts in one process turn this off).
+    bool QuitteApplication = true;
     /// The locale override reader (the workstation's unless replaced).
     std::function<std::optional<QString>(const QString &)> LitLocale = LocaleDuPoste;
 
