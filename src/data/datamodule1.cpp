@@ -40,7 +40,7 @@ TDatamodule1::TDatamodule1()
     ADOOldmedicament.setTable(QStringLiteral("T_MEDICAMENT"));
     ADOOldMedoc.setTable(QStringLiteral("T_AFFSAPS"));
     QTrace.setSql(QStringLiteral("Select * From T_trace\nWhere DateEven >= :d1\nand dateEven <= :d2\norder by dateeven desc"));
-    MiseANiveau = MiseANiveauBase;
+    MiseANiveau = [](const QString &modele, const QString &base) { return MiseANiveauBase(modele, base); };
     ArretProgramme = [] {
         if (QCoreApplication::instance())
             QCoreApplication::exit(1);

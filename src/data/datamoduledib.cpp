@@ -20,7 +20,7 @@ TDataModuleDib::TDataModuleDib()
 {
     for (db::Dataset *d : Curseurs())
         d->setConnection(&ADOMyConnection);
-    MiseANiveau = MiseANiveauBase;
+    MiseANiveau = [](const QString &modele, const QString &base) { return MiseANiveauBase(modele, base); };
     ADOparam.setTable(QStringLiteral("T_PARAM"));
     ADObcb.setTable(QStringLiteral("T_BCB"));
     ADObcbSupp.setTable(QStringLiteral("T_BCBSUPP"));
@@ -201,19 +201,21 @@ QString TDataModuleDib::DonneLibelle(const QString &CodeCIP)
     QbcbSupp.Close();
     QbcbSupp.setParam(QStringLiteral("code"), CodeCIP);
     QbcbSupp.Open();
-    if (!QbcbSupp.IsEmpty()) {
-        resultat = QbcbSupp.FieldByName(QStringLiteral("LIBELLESUBSTITUTION")).asString();
-    } else {
-        const QString code = EncodeBcb(CodeCIP);
-        Qbcblibelle.Close();
-        Qbcblibelle.setParam(QStringLiteral("code"), code);
-        Qbcblibelle.setParam(QStringLiteral("code2"), code);
-        Qbcblibelle.Open();
-        if (!Qbcblibelle.IsEmpty())
-            resultat = DecodeBcb(Qbcblibelle.FieldByName(QStringLiteral("LIBELLEMEDOC")).asString());
-        Qbcblibelle.Close();
-    }
+    const QString substitution =
+        QbcbSupp.IsEmpty() ? QString() : QbcbSupp.FieldByName(QStringLiteral("LIBELLESUBSTITUTION")).asString();
     QbcbSupp.Close();
+    // The pharmacy's label when it gave one. A row of its own without label
+    // (a favourite, an outside-organizer choice) keeps the reference label.
+    if (!substitution.trimmed().isEmpty())
+        return substitution;
+    const QString code = EncodeBcb(CodeCIP);
+    Qbcblibelle.Close();
+    Qbcblibelle.setParam(QStringLiteral("code"), code);
+    Qbcblibelle.setParam(QStringLiteral("code2"), code);
+    Qbcblibelle.Open();
+    if (!Qbcblibelle.IsEmpty())
+        resultat = DecodeBcb(Qbcblibelle.FieldByName(QStringLiteral("LIBELLEMEDOC")).asString());
+    Qbcblibelle.Close();
     return resultat;
 }
 

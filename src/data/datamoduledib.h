@@ -40,8 +40,8 @@ public:
     /// from the reference table changes nothing.
     void MedicamentFavoris(const QString &CodeCIP);
     /// Display label of a drug code (CIP 7 or CIP 13): the pharmacy's
-    /// substitution label when it has a row for the code (even empty), else
-    /// the reference label; "?" when the code is found nowhere.
+    /// substitution label when it gave one for the code, else the reference
+    /// label; "?" when the code is found nowhere.
     QString DonneLibelle(const QString &CodeCIP);
     /// Class label (DCI) of a drug code; "" when none.
     QString DonneDCI(const QString &LocCodeCIP);

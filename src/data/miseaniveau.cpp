@@ -31,12 +31,12 @@ private:
 
 } // namespace
 
-bool MiseANiveauBase(const QString &modele, const QString &base)
+bool MiseANiveauBase(const QString &modele, const QString &base, const db::CopieFichierFn &copie)
 {
     db::RapportComparaison rapport;
     {
         CurseurAttente attente;
-        rapport = db::Comparateur(modele, base, CopieFichier);
+        rapport = db::Comparateur(modele, base, copie ? copie : db::CopieFichierFn(CopieFichier));
     }
     for (const QString &m : rapport.refus)
         ui::prompts().information(m);

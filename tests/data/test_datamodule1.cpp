@@ -2,6 +2,7 @@
 #include "data/dossierschema.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
+#include "data/miseaniveau.h"
 #include "data/preferences.h"
 #include "fixtures/dossiers.h"
 
@@ -34,6 +35,12 @@ private slots:
     void auditLine();
     void auditLineNeedsAnOpenDossier();
     void sharedCursorsByName();
+    void olderDossierOpensAfterOneUpgrade();
+    void narrowingIsReportedNotApplied();
+    void failedSafetyCopyLeavesDossierUntouched();
+    void missingModelIsReported();
+    void compteCachet_data();
+    void compteCachet();
 };
 
 void TestDatamodule1::creationRecordsFolderAndBelgianSwitch_data()
@@ -279,7 +286,8 @@ void TestDatamodule1::faultsOfAnOldDossier()
     QFETCH(QString, fault);
     Application app;
     fixtures::DossierSelon(CheminBase, schema);
-    auto dm = app.module();   // no upgrade yet: the fault is reported as it is
+    auto dm = app.module();
+    dm->MiseANiveau = nullptr;   // without the upgrade the fault is reported as it is
     const bool opened = dm->Ouvre_BaseSQL();
     QCOMPARE(opened, fault.isEmpty());
     QCOMPARE(dm->Ouverte(), fault.isEmpty());
@@ -444,6 +452,173 @@ void TestDatamodule1::sharedCursorsByName()
     dm->Qsql.setParam("p", "ADMIN");
     dm->Qsql.Open();
     QCOMPARE(dm->Qsql.FieldByName("n").asInteger(), 1);
+}
+
+namespace {
+
+QByteArray contenu(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+/// An older dossier: the study table missing, a patient column missing, the
+/// printed-label detail still TEXT(50), the services table spelled in other capitals.
+db::Schema schemaAncien()
+{
+    db::Schema s = fixtures::SchemaSansTable("T_SUIVI");
+    for (db::Table &t : s.tables) {
+        if (t.name == "T_PATIENT")
+            std::erase_if(t.columns, [](const db::Column &c) { return c.name == "MESSAGEALERTE"; });
+        if (t.name == "T_PRINT")
+            for (db::Column &c : t.columns)
+                if (c.name == "DETAIL1")
+                    c.width = 50;
+        if (t.name == "T_SERVICE")
+            t.name = "t_Service";
+    }
+    return s;
+}
+
+} // namespace
+
+void TestDatamodule1::olderDossierOpensAfterOneUpgrade()
+{
+    Application app;
+    fixtures::DossierSelon(CheminBase, schemaAncien());
+    {
+        db::Connection c;
+        c.open(CheminBase);
+        c.exec("insert into T_PATIENT (Nom, Prenom) values ('DUPONT', 'Jeanne')");
+        c.exec("insert into T_PATIENT (Nom, Prenom) values ('MARTIN', 'Paul')");
+        c.exec("insert into T_PRINT (DETAIL1) values ('Doliprane 1000 mg, 1 matin')");
+        c.exec("insert into t_Service (LIBELLESERVICE) values ('Les Tilleuls')");
+    }
+    auto dm = app.module();
+    int upgrades = 0;
+    dm->MiseANiveau = [&](const QString &modele, const QString &base) {
+        ++upgrades;
+        return MiseANiveauBase(modele, base);
+    };
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(upgrades, 1);
+    QCOMPARE(app.prompts.shown.size(), size_t(0));
+    QVERIFY(db::compare(dm->ADOConnection1, SchemaDossier()).empty());
+
+    QCOMPARE(dm->ADOpatient.RecordCount(), 2);
+    QVERIFY(dm->ADOpatient.Locate("Nom", "MARTIN"));
+    QCOMPARE(dm->ADOpatient.FieldByName("Prenom").asString(), QString("Paul"));
+    QCOMPARE(dm->ADOpatient.FieldByName("MESSAGEALERTE").asString(), QString());
+    QCOMPARE(dm->ADOservice.FieldByName("LIBELLESERVICE").asString(), QString("Les Tilleuls"));
+    dm->ADOprint.Open();
+    QCOMPARE(dm->ADOprint.FieldByName("DETAIL1").asString(), QString("Doliprane 1000 mg, 1 matin"));
+    dm->ADOlocSuivi.Open();
+    QCOMPARE(dm->ADOlocSuivi.RecordCount(), 0);
+
+    // The safety copy is the dossier as it was, beside it.
+    const QStringList copies = QDir(app.dossier()).entryList({"BKP*"}, QDir::Files);
+    QCOMPARE(copies, QStringList{"BKP202403151030"});
+    db::Connection copie;
+    copie.open(app.fichier(copies[0]), db::Connection::Mode::ReadOnly);
+    QVERIFY(!db::readTable(copie, "T_SUIVI"));
+    QCOMPARE(copie.scalar("select count(*) from T_PATIENT").toInt(), 2);
+
+    // Opened again: nothing left to upgrade.
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(upgrades, 1);
+}
+
+void TestDatamodule1::narrowingIsReportedNotApplied()
+{
+    Application app;
+    // The study table is missing (the upgrade runs) and the patient's name is
+    // wider than the model's: it keeps its width and its long names.
+    db::Schema s = fixtures::SchemaAvecColonne("T_PATIENT", "Nom", db::JetType::Text, 120);
+    std::erase_if(s.tables, [](const db::Table &t) { return t.name == "T_SUIVI"; });
+    fixtures::DossierSelon(CheminBase, s);
+    const QString longNom = QString("DE LA ROCHEFOUCAULD-") + QString(70, 'X');
+    {
+        db::Connection c;
+        c.open(CheminBase);
+        c.exec("insert into T_PATIENT (Nom) values (?)", {longNom});
+    }
+    auto dm = app.module();
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.count("information"), 1);
+    QCOMPARE(app.prompts.texts(),
+             QStringList{"Impossible de modifier T_PATIENT - Nom : TEXT(120) dans la base, TEXT(50) dans le modèle ; "
+                         "la colonne est laissée telle quelle pour ne perdre aucune donnée"});
+    QCOMPARE(dm->ADOpatient.FieldByName("Nom").asString(), longNom);
+    QCOMPARE(db::readTable(dm->ADOConnection1, "T_PATIENT")->column("Nom")->jetName(), QString("TEXT(120)"));
+    QVERIFY(db::readTable(dm->ADOConnection1, "T_SUIVI"));
+}
+
+void TestDatamodule1::failedSafetyCopyLeavesDossierUntouched()
+{
+    Application app;
+    fixtures::DossierSelon(CheminBase, schemaAncien());
+    const QByteArray avant = contenu(CheminBase);
+    auto dm = app.module();
+    dm->MiseANiveau = [](const QString &modele, const QString &base) {
+        return MiseANiveauBase(modele, base, [](const QString &, const QString &) { return false; });
+    };
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{"La mise à niveau de la base « " + CheminBase + " » a échoué : la copie de sécurité « "
+                         + app.fichier("BKP202403151030")
+                         + " » n'a pas pu être faite, la base n'a pas été modifiée. La base reste fermée."});
+    QCOMPARE(contenu(CheminBase), avant);
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+}
+
+void TestDatamodule1::missingModelIsReported()
+{
+    Application app(false);
+    fixtures::DossierSelon(CheminBase, schemaAncien());
+    const QByteArray avant = contenu(CheminBase);
+    auto dm = app.module();
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.count("error"), 1);
+    QVERIFY2(app.prompts.last().startsWith("La mise à niveau de la base « " + CheminBase + " » a échoué : "),
+             qPrintable(app.prompts.last()));
+    QCOMPARE(contenu(CheminBase), avant);
+    QVERIFY(QDir(app.dossier()).entryList({"BKP*"}, QDir::Files).isEmpty());
+}
+
+void TestDatamodule1::compteCachet_data()
+{
+    QTest::addColumn<bool>("litteral");
+    QTest::addColumn<bool>("troisQuarts");
+    QTest::addColumn<float>("dose");
+    QTest::addColumn<float>("pieces");
+    QTest::newRow("whole") << false << false << 2.0f << 2.0f;
+    QTest::newRow("half counts one") << false << false << 0.5f << 1.0f;
+    QTest::newRow("one and a half") << false << false << 1.5f << 2.0f;
+    QTest::newRow("three quarters, one") << false << false << 0.75f << 1.0f;
+    QTest::newRow("three quarters, two") << false << true << 0.75f << 2.0f;
+    QTest::newRow("literal half") << true << false << 0.5f << 0.5f;
+    QTest::newRow("literal first") << true << true << 0.75f << 0.75f;
+    QTest::newRow("not given") << true << false << 999.0f << 0.0f;
+}
+
+void TestDatamodule1::compteCachet()
+{
+    QFETCH(bool, litteral);
+    QFETCH(bool, troisQuarts);
+    QFETCH(float, dose);
+    QFETCH(float, pieces);
+    Application app;
+    auto dm = app.ouvreDossier();
+    QVERIFY(dm);
+    dm->ADOmisc.Edit();
+    dm->ADOmisc.FieldByName("COMPTAGELITERAL").setValue(litteral);
+    dm->ADOmisc.FieldByName("COMPTAGE3QUARTS").setValue(troisQuarts);
+    dm->ADOmisc.Post();
+    QCOMPARE(dm->CompteCachet(dose), pieces);
+    // Without an open dossier both switches are off.
+    dm->Ferme_baseSQL();
+    QCOMPARE(dm->CompteCachet(0.5f), 1.0f);
 }
 
 QTEST_MAIN(TestDatamodule1)
