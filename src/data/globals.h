@@ -13,7 +13,8 @@ inline bool BaseBelgique = false;       // Belgian mode ("BaseBelgique.mdb" pres
 inline QString CodePays = QStringLiteral("FRA");
 inline QString UtilisateurCourant;      // pseudonym of the logged-in user
 inline bool DroitModification = false;  // the current user may modify
-inline int IndexImprimanteChoisie = -1; // printer chosen in the print dialog
+inline int IndexImprimanteChoisie = -1; // printer chosen in the print dialog (position in its list)
+inline QString NomImprimanteChoisie;     // name of that printer, which the reports print on
 inline rtl::TDateTime DateDebutImpression = 0;
 inline QImage PhotoImportee;          // picture of the last photo import
 inline bool ImpressionFaite = false;    // set once an organizer sheet was really printed

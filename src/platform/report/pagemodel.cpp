@@ -1,0 +1,48 @@
+#include "platform/report/pagemodel.h"
+
+namespace report {
+
+bool PageItem::operator==(const PageItem &o) const
+{
+    return kind == o.kind && name == o.name && rect == o.rect && text == o.text && font == o.font
+        && color == o.color && alignment == o.alignment && wordWrap == o.wordWrap
+        && rotation == o.rotation && html == o.html && fill == o.fill && pen == o.pen
+        && frame == o.frame && line == o.line && picture == o.picture && clip == o.clip
+        && barcode == o.barcode && barcodeText == o.barcodeText;
+}
+
+std::vector<const PageItem *> Page::named(const QString &name) const
+{
+    std::vector<const PageItem *> out;
+    for (const PageItem &it : items)
+        if (it.name == name)
+            out.push_back(&it);
+    return out;
+}
+
+const PageItem *Page::item(const QString &name) const
+{
+    for (const PageItem &it : items)
+        if (it.name == name)
+            return &it;
+    return nullptr;
+}
+
+QStringList Page::texts() const
+{
+    QStringList out;
+    for (const PageItem &it : items)
+        if (it.kind == ItemKind::Text || it.kind == ItemKind::RichText || it.kind == ItemKind::Barcode)
+            out << it.text;
+    return out;
+}
+
+const PageItem *Page::withText(const QString &text) const
+{
+    for (const PageItem &it : items)
+        if ((it.kind == ItemKind::Text || it.kind == ItemKind::RichText) && it.text == text)
+            return &it;
+    return nullptr;
+}
+
+} // namespace report

@@ -1,0 +1,481 @@
+#include "platform/report/report.h"
+
+#include "platform/report/painter.h"
+#include "platform/report/preview.h"
+#include "platform/report/printbackend.h"
+#include "platform/report/rows.h"
+#include "platform/rtl/datetime.h"
+
+#include <algorithm>
+
+namespace report {
+
+double PageSetup::unitMm() const
+{
+    if (units == Units::Millimetres)
+        return 1.0;
+    const double z = zoom > 0 ? zoom / 100.0 : 1.0;
+    return 25.4 / (96.0 * z);
+}
+
+// ---------------------------------------------------------------- Band
+
+void Band::setHeightMm(double mm) { height = mm / m_report.unitMm(); }
+double Band::heightMm() const { return height * m_report.unitMm(); }
+
+Band &Band::child()
+{
+    if (!m_child)
+        m_child = &m_report.makeBand(BandKind::Child);
+    return *m_child;
+}
+
+void Band::adopt(std::unique_ptr<Element> e)
+{
+    e->m_band = this;
+    e->m_transient = m_report.running();
+    m_elements.push_back(std::move(e));
+}
+
+Label &Band::addLabel(const QString &elementName, double left, double top, const QString &caption,
+                      const FontSpec &font)
+{
+    Label &l = add<Label>(elementName);
+    l.left = left;
+    l.top = top;
+    l.caption = caption;
+    l.font = font;
+    l.autoSize = true;
+    l.height = textSizeMm(caption, font).height() / m_report.unitMm();
+    return l;
+}
+
+DataText &Band::addDataText(const QString &elementName, double left, double top, const QString &field,
+                            const FontSpec &font)
+{
+    DataText &d = add<DataText>(elementName);
+    d.left = left;
+    d.top = top;
+    d.field = field;
+    d.font = font;
+    d.autoSize = true;
+    d.height = textSizeMm(QStringLiteral("Xg"), font).height() / m_report.unitMm();
+    return d;
+}
+
+Shape &Band::addShape(const QString &elementName, ShapeKind kind, double left, double top, double width,
+                      double height)
+{
+    Shape &s = add<Shape>(elementName);
+    s.shape = kind;
+    s.setGeometry(left, top, width, height);
+    return s;
+}
+
+Picture &Band::addPicture(const QString &elementName, double left, double top, double width, double height,
+                          const QImage &image)
+{
+    Picture &p = add<Picture>(elementName);
+    p.setGeometry(left, top, width, height);
+    p.image = image;
+    return p;
+}
+
+Element *Band::find(const QString &elementName) const
+{
+    for (const auto &e : m_elements)
+        if (e->name == elementName)
+            return e.get();
+    return nullptr;
+}
+
+void Band::removeTransient()
+{
+    std::erase_if(m_elements, [](const std::unique_ptr<Element> &e) { return e->m_transient; });
+}
+
+void Band::moveElement(Element *e, bool front)
+{
+    auto it = std::find_if(m_elements.begin(), m_elements.end(),
+                           [e](const std::unique_ptr<Element> &p) { return p.get() == e; });
+    if (it == m_elements.end())
+        return;
+    std::unique_ptr<Element> keep = std::move(*it);
+    m_elements.erase(it);
+    if (front)
+        m_elements.push_back(std::move(keep));
+    else
+        m_elements.insert(m_elements.begin(), std::move(keep));
+}
+
+// ---------------------------------------------------------------- SubDetail
+
+Band &SubDetail::band()
+{
+    if (!m_band)
+        m_band = &m_report.makeBand(BandKind::SubDetail);
+    return *m_band;
+}
+
+Band &SubDetail::header()
+{
+    if (!m_header)
+        m_header = &m_report.makeBand(BandKind::SubDetailHeader);
+    return *m_header;
+}
+
+Band &SubDetail::footer()
+{
+    if (!m_footer)
+        m_footer = &m_report.makeBand(BandKind::SubDetailFooter);
+    return *m_footer;
+}
+
+// ---------------------------------------------------------------- Report
+
+Report::Report() = default;
+Report::~Report() = default;
+
+Band &Report::makeBand(BandKind kind)
+{
+    m_bands.push_back(std::make_unique<Band>(*this, kind));
+    return *m_bands.back();
+}
+
+Band &Report::titleBand() { return m_title ? *m_title : *(m_title = &makeBand(BandKind::Title)); }
+Band &Report::pageHeader() { return m_pageHeader ? *m_pageHeader : *(m_pageHeader = &makeBand(BandKind::PageHeader)); }
+Band &Report::columnHeader()
+{
+    return m_columnHeader ? *m_columnHeader : *(m_columnHeader = &makeBand(BandKind::ColumnHeader));
+}
+Band &Report::detail() { return m_detail ? *m_detail : *(m_detail = &makeBand(BandKind::Detail)); }
+Band &Report::summary() { return m_summary ? *m_summary : *(m_summary = &makeBand(BandKind::Summary)); }
+Band &Report::pageFooter() { return m_pageFooter ? *m_pageFooter : *(m_pageFooter = &makeBand(BandKind::PageFooter)); }
+
+Group &Report::addGroup(std::function<QVariant()> key, bool withFooter)
+{
+    auto g = std::make_unique<Group>();
+    g->key = std::move(key);
+    g->header = &makeBand(BandKind::GroupHeader);
+    if (withFooter)
+        g->footer = &makeBand(BandKind::GroupFooter);
+    m_groups.push_back(std::move(g));
+    return *m_groups.back();
+}
+
+SubDetail &Report::addSubDetail()
+{
+    m_subDetails.push_back(std::make_unique<SubDetail>(*this));
+    return *m_subDetails.back();
+}
+
+PrintSettings Report::effectivePrintSettings() const
+{
+    PrintSettings s = printSettings;
+    if (s.bin.isEmpty() && s.customBin < 0)
+        s.bin = designedBin;
+    if (s.documentName.isEmpty())
+        s.documentName = title;
+    if (s.copies < 1)
+        s.copies = 1;
+    return s;
+}
+
+double Report::bodyLeft() const { return page.leftMm; }
+
+double Report::columnWidth() const
+{
+    const int n = std::max(1, page.columns);
+    const double usable = page.widthMm() - page.leftMm - page.rightMm;
+    return (usable - (n - 1) * page.columnSpaceMm) / n;
+}
+
+double Report::chainHeightMm(const Band &b) const
+{
+    double h = 0;
+    for (const Band *p = &b; p; p = p->childIfAny())
+        h += p->heightMm();
+    return h;
+}
+
+Document Report::run()
+{
+    for (auto &b : m_bands)
+        b->removeTransient();
+    m_doc = Document{};
+    m_doc.title = title;
+    m_pageNumber = 0;
+    m_record = 0;
+    m_groupKeys.clear();
+    m_groupsOpen = false;
+    m_runTime = rtl::Now();
+    m_running = true;
+
+    if (onStart)
+        onStart();
+
+    startPage();
+
+    if (m_rows) {
+        for (m_rows->first(); !m_rows->eof(); m_rows->next()) {
+            ++m_record;
+            detailRow();
+        }
+    } else {
+        // Without a row source a form prints its detail once, or the count it was given.
+        const int n = m_count < 0 ? 1 : m_count;
+        for (int i = 0; i < n; ++i) {
+            ++m_record;
+            detailRow();
+        }
+    }
+    closeGroups(0);
+
+    if (m_summary)
+        placeChain(*m_summary, false);
+    endPage(true);
+    m_running = false;
+    return std::move(m_doc);
+}
+
+void Report::startPage()
+{
+    ++m_pageNumber;
+    Page p;
+    p.sizeMm = QSizeF(page.widthMm(), page.heightMm());
+    m_doc.pages.push_back(std::move(p));
+    m_y = page.topMm;
+    m_limit = page.heightMm() - page.bottomMm;
+    if (m_pageFooter)
+        m_limit -= chainHeightMm(*m_pageFooter);
+    m_bodyPlaced = false;
+    m_column = 0;
+
+    if (m_pageHeader && (m_pageNumber > 1 || m_pageHeader->printOnFirstPage))
+        placeChain(*m_pageHeader, false);
+    if (m_pageNumber == 1 && m_title)
+        placeChain(*m_title, false);
+    if (m_columnHeader)
+        placeChain(*m_columnHeader, false);
+    m_colTop = m_colBottom = m_y;
+    m_inColumns = false;
+    m_bodyPlaced = false;
+}
+
+void Report::endPage(bool last)
+{
+    if (!m_pageFooter || (last && !m_pageFooter->printOnLastPage))
+        return;
+    // The footer sits at the foot of the page, whatever its hooks leave of its height.
+    double y = page.heightMm() - page.bottomMm;
+    std::vector<Band *> chain;
+    for (Band *p = m_pageFooter; p; p = p->childIfAny())
+        chain.push_back(p);
+    std::vector<bool> printed;
+    double total = 0;
+    for (Band *b : chain) {
+        bool print = true;
+        if (b->beforePrint)
+            b->beforePrint(*b, print);
+        printed.push_back(print);
+        if (print)
+            total += b->heightMm();
+    }
+    y -= total;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (!printed[i])
+            continue;
+        emitBand(*chain[i], bodyLeft(), y);
+        y += chain[i]->heightMm();
+    }
+}
+
+void Report::placeChain(Band &b, bool columnar)
+{
+    for (Band *p = &b; p; p = p->childIfAny())
+        placeBand(*p, columnar);
+}
+
+bool Report::placeBand(Band &b, bool columnar)
+{
+    bool print = true;
+    if (b.beforePrint)
+        b.beforePrint(b, print);
+    if (!print)
+        return false;
+
+    const bool fixed = b.kind() == BandKind::PageHeader || b.kind() == BandKind::ColumnHeader
+        || b.kind() == BandKind::Title;
+    const bool multi = columnar && page.columns > 1;
+    if (!fixed && !multi && m_inColumns) {
+        // Leaving a detail laid in columns: go on below its longest column.
+        m_y = m_colBottom;
+        m_column = 0;
+        m_inColumns = false;
+    }
+    if (multi && !m_inColumns) {
+        m_inColumns = true;
+        m_column = 0;
+        m_colTop = m_colBottom = m_y;
+    }
+
+    double need = b.heightMm();
+    if (b.keepWithChildren && b.childIfAny())
+        need = chainHeightMm(b);
+
+    if (!fixed && m_y + need > m_limit + 1e-9 && m_bodyPlaced) {
+        if (multi && m_column + 1 < page.columns) {
+            ++m_column;
+            m_y = m_colTop;
+        } else {
+            endPage(false);
+            startPage();
+            if (multi) {
+                m_inColumns = true;
+                m_colTop = m_colBottom = m_y;
+            }
+        }
+    }
+
+    double x = bodyLeft();
+    if (multi)
+        x += m_column * (columnWidth() + page.columnSpaceMm);
+    emitBand(b, x, m_y);
+    m_y += b.heightMm();
+    m_colBottom = std::max(m_colBottom, m_y);
+    if (!fixed)
+        m_bodyPlaced = true;
+    return true;
+}
+
+void Report::emitBand(Band &b, double x, double y)
+{
+    Page &pg = m_doc.pages.back();
+    RenderContext ctx{*this, QPointF(x, y), unitMm()};
+    const QRectF paper(QPointF(0, 0), pg.sizeMm);
+    // Elements may create others while printing: walk by index.
+    for (size_t i = 0; i < b.m_elements.size(); ++i) {
+        Element *e = b.m_elements[i].get();
+        if (!e->visible)
+            continue;
+        std::vector<PageItem> items;
+        e->render(ctx, items);
+        for (PageItem &it : items) {
+            QRectF r = it.rect.normalized();
+            // Forms hide an element by moving it off the band: such items print nothing.
+            if (r.width() == 0 || r.height() == 0)
+                r.adjust(-0.001, -0.001, 0.001, 0.001);
+            if (!r.intersects(paper))
+                continue;
+            pg.items.push_back(std::move(it));
+        }
+    }
+}
+
+void Report::closeGroups(size_t fromLevel)
+{
+    if (!m_groupsOpen)
+        return;
+    for (size_t i = m_groups.size(); i-- > fromLevel;)
+        if (m_groups[i]->footer)
+            placeChain(*m_groups[i]->footer, false);
+}
+
+void Report::detailRow()
+{
+    if (!m_groups.empty()) {
+        std::vector<QVariant> keys;
+        for (auto &g : m_groups)
+            keys.push_back(g->key ? g->key() : QVariant());
+        size_t level = m_groups.size();
+        if (!m_groupsOpen) {
+            level = 0;
+        } else {
+            for (size_t i = 0; i < keys.size(); ++i)
+                if (keys[i] != m_groupKeys[i]) {
+                    level = i;
+                    break;
+                }
+        }
+        if (level < m_groups.size()) {
+            closeGroups(level);
+            m_groupKeys = keys;
+            m_groupsOpen = true;
+            for (size_t i = level; i < m_groups.size(); ++i)
+                placeChain(*m_groups[i]->header, false);
+        }
+    }
+    if (m_detail)
+        placeChain(*m_detail, true);
+    for (auto &s : m_subDetails)
+        runSubDetail(*s);
+}
+
+void Report::runSubDetail(SubDetail &s)
+{
+    if (s.beforeOpen)
+        s.beforeOpen();
+    s.m_record = 0;
+    bool any = false;
+    if (s.rows) {
+        s.rows->first();
+        any = !s.rows->eof();
+    } else {
+        any = s.count > 0;
+    }
+    if (!any && !s.printIfEmpty)
+        return;
+    if (s.m_header)
+        placeChain(*s.m_header, false);
+    if (s.rows) {
+        for (; !s.rows->eof(); s.rows->next()) {
+            ++s.m_record;
+            if (s.m_band)
+                placeChain(*s.m_band, false);
+        }
+    } else {
+        for (int i = 0; i < s.count; ++i) {
+            ++s.m_record;
+            if (s.m_band)
+                placeChain(*s.m_band, false);
+        }
+    }
+    if (s.m_footer)
+        placeChain(*s.m_footer, false);
+}
+
+// ---------------------------------------------------------------- output
+
+bool Report::print(QString *error)
+{
+    const Document doc = run();
+    QString err;
+    const bool ok = printBackend().print(doc, effectivePrintSettings(), err);
+    if (!ok && error)
+        *error = err;
+    return ok;
+}
+
+bool Report::exportPdf(const QString &path, QString *error)
+{
+    const Document doc = run();
+    return writePdf(doc, path, error);
+}
+
+bool Report::printFromPreview(QString *error)
+{
+    if (!print(error))
+        return false;
+    if (onPrintedFromPreview)
+        onPrintedFromPreview();
+    return true;
+}
+
+void Report::preview(QWidget *parent)
+{
+    PreviewWindow w(run(), parent);
+    w.setPrintCommand([this](QString &error) { return printFromPreview(&error); });
+    w.exec();
+}
+
+} // namespace report

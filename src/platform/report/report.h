@@ -1,0 +1,248 @@
+#pragma once
+// The banded report engine. A form declares its page and its bands (title,
+// page header, column header, detail with groups, child bands and
+// sub-details, summary, page footer) and the elements on them; hooks run
+// before each band prints and may change anything on it or suppress it.
+// run() lays the bands out into a page model; print(), exportPdf() and
+// preview() paint that model.
+//
+//   report::Report r;
+//   r.page.units = report::Units::Millimetres;
+//   auto &head = r.pageHeader();  head.height = 20;
+//   head.addLabel("titre", 0, 0, "Liste des patients", {"Arial", 14, true});
+//   r.detail().height = 6;
+//   r.detail().addDataText("nom", 0, 0, "NOM");
+//   r.setRows(&rows);
+//   report::Document doc = r.run();
+
+#include "platform/report/elements.h"
+#include "platform/report/pagemodel.h"
+#include "platform/report/printsettings.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace report {
+
+class ReportRows;
+class Report;
+
+enum class Units { Pixels, Millimetres };
+
+struct PageSetup {
+    double paperWidthMm = 210, paperHeightMm = 297;   // A4, as in portrait
+    bool landscape = false;
+    double leftMm = 10, topMm = 10, rightMm = 10, bottomMm = 10;
+    /// Pixels: one design unit is a screen pixel at 96 dpi at the design zoom
+    /// (25.4 / 96 mm at 100 %, 25.4 / (96 × 1.4) mm at 140 %).
+    Units units = Units::Pixels;
+    int zoom = 100;
+    int columns = 1;              // detail filled down in this many columns
+    double columnSpaceMm = 0;
+
+    double widthMm() const { return landscape ? paperHeightMm : paperWidthMm; }
+    double heightMm() const { return landscape ? paperWidthMm : paperHeightMm; }
+    double unitMm() const;
+};
+
+enum class BandKind {
+    Title, PageHeader, ColumnHeader, Detail, GroupHeader, GroupFooter,
+    SubDetailHeader, SubDetail, SubDetailFooter, Child, Summary, PageFooter
+};
+
+class Band {
+public:
+    Band(Report &report, BandKind kind) : m_report(report), m_kind(kind) {}
+    Band(const Band &) = delete;
+    Band &operator=(const Band &) = delete;
+
+    BandKind kind() const { return m_kind; }
+    Report &report() const { return m_report; }
+
+    QString name;
+    double height = 0;            // design units
+    bool keepWithChildren = false; // this band and its child bands on one page
+    bool printOnFirstPage = true;  // page header
+    bool printOnLastPage = true;   // page footer
+    /// Runs before the band prints; setting print to false suppresses the band
+    /// (it then takes no room; its child bands still run).
+    std::function<void(Band &band, bool &print)> beforePrint;
+
+    void setHeightMm(double mm);
+    double heightMm() const;
+
+    /// The child band printed right after this one (created on first use).
+    Band &child();
+    Band *childIfAny() const { return m_child; }
+
+    /// Adds an element; one added while the report runs is removed when it starts again.
+    template <class T>
+    T &add(const QString &elementName = {})
+    {
+        auto e = std::make_unique<T>(elementName);
+        T &ref = *e;
+        adopt(std::move(e));
+        return ref;
+    }
+    Label &addLabel(const QString &elementName, double left, double top, const QString &caption,
+                    const FontSpec &font = {});
+    DataText &addDataText(const QString &elementName, double left, double top, const QString &field,
+                          const FontSpec &font = {});
+    Shape &addShape(const QString &elementName, ShapeKind kind, double left, double top, double width,
+                    double height);
+    Picture &addPicture(const QString &elementName, double left, double top, double width, double height,
+                        const QImage &image = {});
+
+    const std::vector<std::unique_ptr<Element>> &elements() const { return m_elements; }
+    Element *find(const QString &elementName) const;
+
+private:
+    friend class Element;
+    friend class Report;
+    void adopt(std::unique_ptr<Element> e);
+    void removeTransient();
+    void moveElement(Element *e, bool front);
+
+    Report &m_report;
+    BandKind m_kind;
+    Band *m_child = nullptr;
+    std::vector<std::unique_ptr<Element>> m_elements;
+};
+
+/// Header and footer printed around the rows that share a key. The footer
+/// prints when a row brings a new key, the row source then standing on that
+/// row (or past the last one): footers show what the form gathered in its
+/// hooks, not fields of the current row.
+struct Group {
+    std::function<QVariant()> key;   // e.g. [&]{ return rows.value("SERVICE"); }
+    Band *header = nullptr;
+    Band *footer = nullptr;          // nullptr: no footer
+};
+
+/// Rows printed under each master detail row, with their own header and footer.
+class SubDetail {
+public:
+    explicit SubDetail(Report &r) : m_report(r) {}
+    ReportRows *rows = nullptr;      // rows of the sub-detail, or
+    int count = -1;                  // a number of rows when there is no row source
+    bool printIfEmpty = false;       // header and footer even without rows
+    /// Runs for each master row before the rows are read (to select them).
+    std::function<void()> beforeOpen;
+    Band &band();                    // one per sub-detail row
+    Band &header();
+    Band &footer();
+    bool hasHeader() const { return m_header; }
+    bool hasFooter() const { return m_footer; }
+    int recordNumber() const { return m_record; }
+private:
+    friend class Report;
+    Report &m_report;
+    Band *m_band = nullptr, *m_header = nullptr, *m_footer = nullptr;
+    int m_record = 0;
+};
+
+class Report {
+public:
+    Report();
+    virtual ~Report();
+    Report(const Report &) = delete;
+    Report &operator=(const Report &) = delete;
+
+    QString title;                   // name of the document for the print queue
+    PageSetup page;
+    PrintSettings printSettings;
+    QString designedBin = QStringLiteral("Auto");   // the bin the form was designed with
+
+    Band &titleBand();
+    Band &pageHeader();
+    Band &columnHeader();
+    Band &detail();
+    Band &summary();
+    Band &pageFooter();
+    Group &addGroup(std::function<QVariant()> key, bool withFooter = true);
+    SubDetail &addSubDetail();
+
+    /// Detail rows: one detail band per row; or a number of detail bands.
+    /// A form given neither prints its detail once (a one-page form).
+    void setRows(ReportRows *rows) { m_rows = rows; m_count = -1; }
+    void setDetailCount(int n) { m_count = n; m_rows = nullptr; }
+    ReportRows *rows() const { return m_rows; }
+
+    /// Report preparation, run first at each start (page setup, counters).
+    std::function<void()> onStart;
+    /// Told when a print asked from the preview window has been accepted.
+    std::function<void()> onPrintedFromPreview;
+
+    // While running
+    bool running() const { return m_running; }
+    int pageNumber() const { return m_pageNumber; }
+    int recordNumber() const { return m_record; }
+    double runDateTime() const { return m_runTime; }   // day count of the run's start
+
+    double unitMm() const { return page.unitMm(); }
+    double toUnits(double mm) const { return mm / unitMm(); }
+
+    /// Lays the report out. Everything a previous run created is removed first.
+    Document run();
+
+    /// Prints through the print backend with printSettings; false and error on failure.
+    bool print(QString *error = nullptr);
+    /// Writes the pages to a PDF file; false and error on failure.
+    bool exportPdf(const QString &path, QString *error = nullptr);
+    /// Shows the preview window (modal). Its print command prints the report
+    /// again through the backend and, once accepted, calls onPrintedFromPreview.
+    void preview(QWidget *parent = nullptr);
+    /// The print command of the preview: true once the job was accepted.
+    bool printFromPreview(QString *error = nullptr);
+
+    /// Settings the print backend receives: printSettings with the designed
+    /// bin in place of an empty one.
+    PrintSettings effectivePrintSettings() const;
+
+private:
+    friend class Band;
+    friend class SubDetail;
+    Band &makeBand(BandKind kind);
+
+    // layout
+    void startPage();
+    void endPage(bool last);
+    bool placeBand(Band &b, bool columnar);
+    void placeChain(Band &b, bool columnar);
+    void emitBand(Band &b, double x, double y);
+    double chainHeightMm(const Band &b) const;
+    double bodyLeft() const;
+    double columnWidth() const;
+    void detailRow();
+    void runSubDetail(SubDetail &s);
+    void closeGroups(size_t fromLevel);
+
+    std::vector<std::unique_ptr<Band>> m_bands;
+    Band *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_detail = nullptr,
+         *m_summary = nullptr, *m_pageFooter = nullptr;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    std::vector<std::unique_ptr<SubDetail>> m_subDetails;
+    ReportRows *m_rows = nullptr;
+    int m_count = -1;
+
+    // run state
+    bool m_running = false;
+    Document m_doc;
+    int m_pageNumber = 0;
+    int m_record = 0;
+    double m_runTime = 0;
+    double m_y = 0, m_limit = 0, m_colTop = 0, m_colBottom = 0;
+    int m_column = 0;
+    bool m_inColumns = false;
+    bool m_bodyPlaced = false;
+    std::vector<QVariant> m_groupKeys;
+    bool m_groupsOpen = false;
+};
+
+} // namespace report

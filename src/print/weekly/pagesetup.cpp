@@ -1,0 +1,97 @@
+#include "print/weekly/pagesetup.h"
+
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/report/printbackend.h"
+#include "print/weekly/printdialog.h"
+
+#include <QCheckBox>
+
+#include <cmath>
+
+namespace {
+std::function<bool()> g_impressionNB;
+}
+
+std::optional<QString> BacParNom(const QString &nom)
+{
+    static const QStringList bacs = {
+        QStringLiteral("First"), QStringLiteral("Upper"), QStringLiteral("Lower"), QStringLiteral("Middle"),
+        QStringLiteral("Manual"), QStringLiteral("Envelope"), QStringLiteral("EnvManual"), QStringLiteral("Auto"),
+        QStringLiteral("Tractor"), QStringLiteral("SmallFormat"), QStringLiteral("LargeFormat"),
+        QStringLiteral("LargeCapacity"), QStringLiteral("Cassette"), QStringLiteral("Last")};
+    if (bacs.contains(nom, Qt::CaseSensitive))
+        return nom;
+    return std::nullopt;
+}
+
+void setSourceImpressionNB(std::function<bool()> source) { g_impressionNB = std::move(source); }
+
+bool ImpressionNB() { return g_impressionNB ? g_impressionNB() : false; }
+
+double HauteurEtiquetteMm()
+{
+    const double h = Etiquettehauteur == 0.0f ? 28.4 : double(Etiquettehauteur);
+    return std::round(h * 10.0) / 10.0;
+}
+
+void AppliqueImprimante(report::Report &etat)
+{
+    QString nom = NomImprimanteChoisie;
+    if (nom.isEmpty() && IndexImprimanteChoisie >= 0) {
+        const QStringList imprimantes = report::printBackend().printers();
+        if (IndexImprimanteChoisie < imprimantes.size())
+            nom = imprimantes.at(IndexImprimanteChoisie);
+    }
+    etat.printSettings.printerName = nom;
+    etat.printSettings.copies = FprintDialog ? FprintDialog->nombreCopies() : 1;
+}
+
+void MiseEnPage(report::Report &etat, GroupeEtat groupe, report::Band *detailEtiquette)
+{
+    AppliqueImprimante(etat);
+    if (groupe == GroupeEtat::DroitOubli)
+        return;
+
+    QString bac;
+    switch (groupe) {
+    case GroupeEtat::Semainiers:
+    case GroupeEtat::SemainiersEtiquettes:
+    case GroupeEtat::SupplementMensuel:
+        bac = BacEtiquette;
+        break;
+    case GroupeEtat::CartesEtEtiquettes:
+    case GroupeEtat::EtiquettesAVK:
+        bac = BacMensuel;
+        break;
+    default:
+        bac = BacParDefaut;
+        break;
+    }
+    if (const auto b = BacParNom(bac))
+        etat.printSettings.bin = *b;
+
+    etat.printSettings.greyscale = ImpressionNB();
+
+    if (groupe == GroupeEtat::RapportsRectoVerso)
+        etat.printSettings.duplex = FprintDialog && FprintDialog->rectoVerso();
+
+    switch (groupe) {
+    case GroupeEtat::Semainiers:
+    case GroupeEtat::SemainiersEtiquettes:
+    case GroupeEtat::SupplementMensuel:
+    case GroupeEtat::CartesEtEtiquettes:
+    case GroupeEtat::EtiquettesAVK:
+        // The settings are single precision: keep the hundredth of a millimetre.
+        etat.page.leftMm = std::round(double(MargeGauche) * 100.0) / 100.0;
+        etat.page.topMm = std::round(double(Margehaut) * 100.0) / 100.0;
+        break;
+    default:
+        break;
+    }
+
+    if (groupe == GroupeEtat::SemainiersEtiquettes || groupe == GroupeEtat::CartesEtEtiquettes) {
+        report::Band &bande = detailEtiquette ? *detailEtiquette : etat.detail();
+        bande.setHeightMm(HauteurEtiquetteMm());
+    }
+}

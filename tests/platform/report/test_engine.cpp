@@ -1,0 +1,496 @@
+// Layout of the banded engine: bands in order, page breaks, groups,
+// sub-details, columns, hooks, run-time elements.
+#include "platform/report/colors.h"
+#include "platform/report/fonts.h"
+#include "platform/report/report.h"
+#include "platform/report/rows.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/format.h"
+#include "sampleform.h"
+
+#include <QBuffer>
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace report;
+
+namespace {
+QStringList namedTexts(const Document &doc, const QStringList &names)
+{
+    QStringList out;
+    for (const Page &p : doc.pages)
+        for (const PageItem &it : p.items)
+            if (names.contains(it.name))
+                out << it.text;
+    return out;
+}
+double topOf(const Page &p, const QString &name, int index = 0)
+{
+    auto items = p.named(name);
+    return int(items.size()) > index ? items[size_t(index)]->rect.top() : -1;
+}
+} // namespace
+
+class TestEngine : public QObject {
+    Q_OBJECT
+    rtl::FixedClock clock{rtl::encodeDate(2026, 3, 14) + rtl::encodeTime(9, 30)};
+private slots:
+    void initTestCase() { rtl::setClock(&clock); }
+    void cleanupTestCase() { rtl::setClock(nullptr); }
+
+    void everyBandInOrder()
+    {
+        SampleForm f({"Soins A", "Soins B"}, 4);
+        const Document doc = f.run();
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.title, QStringLiteral("Essai"));
+
+        const QStringList expected = {
+            "T", "CH", "G:Soins A",
+            "D:PATIENT01", "C", "SH", "S:PATIENT01-L1", "S:PATIENT01-L2", "SF",
+            "D:PATIENT02", "C", "SH", "S:PATIENT02-L1", "S:PATIENT02-L2", "SF",
+            "D:PATIENT03", "C", "SH", "S:PATIENT03-L1", "S:PATIENT03-L2", "SF",
+            "D:PATIENT04", "C", "SH", "S:PATIENT04-L1", "S:PATIENT04-L2", "SF",
+            "GF", "G:Soins B",
+            "D:PATIENT05", "C", "SH", "S:PATIENT05-L1", "S:PATIENT05-L2", "SF",
+            "D:PATIENT06", "C", "SH", "S:PATIENT06-L1", "S:PATIENT06-L2", "SF",
+            "D:PATIENT07", "C", "SH", "S:PATIENT07-L1",
+            "PF1", "PH2", "CH",
+            "S:PATIENT07-L2", "SF",
+            "D:PATIENT08", "C", "SH", "S:PATIENT08-L1", "S:PATIENT08-L2", "SF",
+            "GF", "SUM"};
+        QCOMPARE(f.events, expected);
+
+        // Texts of the data elements, through their masks, in page order.
+        QCOMPARE(namedTexts(doc, {"nom"}).size(), 8);
+        QCOMPARE(namedTexts(doc, {"poids"}).first(), QStringLiteral("61,50"));
+        QCOMPARE(namedTexts(doc, {"naissance"}).first(), rtl::FormatDateTime("dd/mm/yyyy", 20001));
+        QCOMPARE(namedTexts(doc, {"service", "ligne"}).mid(0, 3),
+                 QStringList({"Soins A", "PATIENT01-L1", "PATIENT01-L2"}));
+    }
+
+    void positionsAndPageBreak()
+    {
+        SampleForm f({"Soins A", "Soins B"}, 4);
+        const Document doc = f.run();
+        const Page &p1 = doc.pages[0];
+        const Page &p2 = doc.pages[1];
+        QCOMPARE(p1.sizeMm, QSizeF(210, 297));
+
+        // Page 1: no page header, the title at the top margin, then the column header.
+        QVERIFY(!p1.item("ph"));
+        QCOMPARE(topOf(p1, "titre"), 10.0);
+        QCOMPARE(topOf(p1, "colnom"), 10.0 + 40 + 1);
+        QCOMPARE(topOf(p1, "service"), 58.0 + 1);
+        QCOMPARE(topOf(p1, "nom"), 66.0 + 1);
+        QCOMPARE(topOf(p1, "enfant"), 73.0);
+        QCOMPARE(topOf(p1, "nom", 1), 96.0 + 1);
+        QCOMPARE(topOf(p1, "finservice"), 186.0);
+        QCOMPARE(p1.item("nom")->rect.left(), 15.0);
+
+        // The line that no longer fits above the footer opens page 2.
+        QCOMPARE(topOf(p1, "lignes", 6), 272.0);   // PATIENT07's line header: the last band of page 1
+        QCOMPARE(p1.named("ligne").size(), size_t(12));
+        QCOMPARE(topOf(p1, "suite"), 297.0 - 10 - 8 + 2);
+
+        // Page 2: header (every page but the first), column header, the rest.
+        QCOMPARE(topOf(p2, "ph"), 10.0);
+        QCOMPARE(p2.item("phnum")->text, QStringLiteral("Page 2"));
+        QCOMPARE(topOf(p2, "colnom"), 21.0);
+        QCOMPARE(p2.named("ligne").front()->text, QStringLiteral("PATIENT07-L1"));
+        QCOMPARE(topOf(p2, "ligne"), 28.0);
+        QVERIFY(!p2.item("titre"));
+        // Summary on the last page; the footer is not printed on the last page.
+        QCOMPARE(topOf(p2, "fin"), 77.0 + 2);
+        QVERIFY(!p2.item("suite"));
+        // Nothing of the body runs into the footer's room.
+        for (const PageItem &it : p1.items)
+            if (it.name != "suite")
+                QVERIFY2(it.rect.bottom() <= 279.0 + 1e-6, qPrintable(it.name));
+    }
+
+    void elementsOnThePage()
+    {
+        SampleForm f({"Soins A"}, 1);
+        const Document doc = f.run();
+        const Page &p = doc.pages[0];
+        const PageItem *t = p.item("titre");
+        QCOMPARE(t->kind, ItemKind::Text);
+        QCOMPARE(t->rect, QRectF(10, 10, 190, 8));
+        QCOMPARE(t->alignment, Qt::AlignHCenter);
+        QVERIFY(t->frame.any());
+        QCOMPARE(t->pen.style, Qt::DotLine);
+        QVERIFY(t->font.bold);
+
+        const PageItem *rich = p.item("rich");
+        QCOMPARE(rich->kind, ItemKind::RichText);
+        QCOMPARE(rich->text, QStringLiteral("Rouge\nGras"));
+
+        // A 40 × 20 picture stretched into 20 × 20, proportions kept, centred.
+        const PageItem *ph = p.item("photo");
+        QCOMPARE(ph->kind, ItemKind::Picture);
+        QCOMPARE(ph->rect, QRectF(110, 25, 20, 10));
+        QCOMPARE(ph->clip, QRectF(110, 20, 20, 20));
+
+        const PageItem *disc = p.item("disque");
+        QCOMPARE(disc->kind, ItemKind::Ellipse);
+        QCOMPARE(disc->fill, QColor(Qt::red));
+        QCOMPARE(p.item("cadre")->pen.style, Qt::DotLine);
+        QCOMPARE(p.item("barre")->line, QLineF(150, 20, 160, 30));
+        QCOMPARE(p.item("trait")->kind, ItemKind::Line);
+
+        const PageItem *code = p.item("code");
+        QCOMPARE(code->kind, ItemKind::Barcode);
+        QCOMPARE(code->barcode, BarcodeKind::Code128);
+        QCOMPARE(code->rotation, 90);
+        QVERIFY(code->barcodeText);
+        QCOMPARE(code->text, QStringLiteral("JJ1000123"));
+        QCOMPARE(p.item("qr")->barcode, BarcodeKind::QrCode);
+
+        QCOMPARE(p.item("date")->text, QStringLiteral("Imprimé le 14/03/2026"));
+        const PageItem *v = p.item("vertical");
+        QCOMPARE(v->rotation, 90);
+        QVERIFY(v->rect.height() > v->rect.width());   // turned: the text runs up the box
+        QVERIFY(p.item("enfant")->font.italic);
+    }
+
+    void hookSuppressesBandWithoutRoom()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = 10;
+        r.setDetailCount(3);
+        Band &d = r.detail();
+        d.height = 10;
+        Label &l = d.addLabel("n", 0, 0, "");
+        d.beforePrint = [&](Band &, bool &print) {
+            l.caption = QString::number(r.recordNumber());
+            print = r.recordNumber() != 2;
+        };
+        const Document doc = r.run();
+        const auto items = doc.pages[0].named("n");
+        QCOMPARE(items.size(), size_t(2));
+        QCOMPARE(items[0]->text, QStringLiteral("1"));
+        QCOMPARE(items[1]->text, QStringLiteral("3"));
+        QCOMPARE(items[1]->rect.top(), 20.0);   // where row 2 would have been
+    }
+
+    void hooksChangeHeightsAndElements()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = 0;
+        r.setDetailCount(2);
+        Band &d = r.detail();
+        d.height = 10;
+        Label &l = d.addLabel("n", 0, 0, "x");
+        d.beforePrint = [&](Band &b, bool &) {
+            b.setHeightMm(r.recordNumber() == 1 ? 28.44 : 5);
+            l.top = r.recordNumber();
+            l.color = colorFromBgr(16711680);
+        };
+        const Document doc = r.run();
+        const auto items = doc.pages[0].named("n");
+        QCOMPARE(items[0]->rect.top(), 1.0);
+        QCOMPARE(items[1]->rect.top(), 28.44 + 2);
+        QCOMPARE(items[1]->color, QColor(Qt::blue));
+    }
+
+    void runTimeElementsAreResetAtEachStart()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.setDetailCount(3);
+        int counter = 0;
+        r.onStart = [&] { counter = 0; };
+        Band &d = r.detail();
+        d.height = 10;
+        d.beforePrint = [&](Band &b, bool &) {
+            ++counter;
+            b.addLabel(QStringLiteral("ajout"), counter * 10, 0, QString::number(counter));
+        };
+        const Document first = r.run();
+        const Document second = r.run();
+        QCOMPARE(first.pages[0].named("ajout").size(), size_t(1 + 2 + 3));
+        QVERIFY(first == second);
+        QCOMPARE(d.elements().size(), size_t(3));   // those of the last run only
+        QVERIFY(d.elements().front()->createdAtRunTime());
+    }
+
+    void elementsMovedOffTheBandPrintNothing()
+    {
+        Report r;
+        r.setDetailCount(1);
+        r.detail().height = 50;
+        r.detail().addLabel("cache", 5000, 0, "caché");
+        r.detail().addLabel("cache2", -5000, 0, "caché");
+        r.detail().addLabel("vu", 10, 0, "vu").visible = true;
+        Label &inv = r.detail().addLabel("invisible", 10, 20, "non");
+        inv.visible = false;
+        const Document doc = r.run();
+        QCOMPARE(doc.pages[0].texts(), QStringList{"vu"});
+    }
+
+    void frontAndBack()
+    {
+        Report r;
+        r.setDetailCount(1);
+        r.detail().height = 50;
+        Label &a = r.detail().addLabel("a", 0, 0, "a");
+        r.detail().addLabel("b", 0, 0, "b");
+        a.bringToFront();
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"b", "a"}));
+        a.sendToBack();
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"a", "b"}));
+    }
+
+    void detailFilledDownInColumns()
+    {
+        // A card of 4 columns of 7 compartments, as the sequential card lays them.
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.leftMm = 10;
+        r.page.rightMm = 10;
+        r.page.topMm = 8;
+        r.page.bottomMm = 0;
+        r.page.columns = 4;
+        r.pageHeader().height = 87.5;
+        r.pageHeader().addLabel("entete", 0, 0, "En-tête");
+        r.setDetailCount(30);
+        Band &d = r.detail();
+        d.setHeightMm(28.4);
+        Label &n = d.addLabel("case", 1, 1, "");
+        d.beforePrint = [&](Band &, bool &) { n.caption = QString::number(r.recordNumber()); };
+        r.summary().height = 5;
+        r.summary().addLabel("fin", 0, 0, "fin");
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        const auto cells = doc.pages[0].named("case");
+        QCOMPARE(cells.size(), size_t(28));
+        const double colWidth = 190.0 / 4;
+        for (int i = 0; i < 28; ++i) {
+            QCOMPARE(cells[size_t(i)]->text, QString::number(i + 1));
+            QCOMPARE(cells[size_t(i)]->rect.left(), 10 + (i / 7) * colWidth + 1);
+            QVERIFY(qAbs(cells[size_t(i)]->rect.top() - (8 + 87.5 + (i % 7) * 28.4 + 1)) < 1e-9);
+        }
+        // Page 2: two compartments down the first column, then the summary under them.
+        const auto rest = doc.pages[1].named("case");
+        QCOMPARE(rest.size(), size_t(2));
+        QCOMPARE(rest[1]->rect.left(), 11.0);
+        QVERIFY(qAbs(doc.pages[1].item("fin")->rect.top() - (8 + 87.5 + 2 * 28.4)) < 1e-9);
+    }
+
+    void keptWholeWithItsChildren()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = 0;
+        r.page.bottomMm = 0;
+        r.setDetailCount(3);
+        Band &d = r.detail();
+        d.height = 100;
+        d.keepWithChildren = true;
+        d.addLabel("parent", 0, 0, "parent");
+        d.child().height = 50;
+        d.child().addLabel("enfant", 0, 0, "enfant");
+        // 150 per row: row 2 starts at 150 and its child would end at 300 > 297.
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 3);
+        QCOMPARE(doc.pages[1].item("parent")->rect.top(), 0.0);
+        QCOMPARE(doc.pages[1].item("enfant")->rect.top(), 100.0);
+        d.keepWithChildren = false;
+        const Document loose = r.run();
+        QCOMPARE(loose.pages[0].named("parent").size(), size_t(2));
+        QCOMPARE(loose.pages[1].item("enfant")->rect.top(), 0.0);
+    }
+
+    void designUnitsAndZoom_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<double>("mmPerUnit");
+        QTest::newRow("millimetres") << int(Units::Millimetres) << 100 << 1.0;
+        QTest::newRow("pixels 100 %") << int(Units::Pixels) << 100 << 25.4 / 96;
+        QTest::newRow("pixels 120 %") << int(Units::Pixels) << 120 << 25.4 / (96 * 1.2);
+        QTest::newRow("pixels 140 %") << int(Units::Pixels) << 140 << 25.4 / (96 * 1.4);
+    }
+    void designUnitsAndZoom()
+    {
+        QFETCH(int, units);
+        QFETCH(int, zoom);
+        QFETCH(double, mmPerUnit);
+        Report r;
+        r.page.units = Units(units);
+        r.page.zoom = zoom;
+        r.page.landscape = true;
+        r.page.leftMm = 6;
+        r.page.topMm = 10;
+        r.setDetailCount(1);
+        r.detail().height = 200;
+        r.detail().addShape("s", ShapeKind::Rectangle, 100, 50, 30, 20);
+        const Document doc = r.run();
+        QCOMPARE(doc.pages[0].sizeMm, QSizeF(297, 210));
+        const QRectF got = doc.pages[0].item("s")->rect;
+        QVERIFY(qAbs(got.left() - (6 + 100 * mmPerUnit)) < 1e-9);
+        QVERIFY(qAbs(got.top() - (10 + 50 * mmPerUnit)) < 1e-9);
+        QVERIFY(qAbs(got.width() - 30 * mmPerUnit) < 1e-9);
+    }
+
+    void autoSizedLabels()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.leftMm = r.page.topMm = 0;
+        r.setDetailCount(1);
+        r.detail().height = 50;
+        Label &left = r.detail().addLabel("g", 10, 0, "Médicament", {"Arial", 9});
+        Label &right = r.detail().addLabel("d", 10, 10, "Médicament", {"Arial", 9});
+        right.width = 100;
+        right.alignment = Qt::AlignRight;
+        Label &narrow = r.detail().addLabel("n", 10, 20, "Médicament", {"Arial Narrow", 9});
+        Q_UNUSED(left);
+        Q_UNUSED(narrow);
+        const Page p = r.run().pages[0];
+        const double w = p.item("g")->rect.width();
+        QVERIFY(w > 10 && w < 30);
+        QVERIFY(qAbs(p.item("d")->rect.right() - 110) < 1e-9);
+        QVERIFY(qAbs(p.item("d")->rect.width() - w) < 1e-9);
+        QVERIFY(p.item("n")->rect.width() < w * 0.9);   // the narrow face is narrower
+    }
+
+    void windowsColours_data()
+    {
+        QTest::addColumn<qint64>("stored");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("red") << qint64(255) << QColor(255, 0, 0);
+        QTest::newRow("green") << qint64(65280) << QColor(0, 255, 0);
+        QTest::newRow("blue") << qint64(16711680) << QColor(0, 0, 255);
+        QTest::newRow("white") << qint64(16777215) << QColor(255, 255, 255);
+        QTest::newRow("teal 0x808000") << qint64(0x808000) << QColor(0, 0x80, 0x80);
+    }
+    void windowsColours()
+    {
+        QFETCH(qint64, stored);
+        QFETCH(QColor, colour);
+        QCOMPARE(colorFromBgr(stored), colour);
+        QCOMPARE(bgrFromColor(colour), stored);
+        QCOMPARE(storedColorOrWhite(0), QColor(Qt::white));
+    }
+
+    void fontsOfTheSheets_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("installed");
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Arial Narrow") << "Arial Narrow" << "Liberation Sans Narrow";
+        QTest::newRow("arial narrow") << "Arial narrow" << "Liberation Sans Narrow";
+        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+    }
+    void fontsOfTheSheets()
+    {
+        QFETCH(QString, family);
+        QFETCH(QString, installed);
+        QCOMPARE(mappedFamily(family), installed);
+        QCOMPARE(QFontInfo(toQFont(FontSpec{family, 9})).family(), installed);
+    }
+
+    void groupsOnlyOnChange()
+    {
+        ListRows rows;
+        for (const char *s : {"A", "A", "B", "A"})
+            rows.append({{"S", QString::fromLatin1(s)}});
+        Report r;
+        r.setRows(&rows);
+        QStringList seen;
+        Group &g = r.addGroup([&] { return rows.value("s"); });   // field names ignore case
+        g.header->beforePrint = [&](Band &, bool &) { seen << "H" + rows.value("S").toString(); };
+        g.footer->beforePrint = [&](Band &, bool &) { seen << "F"; };
+        r.detail().beforePrint = [&](Band &, bool &) { seen << "d"; };
+        r.run();
+        QCOMPARE(seen, QStringList({"HA", "d", "d", "F", "HB", "d", "F", "HA", "d", "F"}));
+    }
+
+    void unreadablePictureStaysBlank()
+    {
+        QTemporaryDir dir;
+        Report r;
+        r.setDetailCount(1);
+        r.detail().height = 50;
+        Picture &p = r.detail().addPicture("photo", 0, 0, 40, 40);
+        QImage good(10, 10, QImage::Format_RGB32);
+        good.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        QVERIFY(good.save(&buf, "JPG"));
+        QVERIFY(p.loadFromData(jpeg));
+        QCOMPARE(r.run().pages[0].item("photo")->rect.size(), QSizeF(10 * 25.4 / 96, 10 * 25.4 / 96));
+        QVERIFY(!p.loadFromData("pas une image"));
+        QVERIFY(p.image.isNull());
+        QVERIFY(!r.run().pages[0].item("photo"));
+        QVERIFY(!p.loadFromFile(dir.filePath("absent.jpg")));
+        const QString file = dir.filePath("logo.png");
+        QVERIFY(good.save(file));
+        QVERIFY(p.loadFromFile(file));
+        QCOMPARE(p.image.size(), QSize(10, 10));
+    }
+
+    void displayMasks_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<QString>("text");
+        const int number = int(DataText::MaskKind::Number), date = int(DataText::MaskKind::Date),
+                  text = int(DataText::MaskKind::Text);
+        QTest::newRow("pieces #.##") << QVariant(2.5) << number << "#.##" << "2,5";
+        QTest::newRow("whole #.##") << QVariant(3.0) << number << "#.##" << "3";
+        QTest::newRow("0.00") << QVariant(1.5) << number << "0.00" << "1,50";
+        QTest::newRow("date") << QVariant(rtl::encodeDate(2026, 3, 2)) << date << "dd/mm/yyyy" << "02/03/2026";
+        QTest::newRow("date not set") << QVariant(0.0) << date << "dd/mm/yyyy" << "";
+        QTest::newRow("QDate") << QVariant(QDate(2026, 3, 2)) << date << "dd/mm/yyyy" << "02/03/2026";
+        QTest::newRow("null") << QVariant() << number << "0.00" << "";
+        QTest::newRow("text") << QVariant("Chambre 12") << text << "" << "Chambre 12";
+        QTest::newRow("real as text") << QVariant(0.75) << text << "" << "0,75";
+        QTest::newRow("not a number") << QVariant("abc") << number << "0.00" << "abc";
+    }
+    void displayMasks()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, kind);
+        QFETCH(QString, mask);
+        QFETCH(QString, text);
+        QCOMPARE(DataText::formatValue(value, DataText::MaskKind(kind), mask), text);
+    }
+
+    void withoutRowsTheDetailPrintsOnce()
+    {
+        Report r;
+        r.titleBand().height = 10;
+        r.titleBand().addLabel("t", 0, 0, "Feuille supplémentaire");
+        r.titleBand().child().height = 10;
+        r.titleBand().child().addLabel("c", 0, 0, "Découper la feuille");
+        r.detail().height = 10;
+        r.detail().addLabel("d", 0, 0, "détail");
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"Feuille supplémentaire", "Découper la feuille", "détail"}));
+        r.setDetailCount(0);
+        QCOMPARE(r.run().pages[0].texts(), QStringList({"Feuille supplémentaire", "Découper la feuille"}));
+    }
+
+    void emptyRowsStillGiveOnePage()
+    {
+        ListRows rows;
+        Report r;
+        r.setRows(&rows);
+        r.titleBand().height = 10;
+        r.titleBand().addLabel("t", 0, 0, "Aucune ligne");
+        r.detail().height = 10;
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 1);
+        QCOMPARE(doc.pages[0].texts(), QStringList{"Aucune ligne"});
+    }
+};
+
+QTEST_MAIN(TestEngine)
+#include "test_engine.moc"
