@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "print/weekly/printdialog.h"
 #include "shell/fmain.h"
 
 #include <QApplication>
@@ -15,8 +16,9 @@ int main(int argc, char **argv)
     TFmain Fmain;
     TDatamodule1 dossier;
     Datamodule1 = &dossier;
-    // The shared print dialog is created here, between the two data modules,
-    // once the weekly printing folder provides it (FprintDialog).
+    // The one print dialog every report goes through.
+    TFprintDialog printDialog(&Fmain);
+    FprintDialog = &printDialog;
     TDataModuleDib baseMedicaments;
     DataModuleDib = &baseMedicaments;
 
@@ -24,6 +26,7 @@ int main(int argc, char **argv)
     const int code = app.exec();
 
     DataModuleDib = nullptr;
+    FprintDialog = nullptr;
     Datamodule1 = nullptr;
     return code;
 }
