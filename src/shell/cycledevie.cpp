@@ -48,6 +48,8 @@ std::optional<QString> CycleDeVie::TexteRappel(double derniereSauvegarde, bool n
 
 void CycleDeVie::FormShow()
 {
+    if (m_arrete)
+        return;
     QString version = TexteVersion();
     m_dib.Ouvre_Mybase();
     if (m_dib.Ouverte()) {
@@ -62,7 +64,7 @@ void CycleDeVie::FormShow()
 
 bool CycleDeVie::Demarre()
 {
-    if (!m_premiere)
+    if (!m_premiere || m_arrete)
         return !m_arrete;
 
     // Locale override of this program; the French date formats are forced,

@@ -192,8 +192,12 @@ void TFmain::FenetresParDefaut()
         // At once: the close finds the cycle stopped and saves nothing.
         TimerCrash->stop();
         close();
-        if (QuitteApplication)
+        if (QuitteApplication) {
             QCoreApplication::exit(0);
+            // Also when the application's loop has not started yet (a stop
+            // during the first show): it ends as soon as it runs.
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
     };
 }
 

@@ -148,6 +148,7 @@ private slots:
     void closeSavesDossierAndPanel_data();
     void closeSavesDossierAndPanel();
     void stopFile();
+    void stopFileBeforeTheStart();
 };
 
 void TestCycleDeVie::startWithTheChooser()
@@ -506,6 +507,22 @@ void TestCycleDeVie::stopFile()
     QVERIFY(b.cycle->FermetureDemandee());
     QVERIFY(b.rappelsVus.isEmpty());
     QVERIFY(b.app.reglages->read("TaillePanelGauche") != std::optional<QString>("123"));
+}
+
+void TestCycleDeVie::stopFileBeforeTheStart()
+{
+    // The stop file found while the first show is still on screen: the start-up does not run.
+    Banc b;
+    QFile f(b.app.fichier("CRASH.TXT"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    b.choix = {"Essai.vlq"};
+    b.connexions = {"ADMIN"};
+    QVERIFY(b.cycle->VerifieFichierArret());
+    QVERIFY(!b.cycle->Demarre());
+    QCOMPARE(b.vus, QStringList());
+    QCOMPARE(b.arrets, 1);
+    QVERIFY(!b.dm->Ouverte());
 }
 
 QTEST_MAIN(TestCycleDeVie)

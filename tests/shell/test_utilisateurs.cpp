@@ -38,6 +38,7 @@ private slots:
     void login_data();
     void login();
     void clearPasswordReplacedByItsDigest();
+    void digestFitsAnOlderDossier();
     void adminPreselected_data();
     void adminPreselected();
     void loginWindow();
@@ -138,6 +139,24 @@ void TestUtilisateurs::clearPasswordReplacedByItsDigest()
     QVERIFY(EstMotDePasseHache(Stocke(*dm, "ADMIN")));
     QVERIFY(id.Valide("ADMIN", ""));
     QVERIFY(!id.Valide("ADMIN", "x"));
+}
+
+void TestUtilisateurs::digestFitsAnOlderDossier()
+{
+    // Dossiers of earlier versions declare the password column ten characters wide.
+    Application app;
+    fixtures::DossierSelon(CheminBase, fixtures::SchemaAvecColonne("T_USER", "MotDePasse", db::JetType::Text, 10));
+    auto dm = app.module();
+    QVERIFY(dm->Ouvre_BaseSQL());
+    Identification id(*dm);
+    QVERIFY(id.Valide("ADMIN", ""));
+    const QString stocke = Stocke(*dm, "ADMIN");
+    QVERIFY(stocke.size() > 10);
+    dm->Ferme_baseSQL();
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(Stocke(*dm, "ADMIN"), stocke);
+    QVERIFY(id.Valide("admin", ""));
+    QVERIFY(!id.Valide("admin", "x"));
 }
 
 void TestUtilisateurs::adminPreselected_data()
