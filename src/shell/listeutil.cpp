@@ -206,11 +206,23 @@ TFListeUtil::TFListeUtil(TDatamodule1 &dm, QWidget *parent)
     QPushButton *ajouter = bouton(QStringLiteral("Ajouter"), QStringLiteral("BtnAjouter"), QStringLiteral("Ajouter"));
     QPushButton *supprimer = bouton(QStringLiteral("Supprimer la fiche"), QStringLiteral("BtnSupprimer"),
                                     QStringLiteral("Supprimer la fiche"));
+    // Every command works on the row shown selected, and the selection follows
+    // the row the command leaves current.
+    auto commande = [this](void (GestionUtilisateurs::*action)()) {
+        return [this, action] {
+            const QModelIndex i = Grille->currentIndex();
+            if (i.isValid())
+                m_modele->moveTo(i.row());
+            (m_gestion.*action)();
+            if (m_dm.ADOuser.RecNo() > 0)
+                Grille->selectRow(m_dm.ADOuser.RecNo() - 1);
+        };
+    };
     connect(fermer, &QPushButton::clicked, this, &QDialog::accept);
-    connect(voir, &QPushButton::clicked, this, [this] { m_gestion.Modifie(); });
-    connect(Grille, &QTableView::doubleClicked, this, [this] { m_gestion.Modifie(); });
-    connect(ajouter, &QPushButton::clicked, this, [this] { m_gestion.Ajoute(); });
-    connect(supprimer, &QPushButton::clicked, this, [this] { m_gestion.Supprime(); });
+    connect(voir, &QPushButton::clicked, this, commande(&GestionUtilisateurs::Modifie));
+    connect(Grille, &QTableView::doubleClicked, this, commande(&GestionUtilisateurs::Modifie));
+    connect(ajouter, &QPushButton::clicked, this, commande(&GestionUtilisateurs::Ajoute));
+    connect(supprimer, &QPushButton::clicked, this, commande(&GestionUtilisateurs::Supprime));
 
     auto *barre = new QHBoxLayout;
     barre->addWidget(ajouter);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTimer>
@@ -140,6 +141,7 @@ private slots:
     void cancelledChooserEndsTheProgram();
     void cancelledLoginEndsTheProgram();
     void stopFileEndsTheProgram();
+    void closeRemindsOfAnOldBackup();
 };
 
 void TestFmain::startReachesTheMainWindow()
@@ -228,6 +230,51 @@ void TestFmain::stopFileEndsTheProgram()
     QVERIFY(!p.dib->Ouverte());
     // Nothing saved.
     QCOMPARE(p.app.reglages->read("TaillePanelGauche"), std::optional<QString>("400"));
+}
+
+void TestFmain::closeRemindsOfAnOldBackup()
+{
+    Poste p;
+    {
+        db::Connection c;
+        c.open(p.app.fichier("Myvelmaquorin.dib"));
+        c.exec("update T_PARAM set DATEDERNIERESAUVEGARDE = 0");
+    }
+    Automate a;
+    a.etapes = {Choisit("Essai.vlq"), Connecte("ADMIN", "")};
+    TFmain w;
+    p.Prepare(w);
+    int sauvegardes = 0;
+    w.Fenetres.Sauvegarde = [&] { ++sauvegardes; };
+    w.show();
+    QTRY_VERIFY_WITH_TIMEOUT(UtilisateurCourant == "ADMIN", 20000);
+
+    // The reminder: "Oui" opens the backup and the window stays; "Non et quitter" closes it.
+    QString texte;
+    auto repond = [&](const QString &bouton) {
+        return [&, bouton](QWidget *m) {
+            auto *box = qobject_cast<QMessageBox *>(m);
+            if (!box)
+                return false;
+            texte = box->text();
+            if (bouton == "Oui")
+                box->grab().save(QDir::temp().filePath("velma-rappel.png"));
+            for (QAbstractButton *b : box->buttons())
+                if (b->text() == bouton)
+                    b->click();
+            return true;
+        };
+    };
+    a.etapes = {repond("Oui")};
+    QVERIFY(!w.close());
+    QCOMPARE(texte, "Ce dossier n'a jamais été sauvegardé<br>Voulez vous sauvegarder maintenant ?");
+    QCOMPARE(sauvegardes, 1);
+    QVERIFY(w.isVisible());
+    QVERIFY(p.dm->Ouverte());
+    a.etapes = {repond("Non et quitter")};
+    QVERIFY(w.close());
+    QCOMPARE(sauvegardes, 1);
+    QVERIFY(!p.dm->Ouverte());
 }
 
 QTEST_MAIN(TestFmain)

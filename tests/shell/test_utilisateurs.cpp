@@ -320,6 +320,13 @@ void TestUtilisateurs::listWindow()
         noms << m->index(r, 0).data().toString();
     QCOMPARE(noms, (QStringList{"ADMIN", "Bruno", "Zoé"}));
     w.grab().save(QDir::temp().filePath("velma-utilisateurs.png"));
+    // "Supprimer la fiche" deletes the row shown selected, whatever row the cursor stood on.
+    w.Grille->selectRow(2);
+    dm->ADOuser.First();
+    app.prompts.answers = {ui::Answer::Yes};
+    w.findChild<QPushButton *>("BtnSupprimer")->click();
+    QCOMPARE(dm->ADOConnection1.scalar("select group_concat(Pseudo) from T_USER").toString(), "ADMIN,Bruno");
+    QCOMPARE(w.Grille->currentIndex().row(), dm->ADOuser.RecNo() - 1);
 
     TFdetUtil d;
     FicheUtilisateur f;
