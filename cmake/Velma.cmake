@@ -7,7 +7,7 @@ target_link_libraries(velma_qt INTERFACE
 target_include_directories(velma_qt INTERFACE "${PROJECT_SOURCE_DIR}/src")
 
 # Precompiled headers: built once, reused by every library and test.
-file(WRITE "${CMAKE_BINARY_DIR}/pch_dummy.cpp" "// precompiled headers holder\n")
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/pch_dummy.cpp" CONTENT "// precompiled headers holder\n")
 add_library(velma_pch STATIC "${CMAKE_BINARY_DIR}/pch_dummy.cpp")
 target_link_libraries(velma_pch PUBLIC velma_qt)
 target_precompile_headers(velma_pch PRIVATE
@@ -27,13 +27,27 @@ function(velma_present_targets out)
   set(${out} ${_r} PARENT_SCOPE)
 endfunction()
 
+# moc runs again only when a file it has already read changes: a header added
+# to a folder later would never be seen. Each target therefore carries a small
+# header listing its files, rewritten when the list changes, which moc reads.
+function(velma_source_list out name)
+  set(_text "// Files of ${name}, for moc to notice new ones.\n")
+  foreach(_f ${ARGN})
+    string(APPEND _text "// ${_f}\n")
+  endforeach()
+  set(_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_files.h")
+  file(CONFIGURE OUTPUT "${_file}" CONTENT "${_text}")
+  set(${out} "${_file}" PARENT_SCOPE)
+endfunction()
+
 # velma_library(<name> DEPS <targets...>)
 # Builds every .cpp/.h of the calling folder into a static library.
 function(velma_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXTRA_SOURCES" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
-  add_library(${name} STATIC ${_src} ${ARG_EXTRA_SOURCES})
+  velma_source_list(_list ${name} ${_src})
+  add_library(${name} STATIC ${_src} ${ARG_EXTRA_SOURCES} ${_list})
   velma_present_targets(_deps ${ARG_DEPS})
   target_link_libraries(${name} PUBLIC velma_qt ${_deps})
   target_precompile_headers(${name} REUSE_FROM velma_pch)
@@ -56,7 +70,8 @@ function(velma_tests)
   foreach(_t ${_tests})
     get_filename_component(_n "${_t}" NAME_WE)
     set(_target "${_prefix}_${_n}")
-    add_executable(${_target} "${_t}" ${_helpers})
+    velma_source_list(_list ${_target} "${_t}" ${_helpers})
+    add_executable(${_target} "${_t}" ${_helpers} ${_list})
     velma_present_targets(_deps ${ARG_DEPS})
     target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${_deps})
     target_include_directories(${_target} PRIVATE
