@@ -73,6 +73,10 @@ public:
     /// then closed and the program stopped, nothing saved.
     bool VerifieFichierArret();
 
+    /// Closes both bases and ends the program at once (after a failure the
+    /// program cannot go on from).
+    void ArretImmediat() { Arreter(); }
+
     bool PremiereActivation() const { return m_premiere; }
     /// True once the program was told to stop.
     bool Arrete() const { return m_arrete; }

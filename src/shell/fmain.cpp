@@ -141,14 +141,9 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     connect(TimerCrash, &QTimer::timeout, this, &TFmain::TimerCrashTimer);
     TimerCrash->start();
 
-    connect(AdvOUVRIR, &QPushButton::clicked, this, [this] {
-        if (m_cycle)
-            m_cycle->ChangeDossier();
-    });
-    connect(AdvTBconnexion, &QPushButton::clicked, this, [this] {
-        if (m_cycle)
-            m_cycle->ChangeUtilisateur();
-    });
+    connect(AdvOUVRIR, &QPushButton::clicked, this, [this] { Protege([this] { m_cycle->ChangeDossier(); }); });
+    connect(AdvTBconnexion, &QPushButton::clicked, this,
+            [this] { Protege([this] { m_cycle->ChangeUtilisateur(); }); });
     connect(AdvQuitter, &QPushButton::clicked, this, &QWidget::close);
 
     FenetresParDefaut();
@@ -240,16 +235,26 @@ void TFmain::FormActivate()
     if (m_cycle->PremiereActivation()) {
         m_enDemarrage = true;
         bool fini = false;
-        try {
-            fini = m_cycle->Demarre();
-        } catch (const db::DbError &err) {
-            ui::prompts().error(err.message());
-        }
+        Protege([&] { fini = m_cycle->Demarre(); });
         m_enDemarrage = false;
         if (!fini)
             return;
     }
     m_cycle->Activation();
+}
+
+void TFmain::Protege(const std::function<void()> &travail)
+{
+    if (!m_cycle || m_cycle->Arrete())
+        return;
+    try {
+        travail();
+    } catch (const db::DbError &err) {
+        // A dossier that fails half-way through its opening or a login leaves
+        // no usable state: the user is told and the program ends.
+        ui::prompts().error(err.message());
+        m_cycle->ArretImmediat();
+    }
 }
 
 void TFmain::TimerCrashTimer()

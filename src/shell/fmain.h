@@ -89,6 +89,8 @@ protected:
 
 private:
     void FenetresParDefaut();
+    /// Runs a step of the life cycle; a database failure is told and ends the program.
+    void Protege(const std::function<void()> &travail);
     bool CreeCycle();
     std::unique_ptr<CycleDeVie> m_cycle;
     bool m_demarrageDemande = false;
