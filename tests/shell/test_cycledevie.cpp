@@ -158,6 +158,10 @@ void TestCycleDeVie::startWithTheChooser()
     b.Utilisateur("Marie", "2");
     b.choix = {"Essai.vlq"};
     b.connexions = {"Marie"};
+    QFile assistant(b.app.fichier("VelmaquorinAssist.exe"));
+    QVERIFY(assistant.open(QIODevice::WriteOnly));
+    assistant.close();
+    b.app.reglages->writeBool("ExportActif", true);
     QVERIFY(b.cycle->PremiereActivation());
     QVERIFY(b.cycle->Demarre());
     QVERIFY(!b.cycle->PremiereActivation());
@@ -169,6 +173,8 @@ void TestCycleDeVie::startWithTheChooser()
     QCOMPARE(b.vue.version, "1.80.08a - 27/3/19 " + fixtures::kDateBaseEssai);
     QCOMPARE(b.vue.largeur, 475);
     QCOMPARE(b.vue.look, 1);
+    QVERIFY(b.vue.assistant);
+    QVERIFY(b.vue.exporter);
     QCOMPARE(UtilisateurCourant, "Marie");
     QVERIFY(DroitModification);
     QCOMPARE(b.Traces(), QStringList{"Identifiction Marie / Marie"});
@@ -203,6 +209,8 @@ void TestCycleDeVie::startReopensTheLastDossier()
     QVERIFY(b.cycle->Demarre());
     QCOMPARE(b.vus.contains("choix:"), chooser);
     QCOMPARE(b.dm->ADOConnection1.path(), chooser ? b.app.fichier("Essai.vlq") : autre);
+    QVERIFY(!b.vue.assistant);
+    QVERIFY(!b.vue.exporter);
 }
 
 void TestCycleDeVie::chooserCancelledStops()
