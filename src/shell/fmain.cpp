@@ -4,6 +4,7 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
+#include "data/fpref.h"
 #include "data/globals.h"
 #include "platform/db/dberror.h"
 #include "platform/rtl/datetime.h"
@@ -181,6 +182,11 @@ void TFmain::FenetresParDefaut()
         if (!Datamodule1 || !DataModuleDib)
             return;
         TFechanges d(*Datamodule1, *DataModuleDib, this);
+        d.Parametres = [&d] {
+            TFpref pref(&d);
+            pref.montrePage(TFpref::Page::Sauvegardes);
+            pref.exec();
+        };
         d.exec();
     };
     Fenetres.Arret = [this] {
