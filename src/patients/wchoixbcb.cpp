@@ -101,7 +101,7 @@ TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
     Grille->setColumnWidth(ColPhoto, 68);
     Grille->setColumnHidden(ColCommentaire, true);
     Grille->setColumnWidth(ColFavoris, 28);
-    Grille->horizontalHeader()->setStretchLastSection(true);
+    Grille->horizontalHeader()->setSectionResizeMode(ColDenomination, QHeaderView::Stretch);
     Grille->installEventFilter(this);
     connect(Grille, &QTableView::doubleClicked, this, &TFchoixBCB::ChoisirSiLignes);
     connect(Grille->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -362,12 +362,23 @@ private slots:
         dib = app->moduleDib();
         QVERIFY(dib->Ouvre_Mybase());
         dib->MedicamentFavoris("3156123");
+        QImage image(90, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setBrush(QColor(240, 240, 240));
+        p.drawEllipse(20, 12, 50, 36);
+        p.end();
+        dib->ADOMyConnection.exec("update T_BCB set SURPRISE180 = ? where CODECIP = ?",
+                                  {EncodeJpeg(image), EncodeBcb("3202543")});
         TFchoixBCB f(nullptr, dib.get());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         cherche(f, "PARACETAMOL");
         QVERIFY(f.Qmed.RecordCount() >= 3);
         QCOMPARE(cellule(f, 0, ColCip7), QString("3156123"));
+        f.Grille->setCurrentIndex(f.Modele->index(1, ColCip7));
+        QCOMPARE(DecodeBcb(f.Qmed.FieldByName("CODECIP").asString()), QString("3202543"));
+        QVERIFY(!f.Photo.isNull());
         QVERIFY(f.grab().save(png("choix.png")));
     }
 
