@@ -37,7 +37,7 @@ QString Champ(db::Dataset &q, const char *nom)
 } // namespace
 
 TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
-    : QDialog(parent), ColonneTri(QStringLiteral("LibelleMedoc")), m_dib(dib)
+    : QDialog(parent), m_dib(dib)
 {
     FchoixBCB = this;
     Qmed.setConnection(&this->dib().ADOMyConnection);

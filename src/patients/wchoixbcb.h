@@ -57,9 +57,6 @@ public:
     /// The equivalents window of the current drug, ready to show.
     std::unique_ptr<TFequivalent> PrepareEquivalent();
 
-    /// Column the results are sorted by, after the favourites.
-    QString ColonneTri;
-
     db::Dataset Qmed;
     ModeleBcb *Modele = nullptr;
     QLabel *Bandeau = nullptr;
