@@ -224,6 +224,30 @@ private slots:
         QCOMPARE(encore.favoris, true);
     }
 
+    void echecSansTrace()
+    {
+        // The settings table cannot be written: neither table changes.
+        db::Dataset q(&dib->ADOMyConnection);
+        cherche(q, fixtures::kKardegic.cip);
+        FicheBcb f = FicheDeModification(*dib, q);
+        dib->ADOMyConnection.exec("drop table T_BCBSUPP");
+        f.horsPilulier = false;
+        f.libellePerso = "JAMAIS ECRIT";
+        QVERIFY_THROWS_EXCEPTION(db::DbError, ModifieMedicament(*dib, q, f));
+        QCOMPARE(q.state(), db::Dataset::State::Browse);
+        QCOMPARE(q.FieldByName("HORSPILULIER").asBoolean(), true);
+        QCOMPARE(q.FieldByName("COMMENTAIRE").asString(), QString());
+        QCOMPARE(dib->ADOMyConnection
+                     .scalar("select HORSPILULIER from T_BCB where CODECIP = ?", {EncodeBcb(fixtures::kKardegic.cip)})
+                     .toInt(),
+                 -1);
+
+        const int avant = dib->ADOMyConnection.scalar("select count(*) from T_BCB").toInt();
+        QVERIFY_THROWS_EXCEPTION(db::DbError, AjouteMedicament(*dib, nouveau()));
+        QCOMPARE(dib->ADOMyConnection.scalar("select count(*) from T_BCB").toInt(), avant);
+        QCOMPARE(dib->ADOMyConnection.transactionDepth(), 0);
+    }
+
     void suppression()
     {
         GestionSupp(*dib, fixtures::kDoliprane.cip, fixtures::kDoliprane.cip13, "", "obs", false, true);
