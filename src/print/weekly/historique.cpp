@@ -66,6 +66,7 @@ TFHistoPrint::TFHistoPrint(TDatamodule1 &dm, QWidget *parent)
     grille->verticalHeader()->hide();
     grille->horizontalHeader()->setSectionsClickable(true);
     grille->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grille->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     grille->installEventFilter(this);
     Enom->installEventFilter(this);
 
@@ -84,7 +85,13 @@ TFHistoPrint::TFHistoPrint(TDatamodule1 &dm, QWidget *parent)
             });
 }
 
-TFHistoPrint::~TFHistoPrint() { Qh.Close(); }
+TFHistoPrint::~TFHistoPrint()
+{
+    // The grid and its model read the query: they go before it.
+    delete grille;
+    delete m_modele;
+    Qh.Close();
+}
 
 void TFHistoPrint::Recharge()
 {
