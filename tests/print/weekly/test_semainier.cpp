@@ -6,7 +6,9 @@
 #include "print/weekly/semainier.h"
 #include "print/weekly/semainiernumero.h"
 
+#include "data/datamoduledib.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/drugbases.h"
 #include "semaineessai.h"
 
 #include <QtTest>
@@ -147,6 +149,29 @@ private slots:
         QCOMPARE(s.TabHP[0].NomMedicament, QStringLiteral("DOLIPRANE si douleur"));
         QCOMPARE(s.TabHP[0].Posologie, QStringLiteral("Matin:1 Soir:0,5  (21:00 Qté:2)  Si besoin si douleur"));
         QVERIFY(s.TabHP[0].Aubesoin);
+    }
+
+    void textesDeLaBaseMedicaments()
+    {
+        auto dib = app->ouvreBaseDib();
+        QVERIFY(dib && dib->Ouverte());
+        essai::Ligne a;
+        a.cip = fixtures::kDoliprane.cip;
+        essai::Ligne b;
+        b.cip = fixtures::kKardegic.cip;
+        b.ordre = 2;
+        essai::AjouteLigne(*dm, patient, a);
+        essai::AjouteLigne(*dm, patient, b);
+        dib->ADOMyConnection.exec(QStringLiteral("insert into T_BCBSUPP (CODECIP, COMPLEMENT) values (?, ?)"),
+                                  {fixtures::kKardegic.cip, QStringLiteral("Sachet à diluer")});
+        JourSemainier j(*dm, dib.get());
+        const SemaineCalculee s = j.calcule(patient, PresenceSemaine::tousLesJours(), essai::Lundi);
+        QCOMPARE(s.tabdis[0].DCI, QStringLiteral("PARACETAMOL"));
+        QCOMPARE(s.tabdis[0].Aspect, fixtures::kDoliprane.aspect);
+        QVERIFY(s.tabdis[0].ObsMedoc.isEmpty());
+        QCOMPARE(s.tabdis[1].Aspect, QStringLiteral("Sachet à diluer"));
+        QCOMPARE(s.tabdis[1].ObsMedoc, QStringLiteral("Sachet à diluer"));
+        QCOMPARE(DonneAspect(*dib, QStringLiteral("0000000")), QStringLiteral(" "));
     }
 
     void triParEchange()
