@@ -2,6 +2,9 @@
 // and outside-organizer tables, the slot order and the T_PRINT rows of the
 // by-number model.
 #include "data/datamodule1.h"
+#include "data/dossierschema.h"
+#include "data/globals.h"
+#include "platform/db/schema.h"
 #include "platform/db/dataset.h"
 #include "print/weekly/semainier.h"
 #include "print/weekly/semainiernumero.h"
@@ -373,6 +376,35 @@ private slots:
         lignes(s, {}, demande);
         QVERIFY(s.tabdis[0].Discontinu);
         QCOMPARE(drapeaux(s.tabdis[0].Jour), QStringLiteral("1000000"));
+    }
+
+    void ancienDossierAuxCasesEtroites()
+    {
+        // A dossier of the time when compartment texts were TEXT(255) opens
+        // after the upgrade, with its rows, and then keeps long texts whole.
+        dm.reset();
+        db::Schema ancien = SchemaDossier();
+        for (db::Table &t : ancien.tables)
+            if (t.name == QLatin1String("T_PRINT"))
+                for (db::Column &c : t.columns)
+                    if (c.name.startsWith(QLatin1String("DETAIL"))) {
+                        c.type = db::JetType::Text;
+                        c.width = 255;
+                    }
+        QFile::remove(CheminBase);
+        fixtures::DossierSelon(CheminBase, ancien);
+        {
+            db::Connection c;
+            c.open(CheminBase);
+            c.exec(QStringLiteral("insert into T_PRINT (NUMERO, DETAIL1) values (1, ' 1-2')"));
+        }
+        dm = app->module();
+        QVERIFY(dm->Ouvre_BaseSQL());
+        db::Connection &c = dm->ADOConnection1;
+        QCOMPARE(c.scalar(QStringLiteral("select DETAIL1 from T_PRINT")).toString(), QStringLiteral(" 1-2"));
+        const db::Schema apres = db::readSchema(c);
+        QCOMPARE(apres.find(QStringLiteral("T_PRINT"))->column(QStringLiteral("DETAIL8"))->jetName(),
+                 QStringLiteral("MEMO"));
     }
 
     void longsTextesEntiers()
