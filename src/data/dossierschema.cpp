@@ -179,7 +179,7 @@ db::Schema construit()
     s.table(QStringLiteral("T_USER"))
         .counter(QStringLiteral("NOUSER"))
         .text(50, {QStringLiteral("Pseudo")})
-        .text(10, {QStringLiteral("MotDePasse")})
+        .text(128, {QStringLiteral("MotDePasse")})   // salted digest of the password in capitals
         .text(50, {QStringLiteral("Statut")});
 
     // Sticky notes of the main window.

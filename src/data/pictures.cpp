@@ -111,6 +111,15 @@ std::optional<QByteArray> ImportePhoto(const QString &chemin, QString *erreur)
     return jpeg;
 }
 
+QImage ChargeImageFichier(const QString &chemin)
+{
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
+        return QImage();
+    QImageReader reader(chemin);
+    reader.setDecideFormatFromContent(true);
+    return reader.read();
+}
+
 void TourneImage(int angle, const QImage &source, QImage &destination)
 {
     destination = QImage();

@@ -45,6 +45,11 @@ QByteArray EncodeJpeg(const QImage &picture, int quality = 90);
 /// message there.
 std::optional<QByteArray> ImportePhoto(const QString &chemin, QString *erreur = nullptr);
 
+/// Reads a picture file (any kind the program can read, recognised by its
+/// content), for showing it: the dossier logo, for example. A null picture
+/// when the file is missing or cannot be read. The file is never modified.
+QImage ChargeImageFichier(const QString &chemin);
+
 /// `destination` receives `source` turned by `angle`: 90 a quarter turn
 /// clockwise, -90 anticlockwise, 180 or -180 a half turn; any other angle,
 /// or a null source, gives a null picture. The result has no transparency.

@@ -1,10 +1,98 @@
 #pragma once
-// The main window of the program.
+// The main window of the program: the ribbon with its caption, the main
+// pager with the page "Accueil" (patient panel, splitter, treatment grid),
+// the dossier colour strip, the status bar, and the stop-file timer. Its
+// life cycle (start-up, change of dossier or user, close) is CycleDeVie.
+
+#include "shell/cycledevie.h"
 
 #include <QMainWindow>
 
-class TFmain : public QMainWindow {
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+
+/// The rounded strip along the right edge that shows the dossier's colour.
+class TShapeCouleur : public QWidget {
     Q_OBJECT
 public:
-    explicit TFmain(QWidget *parent = nullptr);
+    explicit TShapeCouleur(QWidget *parent = nullptr);
+    QColor couleur() const { return m_couleur; }
+    void setCouleur(const QColor &c);
+protected:
+    void paintEvent(QPaintEvent *e) override;
+private:
+    QColor m_couleur = Qt::white;
+};
+
+class TFmain : public QMainWindow, public VuePrincipale {
+    Q_OBJECT
+public:
+    /// The stop-file timer's interval: 15 seconds.
+    static constexpr int IntervalleArret = 15000;
+
+    explicit TFmain(QWidget *parent = nullptr, int intervalleArret = IntervalleArret);
+    ~TFmain() override;
+
+    /// The windows the life cycle opens (the real ones unless replaced before the first show).
+    FenetresCycle Fenetres;
+    /// Where the settings are read and saved (nullptr: the workstation's store).
+    settings::KeyStore *Reglages = nullptr;
+    /// An immediate stop also leaves the application's event loop (tests that
+    /// run several starts in one process turn this off).
+    bool QuitteApplication = true;
+    /// The locale override reader (the workstation's unless replaced).
+    std::function<std::optional<QString>(const QString &)> LitLocale = LocaleDuPoste;
+
+    /// The life cycle, once the first activation created it.
+    CycleDeVie *Cycle() const { return m_cycle.get(); }
+
+    // Elements driven by the life cycle.
+    QTabWidget *AdvPager;        // the ribbon
+    QLabel *AdvPagerCaption;     // its caption
+    QTabWidget *PagerPrincipal;
+    QWidget *PageAccueil;
+    QWidget *PanelGauche;
+    QSplitter *Splitter1;
+    QWidget *GrilleTraitement;
+    TShapeCouleur *ShapeCouleur;
+    QLabel *sb1[5];
+    QTimer *TimerCrash;
+    QPushButton *AdvOUVRIR;
+    QPushButton *AdvTBconnexion;
+    QPushButton *AdvQuitter;
+    QPushButton *AdvAssist;
+    QPushButton *AdvExporter;
+
+    // VuePrincipale
+    void AfficheVersion(const QString &texte) override;
+    void AfficheUtilisateur(const QString &pseudo) override;
+    void AfficheTitreRuban(const QString &titre) override;
+    void AfficheCouleurDossier(quint32 couleur) override;
+    void FixeLargeurPanneau(int largeur) override;
+    int LargeurPanneau() const override;
+    void LookEcran(bool assistant, bool exporter) override;
+    void CurseurAttente(bool attente) override;
+
+    /// The first activation runs the start-up; every activation its refresh.
+    void FormActivate();
+    void TimerCrashTimer();
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void FenetresParDefaut();
+    /// Runs a step of the life cycle; a database failure is told and ends the program.
+    void Protege(const std::function<void()> &travail);
+    bool CreeCycle();
+    std::unique_ptr<CycleDeVie> m_cycle;
+    bool m_demarrageDemande = false;
+    bool m_enDemarrage = false;
 };

@@ -1,0 +1,345 @@
+#include "data/datamodule1.h"
+#include "data/datamoduledib.h"
+#include "data/echanges.h"
+#include "data/globals.h"
+#include "fixtures/dossiers.h"
+#include "fixtures/drugbases.h"
+#include "platform/archive/ziparchive.h"
+#include "platform/rtl/format.h"
+#include "platform/ui/filedialogs.h"
+
+#include <QProcess>
+#include <QPushButton>
+#include <QtTest>
+
+using fixtures::Application;
+
+namespace {
+
+struct Banc {
+    Application app;
+    ui::ScriptedFileDialogs dialogues;
+    QTemporaryDir destination;
+    std::unique_ptr<TDatamodule1> dm;
+    std::unique_ptr<TDataModuleDib> dib;
+
+    Banc()
+    {
+        ui::setFileDialogs(&dialogues);
+        dm = app.ouvreDossier();
+        dib = app.ouvreBaseDib();
+    }
+    ~Banc() { ui::setFileDialogs(nullptr); }
+
+    void Parametres(int nommage, bool confirmation, const QString &dossier = QString())
+    {
+        dib->ADOMyConnection.exec("update T_PARAM set SVGNOMMAGE = :n, SVGDEMANDECONFIRMATION = :c, "
+                                  "DESTINATIONSVG = :d, DATEDERNIERESAUVEGARDE = 0",
+                                  {nommage, confirmation ? -1 : 0, dossier});
+    }
+    QVariant Param(const QString &colonne)
+    {
+        if (!dib->Ouverte())
+            dib->Ouvre_Mybase();
+        return dib->ADOMyConnection.scalar("select " + colonne + " from T_PARAM");
+    }
+    int Traces(const QString &debut)
+    {
+        return dm->ADOConnection1.scalar("select count(*) from T_trace where LIBELLE like :l", {debut + "%"}).toInt();
+    }
+};
+
+// Entry names as unzip lists them.
+QStringList ListeUnzip(const QString &zip)
+{
+    QProcess p;
+    p.start("unzip", {"-Z1", zip});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {"<unzip failed>"};
+    QStringList noms = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    noms.sort();
+    return noms;
+}
+
+void Ecrit(const QString &chemin, const QByteArray &octets)
+{
+    QFile f(chemin);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(octets);
+}
+
+} // namespace
+
+class TestEchanges : public QObject {
+    Q_OBJECT
+private slots:
+    void backupHoldsExactlyTheDataFiles();
+    void backupNames_data();
+    void backupNames();
+    void askedNameMustBeAFileName();
+    void sameFolderRefused_data();
+    void sameFolderRefused();
+    void failedArchiveWritesNothing();
+    void cancelledFolderDoesNothing();
+    void restoreRoundTrip();
+    void restoreOfAnotherDossier();
+    void restoreRefusesWhatIsNotADossier();
+    void restoreStopsOnCancel_data();
+    void restoreStopsOnCancel();
+    void window();
+};
+
+void TestEchanges::backupHoldsExactlyTheDataFiles()
+{
+    Banc b;
+    fixtures::DossierVide(b.app.fichier("Autre.VLQ"));
+    Ecrit(b.app.fichier("notes.txt"), "x");
+    QDir(b.app.dossier()).mkdir("sous");
+    fixtures::DossierVide(b.app.fichier("sous/Cache.vlq"));
+    QTemporaryDir ailleurs;
+    fixtures::DossierVide(ailleurs.filePath("Dehors.vlq"));
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+
+    const QString zip = b.destination.filePath("Velmaquorin.zip");
+    QCOMPARE(ListeUnzip(zip), (QStringList{"Autre.VLQ", "Essai.vlq", "Myvelmaquorin.dib"}));
+    QCOMPARE(b.dialogues.shown.at(0).caption, "Confirmez vous la création de la sauvegarde vers ");
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Transfert terminé"});
+    // Both bases are open again; the folder, the date and the audit line are written.
+    QVERIFY(b.dm->Ouverte());
+    QVERIFY(b.dib->Ouverte());
+    QCOMPARE(b.Param("DESTINATIONSVG").toString(), b.destination.path());
+    QCOMPARE(b.Param("DATEDERNIERESAUVEGARDE").toDouble(), rtl::Now());
+    QCOMPARE(b.Traces("Sauvegarde toutes les bases sur " + b.destination.path()), 1);
+
+    // The archive's dossier is the dossier.
+    QTemporaryDir extrait;
+    QCOMPARE(archive::extractZip(zip, extrait.path()).extracted.size(), 3);
+    QVERIFY(MoteurEchanges::EstUnDossier(extrait.filePath("Essai.vlq")));
+}
+
+void TestEchanges::backupNames_data()
+{
+    QTest::addColumn<int>("nommage");
+    QTest::addColumn<bool>("finalSlash");
+    QTest::addColumn<QString>("nom");
+    QTest::newRow("fixed name") << 0 << false << "Velmaquorin.zip";
+    QTest::newRow("fixed name, final slash") << 0 << true << "Velmaquorin.zip";
+    QTest::newRow("dated to the minute") << 1 << false << "Velmaquorin-202403151030.zip";
+}
+
+void TestEchanges::backupNames()
+{
+    QFETCH(int, nommage);
+    QFETCH(bool, finalSlash);
+    QFETCH(QString, nom);
+    Banc b;
+    b.Parametres(nommage, false);
+    const QString dossier = b.destination.path() + (finalSlash ? "/" : "");
+    b.dialogues.answers = {dossier, dossier};
+    MoteurEchanges m(*b.dm, *b.dib);
+    QVERIFY(m.SauvegardeGenerale());
+    // A second backup replaces an archive of the same name.
+    QVERIFY(m.SauvegardeGenerale());
+    QCOMPARE(QDir(b.destination.path()).entryList(QDir::Files), QStringList{nom});
+}
+
+void TestEchanges::askedNameMustBeAFileName()
+{
+    Banc b;
+    b.Parametres(0, true);
+    b.dialogues.answers = {b.destination.path(), b.destination.path(), b.destination.path()};
+    b.app.prompts.inputs = {QString("Mardi.zip"), QString("../Mardi.zip"), std::nullopt};
+    MoteurEchanges m(*b.dm, *b.dib);
+    QVERIFY(m.SauvegardeGenerale());
+    QVERIFY(!m.SauvegardeGenerale());
+    QVERIFY(!m.SauvegardeGenerale());
+    QCOMPARE(QDir(b.destination.path()).entryList(QDir::Files), QStringList{"Mardi.zip"});
+    QCOMPARE(b.app.prompts.count("error"), 1);
+    QCOMPARE(b.Traces("Sauvegarde"), 1);
+}
+
+void TestEchanges::sameFolderRefused_data()
+{
+    QTest::addColumn<QString>("suffixe");
+    QTest::newRow("as is") << "";
+    QTest::newRow("final slash") << "/";
+    QTest::newRow("dot") << "/.";
+    QTest::newRow("through a sub-folder") << "/sous/..";
+    QTest::newRow("through a link") << "link";
+}
+
+void TestEchanges::sameFolderRefused()
+{
+    QFETCH(QString, suffixe);
+    Banc b;
+    QDir(b.app.dossier()).mkdir("sous");
+    b.Parametres(0, false);
+    QString dossier = b.app.dossier() + suffixe;
+    if (suffixe == "link") {
+        dossier = b.destination.filePath("lien");
+        QVERIFY(QFile::link(b.app.dossier(), dossier));
+    }
+    b.dialogues.answers = {dossier};
+    QVERIFY(!MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Erreur, la source et la destination sont les mêmes"});
+    QCOMPARE(QDir(b.app.dossier()).entryList({"*.zip"}), QStringList());
+    QCOMPARE(b.Param("DATEDERNIERESAUVEGARDE").toDouble(), 0.0);
+    QCOMPARE(b.Traces("Sauvegarde"), 0);
+}
+
+void TestEchanges::failedArchiveWritesNothing()
+{
+    Banc b;
+    b.Parametres(0, false, "/avant");
+    Ecrit(b.destination.filePath("Velmaquorin.zip"), "archive precedente");
+    b.dialogues.answers = {b.destination.filePath("absent/dossier"), b.destination.path()};
+    MoteurEchanges m(*b.dm, *b.dib);
+    // A folder that does not exist.
+    QVERIFY(!m.SauvegardeGenerale());
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Erreur de sauvegarde, vérifiez la destination"});
+    // A writer that fails (a disk full, a file that cannot be read).
+    m.EcritArchive = [](const QString &, const std::vector<archive::ZipEntry> &, QString *e) {
+        *e = "disque plein";
+        return false;
+    };
+    QVERIFY(!m.SauvegardeGenerale());
+    QCOMPARE(b.app.prompts.texts(), (QStringList{"Erreur de sauvegarde, vérifiez la destination",
+                                                 "Erreur de sauvegarde, vérifiez la destination"}));
+    QFile f(b.destination.filePath("Velmaquorin.zip"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("archive precedente"));
+    // Both bases are open again, and nothing says a backup was made.
+    QVERIFY(b.dm->Ouverte());
+    QVERIFY(b.dib->Ouverte());
+    QCOMPARE(b.Param("DESTINATIONSVG").toString(), "/avant");
+    QCOMPARE(b.Param("DATEDERNIERESAUVEGARDE").toDouble(), 0.0);
+    QCOMPARE(b.Traces("Sauvegarde"), 0);
+}
+
+void TestEchanges::cancelledFolderDoesNothing()
+{
+    Banc b;
+    b.Parametres(0, false, b.destination.path());
+    b.dialogues.answers = {std::nullopt};
+    QVERIFY(!MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    QCOMPARE(b.dialogues.shown.at(0).folder, b.destination.path());
+    QCOMPARE(b.app.prompts.texts(), QStringList());
+    QCOMPARE(QDir(b.destination.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestEchanges::restoreRoundTrip()
+{
+    Banc b;
+    auto patients = [&] {
+        return b.dm->ADOConnection1.scalar("select group_concat(NOM, ',') from (select NOM from T_PATIENT order by NOM)")
+            .toString();
+    };
+    for (const char *nom : {"DUPONT", "MARTIN"})
+        b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values (:n)", {QString(nom)});
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    QTemporaryDir copie;
+    archive::extractZip(b.destination.filePath("Velmaquorin.zip"), copie.path());
+
+    // Changes made after the backup go away with the restore.
+    b.dm->ADOConnection1.exec("delete from T_PATIENT where NOM = 'DUPONT'");
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DURAND')");
+    QCOMPARE(patients(), "DURAND,MARTIN");
+    b.dm->ADOConnection1.exec("update T_MISC set DESTINATION = :d", {copie.path()});
+    b.dm->ADOmisc.Refresh();
+    b.app.prompts.clear();
+    b.dialogues.answers = {copie.filePath("Essai.vlq")};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.dialogues.shown.back().folder, copie.path());
+    QCOMPARE(b.dialogues.shown.back().filter, "Velmaquorin (*.vlq)");
+    QCOMPARE(b.app.prompts.texts(),
+             (QStringList{"Confirmez vous la récupération du dossier Essai.vlq ?",
+                          "La base à récupérer est celle utilisée actuellement. Confirmez vous le remplacement ?",
+                          "Récupération terminée"}));
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(patients(), "DUPONT,MARTIN");
+}
+
+void TestEchanges::restoreOfAnotherDossier()
+{
+    Banc b;
+    // The open dossier lies outside the application folder: the copy goes beside it.
+    QTemporaryDir rep;
+    CheminBase = fixtures::DossierVide(rep.filePath("Residence.vlq"));
+    QVERIFY(b.dm->Ouvre_BaseSQL());
+    QTemporaryDir source;
+    fixtures::DossierVide(source.filePath("Autre.vlq"));
+    b.dialogues.answers = {source.filePath("Autre.vlq")};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.app.prompts.texts().at(1), "La base à récupérer n'est pas celle utilisée actuellement. Confirmez vous "
+                                          "quand même la récupération ?");
+    QVERIFY(QFile::exists(rep.filePath("Autre.vlq")));
+    QVERIFY(!QFile::exists(b.app.fichier("Autre.vlq")));
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(b.dm->ADOConnection1.path(), CheminBase);
+}
+
+void TestEchanges::restoreRefusesWhatIsNotADossier()
+{
+    Banc b;
+    QTemporaryDir source;
+    Ecrit(source.filePath("Essai.vlq"), "pas une base");
+    fixtures::BaseDibEssai(source.filePath("Medicaments.vlq"));
+    b.dialogues.answers = {source.filePath("Essai.vlq"), source.filePath("Medicaments.vlq")};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    MoteurEchanges m(*b.dm, *b.dib);
+    QVERIFY(!m.Restitue());
+    QVERIFY(!m.Restitue());
+    QCOMPARE(b.app.prompts.count("error"), 2);
+    QVERIFY(b.app.prompts.last().contains("n'est pas un dossier Velmaquorin"));
+    QVERIFY(b.dm->Ouverte());
+    QVERIFY(MoteurEchanges::EstUnDossier(CheminBase));
+}
+
+void TestEchanges::restoreStopsOnCancel_data()
+{
+    QTest::addColumn<int>("oks");
+    QTest::addColumn<bool>("fermee");
+    QTest::newRow("first question") << 0 << true;
+    QTest::newRow("second question") << 1 << false;
+}
+
+void TestEchanges::restoreStopsOnCancel()
+{
+    QFETCH(int, oks);
+    QFETCH(bool, fermee);
+    Banc b;
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DUPONT')");
+    QTemporaryDir source;
+    fixtures::DossierVide(source.filePath("Essai.vlq"));
+    b.dialogues.answers = {source.filePath("Essai.vlq")};
+    for (int i = 0; i < oks; ++i)
+        b.app.prompts.answers.push_back(ui::Answer::Yes);
+    b.app.prompts.answers.push_back(ui::Answer::No);
+    QCOMPARE(MoteurEchanges(*b.dm, *b.dib).Restitue(), fermee);
+    QCOMPARE(b.dm->ADOConnection1.scalar("select count(*) from T_PATIENT").toInt(), 1);
+}
+
+void TestEchanges::window()
+{
+    Banc b;
+    b.Parametres(0, false);
+    TFechanges w(*b.dm, *b.dib);
+    w.show();
+    QCOMPARE(w.windowTitle(), "Echange du dossier");
+    QVERIFY(!w.findChild<QPushButton *>("BtnParametres")->isVisible());
+    w.grab().save(QDir::temp().filePath("velma-echanges.png"));
+    b.dialogues.answers = {b.destination.path()};
+    w.findChild<QPushButton *>("BtnSauvegarde")->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(QFile::exists(b.destination.filePath("Velmaquorin.zip")));
+    QCOMPARE(w.LabelProgression->text(), QString());
+}
+
+QTEST_MAIN(TestEchanges)
+#include "test_echanges.moc"
