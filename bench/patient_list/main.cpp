@@ -63,7 +63,7 @@ int main(int argc, char **argv)
     tous.setTable(QStringLiteral("T_PATIENT"));
     db::Dataset liste(&c);
     db::Dataset presc(&c);
-    presc.setSql(QStringLiteral("Select * From T_prescription\nwhere Nopatient = :noPat\nand numeroordo = ''\norder by ordre"));
+    presc.setSql(TexteQPresc);
 
     auto t0 = std::chrono::steady_clock::now();
     tous.Open();

@@ -22,6 +22,11 @@ QColor CouleurValeur(qint64 valeur);
 /// The sort order at each start.
 inline const QString OrdreTriDefaut = QStringLiteral("Nom,prenom");
 
+/// The current lines of one patient (parameter noPat), in their order. A
+/// line is current while its NUMEROORDO is empty (NULL counts as empty).
+inline const QString TexteQPresc = QStringLiteral(
+    "Select * From T_prescription\nwhere Nopatient = :noPat\nand coalesce(numeroordo, '') = ''\norder by ordre");
+
 /// What the list shows.
 struct FiltrePatients {
     bool cacherInactifs = true;

@@ -155,6 +155,10 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     hp->setSectionResizeMode(0, QHeaderView::Stretch);
     hp->setSectionResizeMode(5, QHeaderView::Fixed);
     hp->setSectionResizeMode(6, QHeaderView::Fixed);
+    hp->resizeSection(1, 80);
+    hp->resizeSection(2, 50);
+    hp->resizeSection(3, 80);
+    hp->resizeSection(4, 80);
     hp->resizeSection(5, 20);
     hp->resizeSection(6, 10);
     hp->setMinimumSectionSize(10);
@@ -224,7 +228,10 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     ht->setSectionResizeMode(ColBande, QHeaderView::Fixed);
     ht->resizeSection(ColBande, 7);
     for (int c = ColDebut; c < NbColonnesTraitement; ++c)
-        ht->resizeSection(c, c == ColDebut || c == ColFin || c == ColVerif ? 80 : (c >= ColHP && c <= ColRythme ? 28 : 48));
+        ht->resizeSection(c, c == ColDebut || c == ColFin || c == ColVerif ? 72
+                             : c == ColAutre                              ? 56
+                             : c == ColHP || c == ColRythme               ? 24
+                                                                          : 38);
     ld->addWidget(JvDBGridPresc, 1);
 
     // Commands.
@@ -277,7 +284,7 @@ void PanneauPatients::Ouvre(TDatamodule1 &dm)
     QPresc.Close();
     Qpatient.setConnection(&dm.ADOConnection1);
     QPresc.setConnection(&dm.ADOConnection1);
-    QPresc.setSql(QStringLiteral("Select * From T_prescription\nwhere Nopatient = :noPat\nand coalesce(numeroordo, '') = ''\norder by ordre"));
+    QPresc.setSql(TexteQPresc);
     OrdreTriPatients = OrdreTriDefaut;
     ReCupservices();
     Afficher();

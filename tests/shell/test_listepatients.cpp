@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QtTest>
 
@@ -307,6 +308,11 @@ void TestListePatients::traitementDuPatient()
     QCOMPARE(d.panneau->QPresc.FieldByName("NomMed").asString(), "LASILIX");
     // The grid's row follows the list.
     QCOMPARE(d.panneau->JvDBGridPatient->currentIndex().row(), d.panneau->Qpatient.RecNo() - 1);
+    // The search box goes to the first name starting with the text typed, whatever its case.
+    d.panneau->Rechercher->textEdited("du");
+    QCOMPARE(d.panneau->Qpatient.FieldByName("Nom").asString(), "DUPONT");
+    QCOMPARE(d.panneau->LNomPatient->text(), "Jean DUPONT");
+    QCOMPARE(d.panneau->JvDBGridPatient->currentIndex().row(), 3);
 }
 
 void TestListePatients::creation()
