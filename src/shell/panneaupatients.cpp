@@ -39,17 +39,29 @@ void RegleGrille(QTableView *g)
     g->setPalette(p);
 }
 
+// The cell's background and selection without its text, for the drawn cells.
+void FondSeul(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i)
+{
+    QStyleOptionViewItem opt(o);
+    opt.index = i;
+    opt.text.clear();
+    opt.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget *w = opt.widget;
+    QStyle *style = w ? w->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+}
+
 // The inactive mark and the patient's colour.
 class DelegatePatients : public QStyledItemDelegate {
 public:
     DelegatePatients(db::DatasetModel *m, QObject *parent) : QStyledItemDelegate(parent), m_m(m) {}
     void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
     {
-        QStyleOptionViewItem opt(o);
-        initStyleOption(&opt, i);
-        if (i.column() >= 5)
-            opt.text.clear();
-        QStyledItemDelegate::paint(p, opt, i);
+        if (i.column() < 5) {
+            QStyledItemDelegate::paint(p, o, i);
+            return;
+        }
+        FondSeul(p, o, i);
         const db::Dataset *ds = m_m->dataset();
         if (i.column() == 5) {
             if (ds->valueAt(i.row(), ds->fieldIndex(QStringLiteral("ACTIF"))).toInt() == 0) {
@@ -94,10 +106,7 @@ public:
             QStyledItemDelegate::paint(p, o, i);
             return;
         }
-        QStyleOptionViewItem opt(o);
-        initStyleOption(&opt, i);
-        opt.text.clear();
-        QStyledItemDelegate::paint(p, opt, i);
+        FondSeul(p, o, i);
         if (c.fond.isValid())
             p->fillRect(o.rect, c.fond);
         if (!c.texte.isEmpty()) {
@@ -200,6 +209,7 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     BtnPrescriptions->setObjectName(QStringLiteral("BtnPrescriptions"));
     entete->addWidget(ImagePatient);
     entete->addWidget(LNomPatient, 1);
+    BtnPrescriptions->setMinimumWidth(BtnPrescriptions->sizeHint().width());
     entete->addWidget(BtnPrescriptions);
     ld->addLayout(entete);
 
@@ -228,7 +238,7 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     ht->setSectionResizeMode(ColBande, QHeaderView::Fixed);
     ht->resizeSection(ColBande, 7);
     for (int c = ColDebut; c < NbColonnesTraitement; ++c)
-        ht->resizeSection(c, c == ColDebut || c == ColFin || c == ColVerif ? 72
+        ht->resizeSection(c, c == ColDebut || c == ColFin || c == ColVerif ? 80
                              : c == ColAutre                              ? 56
                              : c == ColHP || c == ColRythme               ? 24
                                                                           : 38);
