@@ -1,9 +1,35 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "patients/wdetpatient.h"
+#include "patients/wprteticbac.h"
+#include "platform/ui/prompts.h"
+#include "print/weekly/pagesetup.h"
 #include "print/weekly/printdialog.h"
+#include "shell/panneaupatients.h"
 #include "shell/fmain.h"
 
 #include <QApplication>
+
+namespace {
+
+// The identification label: the print dialog, then the label previewed or printed.
+void EtiquetteIdentification(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)
+{
+    if (!FprintDialog || FprintDialog->exec() != QDialog::Accepted)
+        return;
+    TQREtiqBac etat(dm.ADOConnection1);
+    MiseEnPage(etat, GroupeEtat::Rapports);
+    etat.OuvrePatient(noPatient);
+    if (FprintDialog->apercu()) {
+        etat.preview(parent);
+    } else {
+        QString erreur;
+        if (!etat.print(&erreur))
+            ui::prompts().error(erreur);
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -21,6 +47,10 @@ int main(int argc, char **argv)
     FprintDialog = &printDialog;
     TDataModuleDib baseMedicaments;
     DataModuleDib = &baseMedicaments;
+
+    // The windows of the patients, opened from the main window.
+    FenetreFichePatient = &TFdetpatient::Execute;
+    ImprimeEtiquetteIdentification = &EtiquetteIdentification;
 
     Fmain.show();
     const int code = app.exec();

@@ -100,7 +100,7 @@ bool CycleDeVie::Demarre()
         return false;
 
     QDir().mkpath(RepApplication + QStringLiteral("/Photos"));   // errors ignored
-    // The patient list and its filters are filled here once they exist.
+    m_vue.OuvreListePatients(m_dm);
     AppliqueCouleur();
     FormShow();
     return true;
@@ -114,6 +114,7 @@ void CycleDeVie::Activation()
 
 bool CycleDeVie::OuvreDossier()
 {
+    m_vue.FermeListePatients();
     m_dm.Ferme_baseSQL();
     m_vue.CurseurAttente(true);
     const bool ouvert = m_dm.Ouvre_BaseSQL();
@@ -170,6 +171,7 @@ void CycleDeVie::AppliqueCouleur()
 
 bool CycleDeVie::ChangeDossier()
 {
+    m_vue.FermeListePatients();
     m_dm.Ferme_baseSQL();
     if (!m_fenetres.ChoixDossier(CheminBase)) {
         Arreter();
@@ -179,7 +181,8 @@ bool CycleDeVie::ChangeDossier()
         return false;
     if (!Connexion(Contexte::Changement))
         return false;
-    // The patient list is refilled and the sticky notes rebuilt here once they exist.
+    m_vue.OuvreListePatients(m_dm);
+    // The sticky notes are rebuilt here once they exist.
     AppliqueCouleur();
     AncienDossier = CheminBase;
     return true;
@@ -239,6 +242,7 @@ bool CycleDeVie::VerifieFichierArret()
 
 void CycleDeVie::FermeBases()
 {
+    m_vue.FermeListePatients();
     m_dm.Ferme_baseSQL();
     m_dib.Ferme_Mybase();
 }

@@ -29,6 +29,10 @@ public:
     /// Optional ribbon buttons, the page "Accueil", the window maximised.
     virtual void LookEcran(bool assistant, bool exporter) = 0;
     virtual void CurseurAttente(bool attente) = 0;
+    /// The dossier is open: fill the service and doctor filters and the patient list.
+    virtual void OuvreListePatients(TDatamodule1 &dm) { (void)dm; }
+    /// The dossier is about to close: the patient list lets go of it.
+    virtual void FermeListePatients() {}
 };
 
 /// The windows and stops of the cycle, replaced by tests.

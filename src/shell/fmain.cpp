@@ -1,4 +1,5 @@
 #include "shell/fmain.h"
+#include "shell/panneaupatients.h"
 
 #include "data/choixdossier.h"
 #include "data/datamodule1.h"
@@ -106,6 +107,7 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     lp->setContentsMargins(0, 0, 0, 0);
     lp->addWidget(Splitter1);
     PagerPrincipal->addTab(PageAccueil, QStringLiteral("Accueil"));
+    Patients = new PanneauPatients(PanelGauche, GrilleTraitement);
 
     ShapeCouleur = new TShapeCouleur(this);
 
@@ -331,4 +333,14 @@ void TFmain::CurseurAttente(bool attente)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void TFmain::OuvreListePatients(TDatamodule1 &dm)
+{
+    Patients->Ouvre(dm);
+}
+
+void TFmain::FermeListePatients()
+{
+    Patients->Ferme();
 }

@@ -15,6 +15,7 @@ class QPushButton;
 class QSplitter;
 class QTabWidget;
 class QTimer;
+class PanneauPatients;
 
 /// The rounded strip along the right edge that shows the dossier's colour.
 class TShapeCouleur : public QWidget {
@@ -67,6 +68,8 @@ public:
     QPushButton *AdvQuitter;
     QPushButton *AdvAssist;
     QPushButton *AdvExporter;
+    /// The patient list and the treatment grid of the page "Accueil".
+    PanneauPatients *Patients;
 
     // VuePrincipale
     void AfficheVersion(const QString &texte) override;
@@ -77,6 +80,8 @@ public:
     int LargeurPanneau() const override;
     void LookEcran(bool assistant, bool exporter) override;
     void CurseurAttente(bool attente) override;
+    void OuvreListePatients(TDatamodule1 &dm) override;
+    void FermeListePatients() override;
 
     /// The first activation runs the start-up; every activation its refresh.
     void FormActivate();

@@ -9,6 +9,7 @@
 #include "shell/fmain.h"
 #include "shell/identification.h"
 #include "shell/motdepasse.h"
+#include "shell/panneaupatients.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -150,6 +151,24 @@ void TestFmain::startReachesTheMainWindow()
     Automate a;
     a.etapes = {Choisit("Essai.vlq", "velma-demarrage-choix.png"),
                 Connecte("Marie", "SOLEIL", "velma-demarrage-identification.png")};
+    {
+        // Three residents, one with a treatment started today and yesterday.
+        db::Connection c;
+        c.open(CheminBase);
+        const double j = rtl::Date();
+        c.exec("insert into T_PATIENT (Nom, Prenom, NumeroChambre, Service, Medecin, Actif, COULEUR) values "
+               "('ARNAUD', 'Lucie', '12', 'TILLEULS', 'Dr D''Amico', -1, 65535), "
+               "('BLANC', 'Pierre', '3', 'ORANGERS', 'Dr Martin', -1, 0), "
+               "('CARRE', 'Jeanne', '7', 'TILLEULS', 'Dr Martin', -1, 16711680), "
+               "('DORMANT', 'Ancien', '1', 'TILLEULS', 'Dr Martin', 0, 0)");
+        c.exec("insert into T_PRESCRIPTION (NoPatient, NomMed, NumeroOrdo, DateDebut, QTE1, QTE3, Ordre, "
+               "HORSPILULIER, AUBESOIN, QTE5, CODAGEPRESCRIPTION, DATEVERIFICATION) values "
+               "(1, 'DOLIPRANE 500MG CPR', '', :j, 1, 1, 1, 0, 0, 0, 0, 0), "
+               "(1, 'KARDEGIC 75MG PDR', '', :h, 1, 0, 2, 0, 0, 0, 3, 0), "
+               "(1, 'LAROXYL 40MG/ML GTT', '', :a, 0, 0.5, 3, -1, -1, 0, 0, :a), "
+               "(1, 'LASILIX 40MG CPR', '', :a, 0.5, 0, 4, 0, 0, 1, 0, 0)",
+               {j, j - 1, j - 10});
+    }
     TFmain w;
     p.Prepare(w);
     QCOMPARE(w.TimerCrash->interval(), 15000);
@@ -166,6 +185,11 @@ void TestFmain::startReachesTheMainWindow()
     QVERIFY(DroitModification);
     QCOMPARE(p.Traces(), QStringList{"Identifiction Marie"});
     QVERIFY(w.isVisible());
+    // The list of active residents, on the first one with its current treatment.
+    QCOMPARE(w.Patients->Ltotal->text(), "Total:3");
+    QCOMPARE(w.Patients->LNomPatient->text(), "Lucie ARNAUD");
+    QCOMPARE(w.Patients->QPresc.RecordCount(), 4);
+    QCOMPARE(w.Patients->ComboService->count(), 3);
     QCoreApplication::processEvents();
     w.grab().save(QDir::temp().filePath("velma-fmain.png"));
 
