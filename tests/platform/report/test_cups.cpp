@@ -134,12 +134,15 @@ private slots:
     {
         QtPrintBackend backend;
         QVERIFY(backend.printers().contains(kQueue));
-        const QStringList before = QDir(m_outDir).entryList({"velma-essai-cups*.pdf"}, QDir::Files);
+        // The job's name carries the process number: two test runs at once
+        // (another build folder) never take each other's file.
+        const QString nom = QStringLiteral("velma-essai-cups-%1").arg(QCoreApplication::applicationPid());
+        const QStringList before = QDir(m_outDir).entryList({nom + "*.pdf"}, QDir::Files);
 
         SampleForm f({"Soins A", "Soins B"}, 4);
         PrintSettings s;
         s.printerName = kQueue;
-        s.documentName = QStringLiteral("velma-essai-cups");
+        s.documentName = nom;
         s.copies = 2;
         s.duplex = true;
         s.greyscale = true;
@@ -152,7 +155,7 @@ private slots:
         t.start();
         while (made.isEmpty() && t.elapsed() < 60000) {
             QTest::qWait(200);
-            for (const QString &n : QDir(m_outDir).entryList({"velma-essai-cups*.pdf"}, QDir::Files))
+            for (const QString &n : QDir(m_outDir).entryList({nom + "*.pdf"}, QDir::Files))
                 if (!before.contains(n))
                     made = QDir(m_outDir).filePath(n);
         }
