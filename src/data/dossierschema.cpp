@@ -139,7 +139,9 @@ db::Schema construit()
                       + QStringList{QStringLiteral("FILTRE")})
         .text(255, serie(QStringLiteral("OBS"), 6, 8))
         .floating(serie(QStringLiteral("NBCACHET"), 1, 8))
-        .text(255, serie(QStringLiteral("DETAIL"), 1, 8))
+        // Compartment texts: a memo, so that a patient with many lines at one
+        // dose time never loses the end of them.
+        .memo(serie(QStringLiteral("DETAIL"), 1, 8))
         .floating(serie(QStringLiteral("NBMANUEL"), 1, 8));
 
     // Drug lines of a T_PRINT row.

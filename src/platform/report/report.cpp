@@ -323,7 +323,14 @@ bool Report::placeBand(Band &b, bool columnar)
     if (b.keepWithChildren && b.childIfAny())
         need = chainHeightMm(b);
 
-    if (!fixed && m_y + need > m_limit + 1e-9 && m_bodyPlaced) {
+    if (!fixed && b.forceNewPage && m_bodyPlaced) {
+        endPage(false);
+        startPage();
+        if (multi) {
+            m_inColumns = true;
+            m_colTop = m_colBottom = m_y;
+        }
+    } else if (!fixed && m_y + need > m_limit + 1e-9 && m_bodyPlaced) {
         if (multi && m_column + 1 < page.columns) {
             ++m_column;
             m_y = m_colTop;

@@ -70,6 +70,9 @@ public:
     bool keepWithChildren = false; // this band and its child bands on one page
     bool printOnFirstPage = true;  // page header
     bool printOnLastPage = true;   // page footer
+    /// Starts a new page before the band (when the page already holds body
+    /// bands); the band's hook may set it row by row.
+    bool forceNewPage = false;
     /// Runs before the band prints; setting print to false suppresses the band
     /// (it then takes no room; its child bands still run).
     std::function<void(Band &band, bool &print)> beforePrint;

@@ -1,0 +1,321 @@
+#include "print/weekly/semainiernumero.h"
+
+#include "data/datamodule1.h"
+#include "data/dosetexts.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "data/routines.h"
+#include "platform/db/dataset.h"
+#include "platform/report/report.h"
+#include "platform/report/rows.h"
+#include "platform/ui/prompts.h"
+#include "print/weekly/historique.h"
+#include "print/weekly/printdialog.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+using rtl::TDateTime;
+
+bool LignePrint::quantiteInconnue(int doseTime) const
+{
+    return doseTime >= 1 && doseTime <= 8 && Detail[size_t(doseTime - 1)].contains(MarqueQuantiteInconnue);
+}
+
+namespace {
+
+void ajoute(std::optional<double> &compte, double pieces)
+{
+    compte = compte.value_or(0) + pieces;
+}
+
+bool horaireHebdo(int hor) { return hor == 0 || hor == 1; }
+
+} // namespace
+
+void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCalculee &s,
+                      const ContexteEcriture &c, int page, bool &supplement)
+{
+    auto pieces = [&](double q) { return double(CompteCachet(float(q), c.comptageLitteral, c.comptage3Quarts)); };
+
+    if (l.horsPilulier()) {
+        for (size_t i = 0; i < 4; ++i) {
+            if (l.Qte[i] == 0 || !horaireHebdo(c.hor[i]))
+                continue;
+            row.Obs[i] = QStringLiteral("HP");
+            if (l.Manuel)
+                ajoute(row.NbManuel[i], pieces(l.Qte[i]));
+        }
+        return;
+    }
+
+    const int r = s.slot(l.NoPrescrip);
+    if (r == 0)
+        return;
+    if (!((r <= CasesParPage && page == 1) || (r > CasesParPage && page == 2)))
+        return;
+    const QString numero = QString::number(r);
+
+    for (int i = 1; i <= 4; ++i) {
+        const size_t x = size_t(i - 1);
+        const double q = l.Qte[x];
+        if (q == 0 || !horaireHebdo(c.hor[x]) || !RegleCompartiment(l, row.DateEtiq, i))
+            continue;
+        // An unknown quantity is shown as such and counts no piece.
+        const QString texte = q == QuantiteInconnue ? numero + MarqueQuantiteInconnue : numero;
+        row.Detail[x] = row.Detail[x].isEmpty() ? QLatin1Char(' ') + texte : row.Detail[x] + QLatin1Char('-') + texte;
+        if (q != QuantiteInconnue)
+            ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x], pieces(q));
+    }
+
+    for (int i = 5; i <= 8; ++i) {
+        const size_t x = size_t(i - 1);
+        const double q = l.Qte[x];
+        if (q != 0 && horaireHebdo(c.hor[x])) {
+            const QString debut = QStringLiteral("(Ref ") + numero + QLatin1Char(' ');
+            if (row.Detail[x].contains(debut))
+                continue;
+            row.Detail[x] += debut + QStringLiteral("Qté:") + TexteDose(q) + QStringLiteral(" à ")
+                + HeureMinute(l.HeureDiv[x - 4]) + QLatin1Char(')') + QChar(13);
+            if (q != QuantiteInconnue)
+                ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x], pieces(q));
+            supplement = true;
+        } else if (c.hor[x] == 2) {
+            row.Detail[x] = QStringLiteral("Voir Mensuel");
+        }
+    }
+}
+
+std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jour, const ContexteEcriture &c,
+                                     bool &supplement)
+{
+    std::vector<LignePrint> rows;
+    const int pages = s.NbCases > CasesParPage ? 2 : 1;
+    int compteur = 1;
+    for (int page = 1; page <= pages; ++page) {
+        for (int k = JoursParPage; k >= 1; --k) {
+            LignePrint row;
+            row.Numero = compteur++;
+            row.DateEtiq = s.JourDepartSemaine + (k - 1);
+            for (const LigneSemainier &l : s.lignes) {
+                if (!l.dansSesDates(row.DateEtiq))
+                    continue;
+                if (jour.ligneDue(l, row.DateEtiq, c.presence)) {
+                    EcritPrintNumero(row, l, s, c, page, supplement);
+                } else if (const int r = s.slot(l.NoPrescrip)) {
+                    s.tabdis[size_t(r - 1)].Discontinu = true;
+                }
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
+void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
+{
+    db::Dataset &p = dm.ADOprint;
+    db::Transaction tr(dm.ADOConnection1);
+    p.Close();
+    dm.ADOConnection1.exec(QStringLiteral("delete from T_PRINT"));
+    p.Open();
+    try {
+        for (const LignePrint &row : rows) {
+            p.Append();
+            p.FieldByName(QStringLiteral("NUMERO")).setValue(row.Numero);
+            p.FieldByName(QStringLiteral("DATEETIQ")).setValue(row.DateEtiq);
+            for (int i = 1; i <= 4; ++i)
+                if (!row.Obs[size_t(i - 1)].isEmpty())
+                    p.FieldByName(QStringLiteral("OBS%1").arg(i)).setValue(row.Obs[size_t(i - 1)]);
+            for (int i = 1; i <= 8; ++i) {
+                const size_t x = size_t(i - 1);
+                if (!row.Detail[x].isEmpty())
+                    p.FieldByName(QStringLiteral("DETAIL%1").arg(i)).setValue(row.Detail[x]);
+                if (row.NbCachet[x])
+                    p.FieldByName(QStringLiteral("NBCACHET%1").arg(i)).setValue(*row.NbCachet[x]);
+                if (row.NbManuel[x])
+                    p.FieldByName(QStringLiteral("NBMANUEL%1").arg(i)).setValue(*row.NbManuel[x]);
+            }
+            p.Post();
+        }
+        tr.commit();
+    } catch (...) {
+        if (p.state() == db::Dataset::State::Insert)
+            p.Cancel();
+        p.Close();
+        throw;
+    }
+    p.Refresh();
+    p.First();
+}
+
+bool SeptJoursTiennent(report::Report &feuille)
+{
+    auto chaine = [](const report::Band *b) {
+        double h = 0;
+        for (; b; b = b->childIfAny())
+            h += b->heightMm();
+        return h;
+    };
+    const report::PageSetup &pg = feuille.page;
+    double place = pg.heightMm() - pg.topMm - pg.bottomMm;
+    place -= chaine(&feuille.pageHeader()) + chaine(&feuille.columnHeader()) + chaine(&feuille.pageFooter());
+    return JoursParPage * chaine(&feuille.detail()) <= place + 1e-6;
+}
+
+void ForceSecondePage(report::Report &feuille)
+{
+    report::Band &detail = feuille.detail();
+    auto avant = detail.beforePrint;
+    detail.beforePrint = [avant, &feuille](report::Band &band, bool &print) {
+        if (avant)
+            avant(band, print);
+        const report::ReportRows *rows = feuille.rows();
+        band.forceNewPage = rows && !rows->eof() && rows->value(QStringLiteral("NUMERO")).toInt() == JoursParPage + 1;
+    };
+}
+
+QString CheminPdfLibre(const QString &chemin)
+{
+    if (!QFileInfo::exists(chemin))
+        return chemin;
+    const QFileInfo fi(chemin);
+    const QString base = fi.dir().filePath(fi.completeBaseName());
+    const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    for (int n = 2;; ++n) {
+        const QString essai = base + QLatin1Char('-') + QString::number(n) + ext;
+        if (!QFileInfo::exists(essai))
+            return essai;
+    }
+}
+
+SemainierNumero::SemainierNumero(TDatamodule1 &dm, TDataModuleDib *dib)
+    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_jour(dm, dib)
+{
+    attente = [](int ms) {
+        if (ms > 0)
+            QThread::msleep(static_cast<unsigned long>(ms));
+    };
+    apercu = [](report::Report &r) { r.preview(); };
+    feuille = FeuilleNumeroSimple;
+    supplement = FeuilleSupplementSimple;
+}
+
+SemainierNumero::~SemainierNumero() = default;
+
+void SemainierNumero::verifieMiseEnPage(report::Report &etat)
+{
+    if (m_avertiPage || SeptJoursTiennent(etat))
+        return;
+    m_avertiPage = true;
+    prompts->warning(QStringLiteral(
+        "Avec les marges choisies, les sept jours d'une semaine ne tiennent pas sur une page du semainier : "
+        "certains jours passeront sur la page suivante. Réduisez les marges (bouton Marges) pour les garder "
+        "sur une seule page."));
+}
+
+bool SemainierNumero::imprime(report::Report &etat, bool &refus)
+{
+    ImpressionFaite = false;
+    // Whatever the form, a print from its preview counts as a print.
+    auto avant = etat.onPrintedFromPreview;
+    etat.onPrintedFromPreview = [avant] {
+        if (avant)
+            avant();
+        ImpressionFaite = true;
+    };
+    if (Apercu) {
+        apercu(etat);
+        return ImpressionFaite;
+    }
+    attente(TemporisationImprimante);
+    QString erreur;
+    if (!etat.print(&erreur)) {
+        prompts->error(erreur.isEmpty() ? QStringLiteral("L'impression du semainier a échoué.") : erreur);
+        refus = true;
+        return false;
+    }
+    ImpressionFaite = true;
+    return true;
+}
+
+bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTime jourDepart)
+{
+    db::Dataset &patient = m_dm.ADOpatient;
+    const int noPatient = patient.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
+
+    ContexteEcriture c;
+    c.presence = PresencePatient(patient);
+    for (int i = 1; i <= 8; ++i)
+        c.hor[size_t(i - 1)] = patient.FieldByName(QStringLiteral("HOR%1").arg(i)).asInteger();
+    db::Dataset &misc = m_dm.ADOmisc;
+    auto option = [&](const char *nom) {
+        return misc.Active() && !misc.IsEmpty() && misc.FieldByName(QLatin1String(nom)).asBoolean();
+    };
+    c.comptageLitteral = option("COMPTAGELITERAL");
+    c.comptage3Quarts = option("COMPTAGE3QUARTS");
+
+    // Stages 1 to 3.
+    m_jour.FiltrePatient = FiltrePatient;
+    m_jour.Selection = Selection;
+    m_jour.ArchivesIllisibles = 0;
+    semaine = m_jour.calcule(noPatient, c.presence, jourDepart);
+    DemandeSupplement = false;
+    if (m_jour.ArchivesIllisibles > 0 && !m_avertiArchives) {
+        m_avertiArchives = true;
+        prompts->warning(QStringLiteral(
+            "Attention, des lignes archivées portent une date d'archivage illisible (colonne du numéro "
+            "d'ordonnance) : elles ne sont pas imprimées. Vérifiez les traitements archivés."));
+    }
+
+    // Stages 4 and 5.
+    lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement);
+    EcritTPrint(m_dm, lignes);
+
+    // Stage 6.
+    bool refus = false;
+    const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
+    if (semaine.NbCases > 2 * CasesParPage) {
+        // The sheet lists 30 slots: further numbers would stand for no named drug.
+        prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
+                         + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
+    } else if (!vide) {
+        if (FprintDialog)
+            FprintDialog->ImprimanteCible = ImprimanteEtiquette;
+        const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
+        {
+            std::unique_ptr<report::Report> etat = feuille(ctx);
+            ForceSecondePage(*etat);
+            verifieMiseEnPage(*etat);
+            if (imprime(*etat, refus)) {
+                AjoutHistoriquePourLivraison(m_dm, nomPatient, semaine.JourDepartSemaine, noPatient, *horloge);
+                ++FeuillesImprimees;
+            }
+        }
+        if (option("EXPORTPDFACTIF") && ImpressionFaite) {
+            const QString chemin = CheminPdfLibre(CheminArchivePdf(QStringLiteral("S"), noPatient, *horloge));
+            QDir().mkpath(QFileInfo(chemin).absolutePath());
+            std::unique_ptr<report::Report> copie = feuille(ctx);
+            ForceSecondePage(*copie);
+            // A failed copy leaves the printed sheet and its history row as they are.
+            if (copie->exportPdf(chemin)) {
+                NomFichierPdf = chemin;
+                FichiersPdf << chemin;
+            }
+        }
+    }
+    if (refus)
+        return false;
+
+    // Stage 7.
+    if (DemandeSupplement && ImpressionFeuilleSupplement) {
+        m_dm.ADOprint.First();
+        if (FprintDialog)
+            FprintDialog->ImprimanteCible = ImprimanteEtiquette;
+        const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
+        std::unique_ptr<report::Report> etat = supplement(ctx);
+        imprime(*etat, refus);
+    }
+    return !refus;
+}
