@@ -187,7 +187,7 @@ void TestDatamodule1::createdDossierHoldsExactlyTheDeclaredTables()
     QCOMPARE(int(have.find("T_ETUDEPATIENT")->columns.size()), 104);
     QCOMPARE(have.find("T_PATIENT")->column("RES74")->jetName(), QStringLiteral("YESNO"));
     QCOMPARE(have.find("T_PRESCRIPTION")->column("D31")->jetName(), QStringLiteral("YESNO"));
-    QCOMPARE(have.find("T_PRINT")->column("DETAIL1")->jetName(), QStringLiteral("TEXT(255)"));
+    QCOMPARE(have.find("T_PRINT")->column("DETAIL1")->jetName(), QStringLiteral("MEMO"));
 }
 
 void TestDatamodule1::columnsPerTable_data()
@@ -272,9 +272,9 @@ void TestDatamodule1::faultsOfAnOldDossier_data()
     QTest::newRow("other type") << fixtures::SchemaAvecColonne("T_PRESCRIPTION", "QTE1", JetType::Integer)
                                 << "table T_PRESCRIPTION, colonne QTE1 : INTEGER au lieu de FLOAT";
     QTest::newRow("narrow DETAIL1") << fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", JetType::Text, 100)
-                                    << "table T_PRINT, colonne DETAIL1 : TEXT(100) au lieu de TEXT(255)";
+                                    << "table T_PRINT, colonne DETAIL1 : TEXT(100) au lieu de MEMO";
     QTest::newRow("wider DETAIL1") << fixtures::SchemaAvecColonne("T_PRINT", "DETAIL1", JetType::Text, 300)
-                                   << "table T_PRINT, colonne DETAIL1 : TEXT(300) au lieu de TEXT(255)";
+                                   << "table T_PRINT, colonne DETAIL1 : TEXT(300) au lieu de MEMO";
     QTest::newRow("other width elsewhere") << fixtures::SchemaAvecColonne("T_PATIENT", "Nom", JetType::Text, 40)
                                            << "";
     QTest::newRow("legacy table missing") << fixtures::SchemaSansTable("T_AFFSAPS") << "";

@@ -305,6 +305,30 @@ private slots:
         QCOMPARE(loose.pages[1].item("enfant")->rect.top(), 0.0);
     }
 
+    void newPageForcedByTheHook()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = r.page.bottomMm = 0;
+        r.pageHeader().height = 20;
+        r.pageHeader().addLabel("entete", 0, 0, "entete");
+        r.setDetailCount(5);
+        Band &d = r.detail();
+        d.height = 10;
+        d.addLabel("ligne", 0, 0, "ligne");
+        // Room for all five rows; the fourth starts a page of its own.
+        d.beforePrint = [&r](Band &b, bool &) { b.forceNewPage = r.recordNumber() == 4; };
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pages[0].named("ligne").size(), size_t(3));
+        QCOMPARE(doc.pages[1].named("ligne").size(), size_t(2));
+        QCOMPARE(doc.pages[1].item("entete")->rect.top(), 0.0);
+        QCOMPARE(doc.pages[1].item("ligne")->rect.top(), 20.0);
+        // Forced on the first row of a page: no empty page.
+        d.beforePrint = [](Band &b, bool &) { b.forceNewPage = true; };
+        QCOMPARE(r.run().pageCount(), 5);
+    }
+
     void designUnitsAndZoom_data()
     {
         QTest::addColumn<int>("units");

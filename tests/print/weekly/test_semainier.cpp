@@ -2,11 +2,16 @@
 // and outside-organizer tables, the slot order and the T_PRINT rows of the
 // by-number model.
 #include "data/datamodule1.h"
+#include "data/dossierschema.h"
+#include "data/globals.h"
+#include "platform/db/schema.h"
 #include "platform/db/dataset.h"
 #include "print/weekly/semainier.h"
 #include "print/weekly/semainiernumero.h"
 
+#include "data/datamoduledib.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/drugbases.h"
 #include "semaineessai.h"
 
 #include <QtTest>
@@ -147,6 +152,29 @@ private slots:
         QCOMPARE(s.TabHP[0].NomMedicament, QStringLiteral("DOLIPRANE si douleur"));
         QCOMPARE(s.TabHP[0].Posologie, QStringLiteral("Matin:1 Soir:0,5  (21:00 Qté:2)  Si besoin si douleur"));
         QVERIFY(s.TabHP[0].Aubesoin);
+    }
+
+    void textesDeLaBaseMedicaments()
+    {
+        auto dib = app->ouvreBaseDib();
+        QVERIFY(dib && dib->Ouverte());
+        essai::Ligne a;
+        a.cip = fixtures::kDoliprane.cip;
+        essai::Ligne b;
+        b.cip = fixtures::kKardegic.cip;
+        b.ordre = 2;
+        essai::AjouteLigne(*dm, patient, a);
+        essai::AjouteLigne(*dm, patient, b);
+        dib->ADOMyConnection.exec(QStringLiteral("insert into T_BCBSUPP (CODECIP, COMPLEMENT) values (?, ?)"),
+                                  {fixtures::kKardegic.cip, QStringLiteral("Sachet à diluer")});
+        JourSemainier j(*dm, dib.get());
+        const SemaineCalculee s = j.calcule(patient, PresenceSemaine::tousLesJours(), essai::Lundi);
+        QCOMPARE(s.tabdis[0].DCI, QStringLiteral("PARACETAMOL"));
+        QCOMPARE(s.tabdis[0].Aspect, fixtures::kDoliprane.aspect);
+        QVERIFY(s.tabdis[0].ObsMedoc.isEmpty());
+        QCOMPARE(s.tabdis[1].Aspect, QStringLiteral("Sachet à diluer"));
+        QCOMPARE(s.tabdis[1].ObsMedoc, QStringLiteral("Sachet à diluer"));
+        QCOMPARE(DonneAspect(*dib, QStringLiteral("0000000")), QStringLiteral(" "));
     }
 
     void triParEchange()
@@ -348,6 +376,35 @@ private slots:
         lignes(s, {}, demande);
         QVERIFY(s.tabdis[0].Discontinu);
         QCOMPARE(drapeaux(s.tabdis[0].Jour), QStringLiteral("1000000"));
+    }
+
+    void ancienDossierAuxCasesEtroites()
+    {
+        // A dossier of the time when compartment texts were TEXT(255) opens
+        // after the upgrade, with its rows, and then keeps long texts whole.
+        dm.reset();
+        db::Schema ancien = SchemaDossier();
+        for (db::Table &t : ancien.tables)
+            if (t.name == QLatin1String("T_PRINT"))
+                for (db::Column &c : t.columns)
+                    if (c.name.startsWith(QLatin1String("DETAIL"))) {
+                        c.type = db::JetType::Text;
+                        c.width = 255;
+                    }
+        QFile::remove(CheminBase);
+        fixtures::DossierSelon(CheminBase, ancien);
+        {
+            db::Connection c;
+            c.open(CheminBase);
+            c.exec(QStringLiteral("insert into T_PRINT (NUMERO, DETAIL1) values (1, ' 1-2')"));
+        }
+        dm = app->module();
+        QVERIFY(dm->Ouvre_BaseSQL());
+        db::Connection &c = dm->ADOConnection1;
+        QCOMPARE(c.scalar(QStringLiteral("select DETAIL1 from T_PRINT")).toString(), QStringLiteral(" 1-2"));
+        const db::Schema apres = db::readSchema(c);
+        QCOMPARE(apres.find(QStringLiteral("T_PRINT"))->column(QStringLiteral("DETAIL8"))->jetName(),
+                 QStringLiteral("MEMO"));
     }
 
     void longsTextesEntiers()
