@@ -81,6 +81,7 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
     JvBoutonPrint->setPopupMode(QToolButton::MenuButtonPopup);
     JvBoutonPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
     JvBoutonPrint->setMinimumHeight(40);
+    JvBoutonPrint->setMinimumWidth(340);
     PopupMenu1 = new QMenu(JvBoutonPrint);
     for (int m = 0; m < int(CaptionsModeles.size()); ++m) {
         QAction *a = PopupMenu1->addAction(CaptionsModeles[size_t(m)]);
