@@ -1,5 +1,7 @@
 #include "print/weekly/semainiernumero.h"
 
+#include "print/weekly/qrsemaine.h"
+
 #include "data/datamodule1.h"
 #include "data/dosetexts.h"
 #include "data/globals.h"
@@ -198,8 +200,11 @@ SemainierNumero::SemainierNumero(TDatamodule1 &dm, TDataModuleDib *dib)
             QThread::msleep(static_cast<unsigned long>(ms));
     };
     apercu = [](report::Report &r) { r.preview(); };
-    feuille = FeuilleNumeroSimple;
-    supplement = FeuilleSupplementSimple;
+    // The sheets say "Partiel" when the treatment window prints part of its lines.
+    feuille = [this](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, FiltrePatient != 0 && Selection); };
+    supplement = [this](const ContexteFeuille &c) {
+        return CreeTQRsupplement(c, FiltrePatient != 0 && Selection);
+    };
 }
 
 SemainierNumero::~SemainierNumero() = default;

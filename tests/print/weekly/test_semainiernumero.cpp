@@ -262,7 +262,7 @@ private slots:
         ImpressionFeuilleSupplement = true;
         QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 3);
-        QVERIFY(backend.jobs[2].document.pages[0].texts().contains(QStringLiteral("Pr : (Ref 1 Qté:1 à 21:00) ")));
+        QVERIFY(backend.jobs[2].document.pages[0].texts().contains(QStringLiteral("(Ref 1 Qté:1 à 21:00)")));
         QCOMPARE(historiques(), 2);   // none for the supplement
         QCOMPARE(int(pdfs().size()), 2);
     }
@@ -275,9 +275,9 @@ private slots:
         auto c = commande();
         QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         const report::Page &p = backend.jobs[0].document.pages[0];
-        QCOMPARE(p.item(QStringLiteral("cpt1"))->text, QStringLiteral("??"));
-        QCOMPARE(p.item(QStringLiteral("detail1"))->text, QStringLiteral("Pr :  1") + MarqueQuantiteInconnue);
-        QCOMPARE(p.item(QStringLiteral("detail2"))->text, QStringLiteral("NEANT"));
+        QCOMPARE(p.item(QStringLiteral("QRcpt1"))->text, QStringLiteral("??"));
+        QCOMPARE(p.item(QStringLiteral("QRDBdetail1"))->text, QStringLiteral("Pr :  1") + MarqueQuantiteInconnue);
+        QCOMPARE(p.item(QStringLiteral("QRDBdetail2"))->text, QStringLiteral("NEANT"));
     }
 
     void pageEnImage()

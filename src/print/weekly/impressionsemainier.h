@@ -1,0 +1,93 @@
+#pragma once
+// The weekly print window's work, apart from its widgets: the patient list
+// with its ticks and sort orders, the print command with the
+// end-of-prescription check, the loop over the ticked patients and their
+// weeks, and the chained reports.
+//
+//   ImpressionSemainier w(*Datamodule1, DataModuleDib);
+//   w.RequeteDeBase = {"select * from T_patient"};
+//   w.ChargerPatient();
+//   w.toutCocher(true);
+//   w.JvDate = lundi;  w.NombreSemaines = 2;
+//   w.Imprime(0);
+
+#include "print/weekly/finordo.h"
+#include "print/weekly/semainiernumero.h"
+
+#include "platform/rtl/datetime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TDatamodule1;
+class TDataModuleDib;
+
+/// Captions of the six sheet models, by TypeSemainier.
+extern const std::array<QString, 6> CaptionsModeles;
+/// Sort orders of the list and their ORDER BY lines.
+extern const std::array<QString, 4> CaptionsTri;
+extern const std::array<QString, 4> OrdresTri;
+
+/// Patients the list can hold.
+inline constexpr int CapaciteListe = 5001;
+/// Patient numbers the planning can hand over.
+inline constexpr int CapacitePlanif = 501;
+
+class ImpressionSemainier {
+public:
+    ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib);
+
+    // Set by the caller.
+    QStringList RequeteDeBase;         // the main list's query without its ORDER BY line
+    int FiltrePatient = 0;
+    SelectionLignes Selection;         // the treatment window's line selection
+    bool AppelDepuisPlanification = false;
+    std::array<int, CapacitePlanif> TableauPlanif{};
+
+    // Choices of the window.
+    rtl::TDateTime JvDate = 0;
+    int NombreSemaines = 1;            // 1 to 4
+    int Tri = 0;                       // index of CaptionsTri
+
+    // The list: line i shows Lignes[i] for patient ListePatients[i].
+    std::vector<int> ListePatients;
+    QStringList Lignes;
+    std::vector<bool> Coches;
+
+    /// (Re)fills the list from the query and the sort order.
+    void ChargerPatient();
+    void toutCocher(bool coche);
+    bool PatientPlanifie(int index) const;
+    /// The positioned patient's eight dose times are all monthly only.
+    bool TousHorairesMensuels() const;
+
+    /// The print command with a model (0..5): end-of-prescription check,
+    /// the model's sheets, then the chained reports. False when the model
+    /// cannot print yet (the user has been told).
+    bool Imprime(int modele);
+
+    // What the command talks to.
+    std::function<bool()> dialogueImpression;             // the print dialog; true on OK
+    std::function<void(TFtestfinOrdo &)> montreFinOrdo;    // the end-of-prescription dialog
+    /// Chained reports (T_MISC.ENCHAINEMENT: 1 weekly report, 2 adherence
+    /// report) for the ticked patients; the reports plug in here.
+    std::function<void(int enchainement, const std::vector<int> &patients, rtl::TDateTime date)>
+        rapportsEnchaines;
+    /// Set up each by-number command (tests replace the preview and the delay).
+    std::function<void(SemainierNumero &)> prepareCommande;
+
+    // Of the last command.
+    int FeuillesImprimees = 0;
+    QStringList FichiersPdf;
+
+private:
+    bool imprimeNumero();
+    std::vector<int> patientsCoches() const;
+
+    TDatamodule1 &m_dm;
+    TDataModuleDib *m_dib;
+};

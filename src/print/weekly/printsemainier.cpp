@@ -1,0 +1,201 @@
+#include "print/weekly/printsemainier.h"
+
+#include "data/datamodule1.h"
+#include "data/fpref.h"
+#include "data/freglage.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/datetime.h"
+#include "print/weekly/historique.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent)
+    : QDialog(parent), travail(dm, dib), m_dm(dm)
+{
+    setWindowTitle(QStringLiteral("Impression semainier"));
+    auto *v = new QVBoxLayout(this);
+
+    auto *haut = new QHBoxLayout;
+    auto *titre = new QLabel(QStringLiteral("Sélectionnez les semainiers à imprimer"));
+    QFont f = titre->font();
+    f.setPointSize(f.pointSize() + 4);
+    f.setBold(true);
+    titre->setFont(f);
+    haut->addWidget(titre, 1);
+    SBpref = new QPushButton(QStringLiteral("Préférences"));
+    SBReglages = new QPushButton(QStringLiteral("Marges"));
+    SBHisto = new QPushButton(QStringLiteral("Historiques"));
+    AdvMetroButton1 = new QPushButton(QStringLiteral("Fermer"));
+    for (QPushButton *b : {SBpref, SBReglages, SBHisto, AdvMetroButton1})
+        haut->addWidget(b);
+    v->addLayout(haut);
+
+    auto *choix = new QHBoxLayout;
+    choix->addWidget(new QLabel(QStringLiteral("Date de début :")));
+    JvDate = new QDateEdit;
+    JvDate->setCalendarPopup(true);
+    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    choix->addWidget(JvDate);
+    ComboDureeSemaine = new QComboBox;
+    ComboDureeSemaine->addItems({QStringLiteral("Impression pour une semaine (7 jours)"),
+                                 QStringLiteral("Impression pour deux semaines (14 jours)"),
+                                 QStringLiteral("Impression pour trois semaines (21 jours)"),
+                                 QStringLiteral("Impression pour quatre semaines (28 jours)")});
+    choix->addWidget(ComboDureeSemaine);
+    ComboTri = new QComboBox;
+    for (const QString &t : CaptionsTri)
+        ComboTri->addItem(t);
+    choix->addWidget(ComboTri);
+    choix->addStretch(1);
+    v->addLayout(choix);
+
+    CBListe = new QListWidget;
+    CBListe->setFlow(QListView::TopToBottom);
+    CBListe->setWrapping(true);
+    CBListe->setResizeMode(QListView::Adjust);
+    CBListe->setUniformItemSizes(true);
+    v->addWidget(CBListe, 1);
+
+    auto *bas = new QHBoxLayout;
+    Button4 = new QPushButton(QStringLiteral("&Tout sélectionner"));
+    Button5 = new QPushButton(QStringLiteral("Tout &déselectionner"));
+    bas->addWidget(Button4);
+    bas->addWidget(Button5);
+    bas->addStretch(1);
+    JvBoutonPrint = new QToolButton;
+    JvBoutonPrint->setToolTip(QStringLiteral("Imprimer le pilulier"));
+    JvBoutonPrint->setPopupMode(QToolButton::MenuButtonPopup);
+    JvBoutonPrint->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    JvBoutonPrint->setMinimumHeight(40);
+    JvBoutonPrint->setMinimumWidth(340);
+    PopupMenu1 = new QMenu(JvBoutonPrint);
+    for (int m = 0; m < int(CaptionsModeles.size()); ++m) {
+        QAction *a = PopupMenu1->addAction(CaptionsModeles[size_t(m)]);
+        a->setData(m);
+        connect(a, &QAction::triggered, this, [this, m] { choisitModele(m); });
+    }
+    JvBoutonPrint->setMenu(PopupMenu1);
+    bas->addWidget(JvBoutonPrint);
+    v->addLayout(bas);
+
+    // Creation: the patient cursor unfiltered, the last start date, the settings.
+    m_dm.ADOpatient.Close();
+    m_dm.ADOpatient.Open();
+    JvDate->setDate(DateDebutImpression != 0 ? rtl::toDate(DateDebutImpression) : QDate::currentDate());
+    LitPreferences();
+    if (TypeSemainier <= 5)
+        JvBoutonPrint->setText(QStringLiteral("&Imprimer - ") + CaptionsModeles[TypeSemainier]);
+    else
+        JvBoutonPrint->setText(QStringLiteral("&Imprimer"));
+
+    connect(AdvMetroButton1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(SBpref, &QPushButton::clicked, this, [this] {
+        TFpref d(this, &m_dm);
+        d.montrePage(TFpref::Page::Autre);
+        d.exec();
+        LitPreferences();
+    });
+    connect(SBReglages, &QPushButton::clicked, this, [this] {
+        TFreglage d(this);
+        d.exec();
+        EcritPreferences();
+    });
+    connect(SBHisto, &QPushButton::clicked, this, [this] {
+        TFHistoPrint d(m_dm, this);
+        d.exec();
+    });
+    connect(ComboTri, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_charge)
+            ChargerPatient();
+    });
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < CBListe->count(); ++i)
+            CBListe->item(i)->setCheckState(Qt::Checked);
+    });
+    connect(Button5, &QPushButton::clicked, this, [this] {
+        for (int i = 0; i < CBListe->count(); ++i)
+            CBListe->item(i)->setCheckState(Qt::Unchecked);
+    });
+    connect(JvBoutonPrint, &QToolButton::clicked, this, &TFprintSemainier::JvBoutonPrintClick);
+}
+
+TFprintSemainier::~TFprintSemainier() = default;
+
+void TFprintSemainier::placeColonnes()
+{
+    // Screen height - 100 by screen width - 200, at 50, 50.
+    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        const QRect r = s->availableGeometry();
+        setGeometry(r.left() + 50, r.top() + 50, std::max(600, r.width() - 200), std::max(400, r.height() - 100));
+    }
+    const int colonnes = width() > 1200 ? 4 : 3;
+    CBListe->setGridSize(QSize(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22));
+    // The lab model shows only where its marker file is.
+    const bool biogaran = QFileInfo::exists(QDir(RepApplication).filePath(QStringLiteral("biogaran.txt")));
+    PopupMenu1->actions().at(5)->setVisible(biogaran);
+}
+
+void TFprintSemainier::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    placeColonnes();
+    if (!m_charge) {
+        m_charge = true;
+        ChargerPatient();
+    }
+}
+
+void TFprintSemainier::done(int r)
+{
+    DateDebutImpression = rtl::fromDate(JvDate->date());
+    EcritPreferences();
+    QDialog::done(r);
+}
+
+void TFprintSemainier::ChargerPatient()
+{
+    travail.Tri = ComboTri->currentIndex();
+    travail.ChargerPatient();
+    CBListe->clear();
+    for (int i = 0; i < travail.Lignes.size(); ++i) {
+        auto *it = new QListWidgetItem(travail.Lignes[i], CBListe);
+        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+        it->setCheckState(travail.Coches[size_t(i)] ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+void TFprintSemainier::litChoix()
+{
+    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.NombreSemaines = ComboDureeSemaine->currentIndex() + 1;
+    for (int i = 0; i < CBListe->count() && i < int(travail.Coches.size()); ++i)
+        travail.Coches[size_t(i)] = CBListe->item(i)->checkState() == Qt::Checked;
+}
+
+void TFprintSemainier::JvBoutonPrintClick()
+{
+    if (TypeSemainier <= 5)
+        JvBoutonPrint->setText(QStringLiteral("&Imprimer - ") + CaptionsModeles[TypeSemainier]);
+    litChoix();
+    travail.Imprime(TypeSemainier);
+}
+
+void TFprintSemainier::choisitModele(int modele)
+{
+    TypeSemainier = quint8(modele);
+    JvBoutonPrintClick();
+}

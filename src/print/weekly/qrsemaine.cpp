@@ -1,0 +1,679 @@
+// TQRSEMAINE and TQRsupplement: the by-number filling plan and the sheet of
+// the extra dose times.
+
+#include "print/weekly/qrsemaine.h"
+
+#include "data/datamodule1.h"
+#include "data/dosetexts.h"
+#include "data/globals.h"
+#include "data/minihtml.h"
+#include "data/pictures.h"
+#include "data/routines.h"
+#include "platform/db/dataset.h"
+#include "platform/report/colors.h"
+#include "platform/report/datasetrows.h"
+#include "platform/report/report.h"
+#include "platform/rtl/format.h"
+#include "print/weekly/pagesetup.h"
+#include "print/weekly/pictogrammes.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+const QString Tirets = QStringLiteral("---");
+
+/// A column of a cursor, empty when the cursor is closed, empty or lacks it.
+QString texte(db::Dataset &ds, const QString &colonne)
+{
+    try {
+        if (!ds.Active() || ds.IsEmpty())
+            return {};
+        return ds.FieldByName(colonne).asString();
+    } catch (...) {
+        return {};
+    }
+}
+int entier(db::Dataset &ds, const QString &colonne)
+{
+    try {
+        if (!ds.Active() || ds.IsEmpty())
+            return 0;
+        return ds.FieldByName(colonne).asInteger();
+    } catch (...) {
+        return 0;
+    }
+}
+bool option(db::Dataset &ds, const QString &colonne)
+{
+    return entier(ds, colonne) != 0;
+}
+
+/// Column of dose times 1 to 4 then the extra dose times, with the given dose text.
+template <class F>
+QString colonnePosologie(const T_distri &d, F dose)
+{
+    QString t;
+    for (size_t i = 0; i < 4; ++i)
+        t += d.Qte[i] == 0 ? QStringLiteral("     ") : CadreGauche(dose(d.Qte[i]), 5);
+    t += QLatin1Char(' ');
+    QString autre;
+    for (size_t i = 4; i < 8; ++i)
+        if (d.Qte[i] != 0)
+            autre = autre.isEmpty() ? dose(d.Qte[i]) : QStringLiteral(">>");
+    return t + autre;
+}
+
+QString marques(const T_distri &d)
+{
+    return (d.Discontinu ? QStringLiteral("*") : QStringLiteral(" ")) + (d.Apiler ? QStringLiteral("P") : QString());
+}
+
+/// The slot listed at row n (1..15) of page p, or nullptr when it is free.
+const T_distri *slotDePage(const SemaineCalculee &s, int p, int n)
+{
+    const int d = CasesParPage * p + n - CasesParPage;
+    if (d < 1 || d > int(s.tabdis.size()) || d > 500)
+        return nullptr;
+    const T_distri &e = s.tabdis[size_t(d - 1)];
+    return e.Nomedic != 0 ? &e : nullptr;
+}
+
+const report::FontSpec police(double pt, bool gras = false)
+{
+    return report::FontSpec{QStringLiteral("Arial"), pt, gras};
+}
+const report::FontSpec fixe(double pt, bool gras = false)
+{
+    return report::FontSpec{QStringLiteral("Courier New"), pt, gras};
+}
+
+/// What both sheets share: the staging cursor, the page counter, the
+/// patient and dossier texts read as the report starts, the pictures.
+class FeuilleSemaine : public report::Report {
+public:
+    FeuilleSemaine(const ContexteFeuille &c, bool partiel)
+        : m_dm(c.dm), m_semaine(c.semaine), m_partiel(partiel), m_tprint(&c.dm.ADOConnection1), m_rows(m_tprint)
+    {
+        page.units = report::Units::Millimetres;
+        MiseEnPage(*this, GroupeEtat::Semainiers);
+        m_tprint.setSql(QStringLiteral("select * from T_PRINT order by NUMERO"));
+        setRows(&m_rows);
+        onStart = [this] {
+            MiseEnPage(*this, GroupeEtat::Semainiers);
+            m_tprint.Close();
+            m_tprint.Open();
+            m_page = 0;
+            litPatient();
+            preparation();
+        };
+    }
+
+protected:
+    virtual void preparation() {}
+
+    /// Patient and dossier, as they stand when the report starts.
+    void litPatient()
+    {
+        db::Dataset &p = m_dm.ADOpatient;
+        db::Dataset &m = m_dm.ADOmisc;
+        m_nomPrenom = texte(p, QStringLiteral("NOM")) + QLatin1Char(' ') + texte(p, QStringLiteral("PRENOM"));
+        m_chambre = texte(p, QStringLiteral("NumeroChambre"));
+        m_lit = texte(p, QStringLiteral("NumeroLit"));
+        m_identifiant = texte(p, QStringLiteral("Identifiant"));
+        for (int i = 1; i <= 8; ++i)
+            m_hor[size_t(i - 1)] = entier(p, QStringLiteral("HOR%1").arg(i));
+        m_resnom = texte(m, QStringLiteral("RESNOM"));
+        m_inverse = option(m, QStringLiteral("INVSERNOMETETS"));
+        m_chambreService = option(m, QStringLiteral("IMPRIMERCHAMBRESERVICE"));
+        m_logoEntete = entier(m, QStringLiteral("LOGOENTETE"));
+        m_logoAlveole = entier(m, QStringLiteral("LOGOALVEOLE"));
+
+        // The pictures of the run: photo and logo are read once.
+        m_photo = QImage();
+        if (m_logoEntete == 1 || m_logoAlveole == 2) {
+            try {
+                if (p.Active() && !p.IsEmpty())
+                    ChargeJpegChamp(p.FieldByName(QStringLiteral("PHOTOPATIENT")).asBytes(), m_photo);
+            } catch (...) {
+                m_photo = QImage();
+            }
+        }
+        const QString logo = texte(m, QStringLiteral("LOGODOSSIER"));
+        m_logoEnteteImage = m_logoEntete == 2 && !logo.isEmpty() ? ChargeImageFichier(logo) : QImage();
+        m_logoAlveoleImage = m_logoAlveole == 3 && !logo.isEmpty() ? LogoAlveole(logo, FichierTempo()) : QImage();
+    }
+
+    QString etablissement() const { return m_inverse ? m_nomPrenom : m_resnom; }
+    QString patient() const { return m_inverse ? m_resnom : m_nomPrenom; }
+
+    /// Header picture by T_MISC.LOGOENTETE: 1 the photo, 2 the logo file, else unchanged.
+    void imageEntete(report::Picture &im) const
+    {
+        if (m_logoEntete == 1)
+            im.image = m_photo;
+        else if (m_logoEntete == 2)
+            im.image = m_logoEnteteImage;
+    }
+
+    QString champ(const QString &colonne) { return texte(m_tprint, colonne); }
+    double nombre(const QString &colonne)
+    {
+        try {
+            return m_tprint.FieldByName(colonne).asFloat();
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    /// The numbered list of the header: frame, titles and 15 rows.
+    void listeMedicaments(report::Band &h, double top, const QString &titresPrises, bool supplement)
+    {
+        const double largeur = 197, rangee = 3.15;
+        auto &cadre = h.addShape(QStringLiteral("cadreListe"), report::ShapeKind::Rectangle, 0, top, largeur,
+                                 4 + CasesParPage * rangee + 0.5);
+        cadre.penWidthPx = 1.5;
+        h.addLabel(QStringLiteral("titreMedicament"), 14, top + 0.5, QStringLiteral("Médicament"), police(8, true));
+        h.addLabel(QStringLiteral("titrePrises"), 132, top + 0.5, titresPrises, fixe(9, true));
+        h.addShape(QStringLiteral("ligneListe"), report::ShapeKind::HorizontalLine, 0, top + 4, largeur, 0);
+        for (int n = 1; n <= CasesParPage; ++n) {
+            const double y = top + 4.3 + (n - 1) * rangee;
+            const QString s = QStringLiteral("%1").arg(n);
+            auto &no = h.addLabel(QStringLiteral("QRN") + s, 0, y, QString(), police(8, true));
+            no.autoSize = false;
+            no.setGeometry(0, y, 7, rangee);
+            no.alignment = Qt::AlignRight;
+            auto &mq = h.addLabel(QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), 8, y, QString(),
+                                  police(8, true));
+            mq.autoSize = false;
+            mq.setGeometry(8, y, 5, rangee);
+            auto &nom = h.addLabel(QStringLiteral("QRM") + s, 14, y, QString(), police(8));
+            nom.autoSize = false;
+            nom.setGeometry(14, y, 116, rangee);
+            auto &qte = h.addLabel(QStringLiteral("QRP") + s, 132, y, QString(), fixe(9));
+            qte.autoSize = false;
+            qte.setGeometry(132, y, 64, rangee);
+            if (n % 2 == 0) {
+                auto &fond = h.addShape(QStringLiteral("fondListe") + s, report::ShapeKind::Rectangle, 0.3, y,
+                                        largeur - 0.6, rangee);
+                fond.penStyle = Qt::NoPen;
+                fond.brush = QColor(235, 235, 235);
+                fond.sendToBack();
+            }
+            m_liste[size_t(n - 1)] = {&no, &mq, &nom, &qte};
+        }
+        m_listeSupplement = supplement;
+    }
+
+    /// Page p of the list.
+    void remplitListe(int p)
+    {
+        for (auto &r : m_liste) {
+            r.nom->caption = Tirets;
+            r.qte->caption = Tirets;
+        }
+        for (int n = 1; n <= CasesParPage; ++n) {
+            Rangee &r = m_liste[size_t(n - 1)];
+            if (const T_distri *e = slotDePage(m_semaine, p, n)) {
+                r.nom->caption = e->NomMedicament;
+                r.qte->caption = m_listeSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
+                r.no->caption = QString::number(CasesParPage * p + n - CasesParPage);
+                r.marques->caption = marques(*e);
+            } else {
+                r.no->caption = QStringLiteral(" ");
+                r.marques->caption = QString();
+            }
+        }
+    }
+
+    /// The compartment pictures of a row by T_MISC.LOGOALVEOLE; pictograms are given by the caller.
+    void imagesAlveoles(const std::array<report::Picture *, 4> &images, const std::array<report::Barcode *, 4> &codes,
+                        const std::array<QImage, 4> *pictos)
+    {
+        static const char *const prefixes[4] = {"JJ1", "JJ3", "JJ5", "JJ6"};
+        for (int c = 0; c < 4; ++c) {
+            codes[size_t(c)]->visible = m_logoAlveole == 1;
+            codes[size_t(c)]->text = QLatin1String(prefixes[c]) + m_identifiant;
+            QImage im;
+            if (m_logoAlveole == 2)
+                im = m_photo;
+            else if (m_logoAlveole == 3)
+                im = m_logoAlveoleImage;
+            else if (m_logoAlveole == 4 && pictos)
+                im = (*pictos)[size_t(c)];
+            images[size_t(c)]->image = im;
+        }
+    }
+
+    struct Rangee {
+        report::Label *no = nullptr, *marques = nullptr, *nom = nullptr, *qte = nullptr;
+    };
+
+    TDatamodule1 &m_dm;
+    const SemaineCalculee &m_semaine;
+    bool m_partiel = false;
+    db::Dataset m_tprint;
+    report::DatasetRows m_rows;
+    quint16 m_page = 0;
+    std::array<Rangee, CasesParPage> m_liste{};
+    bool m_listeSupplement = false;
+
+    QString m_nomPrenom, m_chambre, m_lit, m_identifiant, m_resnom;
+    std::array<int, 8> m_hor{};
+    bool m_inverse = false, m_chambreService = false;
+    int m_logoEntete = 0, m_logoAlveole = 0;
+    QImage m_photo, m_logoEnteteImage, m_logoAlveoleImage;
+};
+
+// ------------------------------------------------------------ TQRSEMAINE
+
+class TQRSEMAINE : public FeuilleSemaine {
+public:
+    TQRSEMAINE(const ContexteFeuille &c, bool partiel) : FeuilleSemaine(c, partiel)
+    {
+        title = QStringLiteral("Semainier par numéro");
+        m_pictos = {PictoMatin(), PictoMidi(), PictoSoir(), PictoNuit()};
+        const QImage piler = PictoPiler();
+        const QImage hp = PictoHorsPilulier();
+
+        // Page header.
+        report::Band &h = pageHeader();
+        h.name = QStringLiteral("QRBand1");
+        h.height = 88;
+        auto &etab = h.addLabel(QStringLiteral("QRDBText5"), 0, 0, QString(), police(14, true));
+        auto &pat = h.addLabel(QStringLiteral("QRDBText1"), 0, 6.5, QString(), police(11, true));
+        auto &periode = h.addLabel(QStringLiteral("QRperiode"), 0, 12, QString(), police(10, true));
+        auto &pharma = h.addLabel(QStringLiteral("QRDBText32"), 0, 16.5, QString(), police(9));
+        auto &naissance = h.addLabel(QStringLiteral("QRdateNaissance"), 0, 20.5, QString(), police(9));
+        auto &service = h.addLabel(QStringLiteral("QRservice"), 0, 24.5, QString(), police(9));
+        h.addLabel(QStringLiteral("titreMedecin"), 0, 28.5, QStringLiteral("Médecin :"), police(9));
+        auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, 28.5, QString(), police(9));
+        auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), 0, 32.5, QString(), police(9, true));
+        auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 84, 13, 7, 7);
+        auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
+        photo.stretch = true;
+        photo.keepProportions = true;
+        photo.center = true;
+        auto &partielLbl = h.addLabel(QStringLiteral("QRpartiel"), 96, 29, QStringLiteral(" Partiel "), police(10, true));
+        partielLbl.transparent = false;
+        partielLbl.background = QColor(255, 255, 0);
+        partielLbl.setFramed(true);
+        auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
+        no.prefix = QStringLiteral("Page ");
+        no.font = police(8);
+        no.autoSize = false;
+        no.alignment = Qt::AlignRight;
+        no.setGeometry(170, 0, 27, 4);
+
+        h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, 117, 4, 80, 31);
+        h.addLabel(QStringLiteral("titreHP"), 118, 4.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
+                   police(8, true));
+        auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
+        rich.setGeometry(118, 8.5, 78, 26);
+
+        listeMedicaments(h, 35.5, QStringLiteral("Mat  Midi Soir Couch Autre"), false);
+
+        h.beforePrint = [this, &etab, &pat, &periode, &pharma, &naissance, &service, &medecin, &commentaire, &disque,
+                         &photo, &partielLbl, &rich](report::Band &, bool &) {
+            ++m_page;
+            db::Dataset &p = m_dm.ADOpatient;
+            db::Dataset &m = m_dm.ADOmisc;
+            disque.brush = report::storedColorOrWhite(entier(p, QStringLiteral("COULEUR")));
+            imageEntete(photo);
+            partielLbl.visible = m_partiel;
+            etab.caption = etablissement();
+            pat.caption = patient();
+            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+            periode.caption = QStringLiteral("Période du ") + rtl::DateToStr(j) + QStringLiteral(" au ")
+                + rtl::DateToStr(j + 6);
+            pharma.caption = option(m, QStringLiteral("IMPRIMERNOMPHARMACIE")) ? texte(m, QStringLiteral("PHARMACIE"))
+                                                                                : QStringLiteral(" ");
+            naissance.caption = option(m, QStringLiteral("IMPRIMERNAISSANCESEXE")) ? LigneNaissance(p)
+                                                                                     : QStringLiteral(" ");
+            service.caption = option(m, QStringLiteral("IMPRIMERCHAMBRESERVICE")) ? LigneService(p)
+                                                                                    : QStringLiteral(" ");
+            medecin.caption = texte(p, QStringLiteral("Medecin"));
+            commentaire.caption = texte(p, QStringLiteral("Commentairecourt"));
+
+            const QString html = TexteHorsPilulier(m_semaine.TabHP);
+            rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
+            rich.html = HtmlVersRichText(html, report::toQFont(rich.font));
+            remplitListe(m_page);
+        };
+
+        // Detail band: one day row of four compartments.
+        report::Band &d = detail();
+        d.name = QStringLiteral("QRdetail");
+        d.height = 27;
+        static const char *const titres[4] = {"MATIN", "MIDI", "SOIR", "COUCHER"};
+        const double larg = 197.0 / 4;
+        for (int k = 1; k <= 4; ++k) {
+            const double x = larg * (k - 1);
+            const size_t i = size_t(k - 1);
+            auto &cadre = d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.5,
+                                     larg - 0.8, 26);
+            cadre.penWidthPx = 1.5;
+            auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 1, QLatin1String(titres[i]), police(8, true));
+            t.transparent = false;
+            t.background = QColor(225, 225, 225);
+            auto &date = d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 4.5, QString(), police(8, true));
+            date.onPrint = [this](QString &s) {
+                s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
+            };
+            auto &nom = d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 8, QString(), police(7));
+            nom.onPrint = [this](QString &s) { s = m_nomPrenom; };
+            auto &ch = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 11, QString(), police(7));
+            ch.onPrint = [this](QString &s) {
+                s = QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit;
+            };
+            auto &contenu = d.addLabel(QStringLiteral("QRDBdetail%1").arg(k), x + 1, 14.5, QString(), police(9, true));
+            contenu.autoSize = false;
+            contenu.wordWrap = true;
+            contenu.setGeometry(x + 1, 14.5, 32, 7.5);
+            contenu.onPrint = [this, k](QString &s) {
+                const QString detail = champ(QStringLiteral("DETAIL%1").arg(k));
+                if (!detail.isEmpty())
+                    s = QStringLiteral("Pr : ") + detail;
+                else
+                    s = m_hor[size_t(k - 1)] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
+            };
+            auto &cpt = d.addLabel(QStringLiteral("QRcpt%1").arg(k), x + 1, 22.5, QString(), police(8, true));
+            cpt.onPrint = [this, k, &cpt](QString &s) {
+                const double n = nombre(QStringLiteral("NBCACHET%1").arg(k));
+                if (champ(QStringLiteral("DETAIL%1").arg(k)).contains(MarqueQuantiteInconnue))
+                    s = QStringLiteral("??");
+                else
+                    s = rtl::FormatFloat(QStringLiteral("#.##"), n);
+                cpt.font.sizePt = n == std::trunc(n) ? 8 : 6;
+            };
+            auto &marque = d.addPicture(QStringLiteral("QRHP%1").arg(k), x + 9, 21.5, 4.5, 4.5);
+            marque.stretch = true;
+            auto &pil = d.addPicture(QStringLiteral("QRpiler%1").arg(k), x + 15, 21, 5, 5);
+            pil.stretch = true;
+            auto &im = d.addPicture(QStringLiteral("QRImageP%1").arg(k), x + 33.5, 5, 14, 15);
+            im.stretch = true;
+            im.keepProportions = true;
+            im.center = true;
+            auto &code = d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(k));
+            code.setGeometry(x + 36, 1.5, 11.5, 24.5);
+            code.bottomToTop = true;
+            auto &barre = d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 1.6, 40.5,
+                                     24.5);
+            barre.penWidthPx = 2;
+            m_alveoles[i] = {&marque, &pil, &im, &code, &barre};
+        }
+        d.beforePrint = [this, hp, piler](report::Band &, bool &) {
+            std::array<report::Picture *, 4> images;
+            std::array<report::Barcode *, 4> codes;
+            for (size_t c = 0; c < 4; ++c) {
+                images[c] = m_alveoles[c].image;
+                codes[c] = m_alveoles[c].code;
+            }
+            imagesAlveoles(images, codes, &m_pictos);
+
+            // Crush pictograms where a drug to crush is given that day at that dose time.
+            const int k = int(std::trunc(nombre(QStringLiteral("DATEETIQ")) - m_semaine.JourDepartSemaine + 1));
+            std::array<bool, 4> piler4{};
+            for (size_t e = 0; e < m_semaine.tabdis.size() && e < 500; ++e) {
+                const T_distri &t = m_semaine.tabdis[e];
+                if (t.Apiler && k >= 1 && k <= 7 && t.Jour[size_t(k - 1)])
+                    for (size_t c = 0; c < 4; ++c)
+                        if (t.Qte[c] != 0)
+                            piler4[c] = true;
+            }
+            for (size_t c = 0; c < 4; ++c) {
+                m_alveoles[c].piler->image = piler4[c] ? piler : QImage();
+                const QString obs = champ(QStringLiteral("OBS%1").arg(c + 1));
+                m_alveoles[c].hp->image = obs == QLatin1String("HP") ? hp : QImage();
+                m_alveoles[c].barre->visible = champ(QStringLiteral("DETAIL%1").arg(c + 1)).isEmpty();
+            }
+        };
+    }
+
+private:
+    struct Alveole {
+        report::Picture *hp = nullptr, *piler = nullptr, *image = nullptr;
+        report::Barcode *code = nullptr;
+        report::Shape *barre = nullptr;
+    };
+    std::array<Alveole, 4> m_alveoles{};
+    std::array<QImage, 4> m_pictos;
+};
+
+// --------------------------------------------------------- TQRsupplement
+
+class TQRsupplement : public FeuilleSemaine {
+public:
+    TQRsupplement(const ContexteFeuille &c, bool partiel) : FeuilleSemaine(c, partiel)
+    {
+        title = QStringLiteral("Suppléments");
+        const QImage piler = PictoPiler();
+
+        report::Band &h = pageHeader();
+        h.height = 88;
+        auto &etab = h.addLabel(QStringLiteral("QRDBText5"), 0, 0, QString(), police(14));
+        auto &pat = h.addLabel(QStringLiteral("QRDBText1"), 0, 6.5, QString(), police(11));
+        auto &titre = h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
+        (void)titre;
+        auto &periode = h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true));
+        auto &chambre = h.addLabel(QStringLiteral("QRchambre"), 0, 12, QString(), police(9));
+        auto &service = h.addLabel(QStringLiteral("QRservice"), 0, 16, QString(), police(9));
+        h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), police(9));
+        auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, 20, QString(), police(9));
+        auto &prepare = h.addLabel(QStringLiteral("QRPrepare"), 0, 24, QString(), police(9));
+        auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), 0, 28, QString(), police(9, true));
+        auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
+        photo.stretch = true;
+        photo.keepProportions = true;
+        photo.center = true;
+        auto &partielLbl = h.addLabel(QStringLiteral("QRpartiel"), 175, 18, QStringLiteral(" Partiel "), police(10, true));
+        partielLbl.transparent = false;
+        partielLbl.background = QColor(255, 255, 0);
+        partielLbl.setFramed(true);
+        listeMedicaments(h, 35.5, QStringLiteral("Mat  Midi Soir Couc Autr."), true);
+
+        h.beforePrint = [this, &etab, &pat, &periode, &chambre, &service, &medecin, &prepare, &commentaire, &photo,
+                         &partielLbl](report::Band &, bool &) {
+            ++m_page;
+            db::Dataset &p = m_dm.ADOpatient;
+            db::Dataset &m = m_dm.ADOmisc;
+            partielLbl.visible = m_partiel;
+            imageEntete(photo);
+            etab.caption = etablissement();
+            pat.caption = patient();
+            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+            periode.caption = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
+            if (m_chambreService) {
+                chambre.caption = QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit;
+                service.caption = QStringLiteral("Service : ") + texte(p, QStringLiteral("SERVICE"));
+            } else {
+                chambre.caption = QStringLiteral(" ");
+                service.caption = QStringLiteral(" ");
+            }
+            medecin.caption = texte(p, QStringLiteral("Medecin"));
+            prepare.caption = option(m, QStringLiteral("IMPRIMERDATEPREPARATION"))
+                ? QStringLiteral("Préparé le ") + rtl::DateToStr(std::floor(runDateTime())) + QStringLiteral(" par ")
+                    + UtilisateurCourant
+                : QStringLiteral(" ");
+            commentaire.caption = texte(p, QStringLiteral("Commentairecourt"));
+            remplitListe(m_page);
+        };
+
+        report::Band &d = detail();
+        d.height = 27;
+        const double larg = 197.0 / 4;
+        for (int k = 5; k <= 8; ++k) {
+            const double x = larg * (k - 5);
+            const size_t i = size_t(k - 5);
+            auto &cadre = d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.5,
+                                     larg - 0.8, 26);
+            cadre.penWidthPx = 1.5;
+            auto &obs = d.addLabel(QStringLiteral("QRobs%1").arg(k), x + 1, 1, QString(), police(11, true));
+            obs.onPrint = [this, k](QString &s) { s = champ(QStringLiteral("OBS%1").arg(k)); };
+            auto &date = d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 5.5, QString(), police(8, true));
+            date.onPrint = [this](QString &s) {
+                s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ"))).toUpper();
+            };
+            auto &nom = d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 9, QString(), police(7));
+            nom.onPrint = [this](QString &s) { s = m_nomPrenom; };
+            auto &ch = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 12, QString(), police(7));
+            ch.onPrint = [this](QString &s) {
+                s = m_chambreService ? QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit
+                                     : QStringLiteral(" ");
+            };
+            auto &contenu = d.addLabel(QStringLiteral("QRdbDet%1").arg(k), x + 1, 15, QString(), police(10));
+            contenu.autoSize = false;
+            contenu.wordWrap = true;
+            contenu.setGeometry(x + 1, 15, 32, 11);
+            contenu.onPrint = [this, k, &contenu](QString &s) {
+                s = champ(QStringLiteral("DETAIL%1").arg(k));
+                contenu.font.sizePt = s.size() > 45 ? 7 : 10;
+                // Each entry ends its own line.
+                s.replace(QChar(13), QLatin1Char('\n'));
+                s = s.trimmed();
+            };
+            auto &pil = d.addPicture(QStringLiteral("QRpiler%1").arg(i + 1), x + 34, 20, 5, 5);
+            pil.stretch = true;
+            auto &im = d.addPicture(QStringLiteral("QRImageP%1").arg(i + 1), x + 33.5, 5, 14, 15);
+            im.stretch = true;
+            im.keepProportions = true;
+            im.center = true;
+            auto &code = d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(i + 1));
+            code.setGeometry(x + 36, 1.5, 11.5, 24.5);
+            code.bottomToTop = true;
+            m_images[i] = &im;
+            m_codes[i] = &code;
+            m_pilers[i] = &pil;
+        }
+        d.beforePrint = [this, piler](report::Band &, bool &print) {
+            print = false;
+            for (int k = 5; k <= 8; ++k)
+                if (!champ(QStringLiteral("DETAIL%1").arg(k)).isEmpty())
+                    print = true;
+            if (!print)
+                return;
+            imagesAlveoles(m_images, m_codes, nullptr);
+            for (report::Picture *p : m_pilers)
+                p->image = m_piler ? piler : QImage();
+        };
+    }
+
+protected:
+    void preparation() override
+    {
+        m_piler = false;
+        for (size_t e = 0; e < m_semaine.tabdis.size() && e < size_t(CasesParPage); ++e)
+            if (m_semaine.tabdis[e].Apiler)
+                m_piler = true;
+    }
+
+private:
+    std::array<report::Picture *, 4> m_images{}, m_pilers{};
+    std::array<report::Barcode *, 4> m_codes{};
+    bool m_piler = false;
+};
+
+} // namespace
+
+QString TextePosologie(const T_distri &d)
+{
+    return colonnePosologie(d, [](double q) { return TexteDose(q); });
+}
+
+QString TextePosologieSupplement(const T_distri &d)
+{
+    return colonnePosologie(d, [](double q) { return rtl::FormatFloat(QStringLiteral("0.##"), q); });
+}
+
+QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
+{
+    QString t;
+    for (size_t i = 0; i < tabhp.size() && i < 500; ++i) {
+        const T_hp &e = tabhp[i];
+        if (e.CodeCIP.isEmpty())
+            break;
+        const QString couleur = e.Aubesoin ? QStringLiteral("#0000FF")
+            : e.Manuel                     ? QStringLiteral("#008000")
+                                           : QStringLiteral("#FF0000");
+        t += QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\"> ") + e.NomMedicament.left(20)
+            + QLatin1Char(' ') + NettoieTexte(e.Posologie) + QStringLiteral("</FONT><br>");
+    }
+    return t;
+}
+
+int LignesHorsPilulier(const std::vector<T_hp> &tabhp)
+{
+    int n = 0;
+    for (size_t i = 0; i < tabhp.size() && i < 500 && !tabhp[i].CodeCIP.isEmpty(); ++i)
+        ++n;
+    return n;
+}
+
+QString LigneNaissance(db::Dataset &patient)
+{
+    const QString sexe = texte(patient, QStringLiteral("SEXE"));
+    QString t = sexe.startsWith(QLatin1Char('F')) ? QStringLiteral("F - Née le ") : QStringLiteral("M - Né le ");
+    double naissance = 0;
+    try {
+        if (patient.Active() && !patient.IsEmpty())
+            naissance = patient.FieldByName(QStringLiteral("DATENAISSANCE")).asDateTime();
+    } catch (...) {
+    }
+    return t + (naissance != 0 ? rtl::DateToStr(naissance) : QStringLiteral(" -"));
+}
+
+QString LigneService(db::Dataset &patient)
+{
+    QString t;
+    const QString service = texte(patient, QStringLiteral("SERVICE"));
+    if (!service.isEmpty())
+        t = QStringLiteral("Service : ") + service;
+    const QString chambre = texte(patient, QStringLiteral("NumeroChambre"));
+    if (!chambre.isEmpty())
+        t += QStringLiteral(" Chambre : ") + chambre + QLatin1Char(' ') + texte(patient, QStringLiteral("NumeroLit"));
+    return t;
+}
+
+QString FichierTempo()
+{
+    return QDir(RepApplication.isEmpty() ? QDir::tempPath() : RepApplication).filePath(QStringLiteral("tempo"));
+}
+
+QImage LogoAlveole(const QString &fichier, const QString &tempo)
+{
+    const QImage source = ChargeImageFichier(fichier);
+    if (source.isNull())
+        return {};
+    const QString ext = QFileInfo(fichier).suffix().toUpper();
+    if (ext != QLatin1String("JPG") && ext != QLatin1String("JPEG"))
+        return source;
+    QImage reduite;
+    RedimensionneJpeg(source, reduite, 320);
+    if (!tempo.isEmpty())
+        EcritFichierTravail(tempo, EncodeJpeg(reduite));
+    return reduite;
+}
+
+std::unique_ptr<report::Report> CreeTQRSEMAINE(const ContexteFeuille &c, bool partiel)
+{
+    return std::make_unique<TQRSEMAINE>(c, partiel);
+}
+
+std::unique_ptr<report::Report> CreeTQRsupplement(const ContexteFeuille &c, bool partiel)
+{
+    return std::make_unique<TQRsupplement>(c, partiel);
+}
+
+FabriqueFeuille FabriqueSemaine(bool partiel)
+{
+    return [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, partiel); };
+}
+
+FabriqueFeuille FabriqueSupplement(bool partiel)
+{
+    return [partiel](const ContexteFeuille &c) { return CreeTQRsupplement(c, partiel); };
+}

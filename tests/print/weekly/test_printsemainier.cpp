@@ -1,0 +1,252 @@
+// The weekly print window: its list, ticks and sort orders, the model menu,
+// and whole prints of a small dossier through the recording backend, with
+// the history rows and the PDF copies read back.
+#include "data/datamodule1.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/db/dataset.h"
+#include "platform/report/printbackend.h"
+#include "print/weekly/printsemainier.h"
+
+#include "fixtures/dossiers.h"
+#include "semaineessai.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QString pdfTexte(const QString &chemin)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestPrintSemainier : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    int durand = 0, martin = 0, bernard = 0, petit = 0;
+
+    std::unique_ptr<TFprintSemainier> fenetre()
+    {
+        auto w = std::make_unique<TFprintSemainier>(*dm, nullptr);
+        w->travail.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        w->travail.dialogueImpression = [] { return true; };
+        w->travail.montreFinOrdo = [](TFtestfinOrdo &) {};
+        w->travail.prepareCommande = [](SemainierNumero &c) { c.attente = [](int) {}; };
+        w->JvDate->setDate(QDate(2024, 3, 18));
+        TypeSemainier = 0;   // the window read the workstation's settings
+        return w;
+    }
+    int historiques()
+    {
+        return dm->ADOConnection1.scalar(QStringLiteral("select count(*) from T_HISTOIMPRESSION")).toInt();
+    }
+    void ligne(int patient, const QString &nom, int ordre, std::array<double, 8> qte = {1, 0, 0, 0, 0, 0, 0, 0})
+    {
+        essai::Ligne l;
+        l.nom = nom;
+        l.ordre = ordre;
+        l.qte = qte;
+        essai::AjouteLigne(*dm, patient, l);
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        report::setPrintBackend(&backend);
+        backend.jobs.clear();
+        TemporisationImprimante = 0;
+        ImpressionFeuilleSupplement = false;
+        TypeSemainier = 0;
+        Margehaut = 8;
+        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
+
+        // Ordinary lines, one every other day, one crushed, outside the organizer, as needed.
+        durand = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
+        ligne(durand, QStringLiteral("DOLIPRANE 500"), 1, {1, 0, 1, 0, 0, 0, 0, 0});
+        essai::Ligne pair;
+        pair.nom = QStringLiteral("LASILIX 40");
+        pair.ordre = 2;
+        pair.codage = RythmeJoursPairs;
+        essai::AjouteLigne(*dm, durand, pair);
+        essai::Ligne piler;
+        piler.nom = QStringLiteral("KARDEGIC 75");
+        piler.ordre = 3;
+        piler.apiler = true;
+        essai::AjouteLigne(*dm, durand, piler);
+        essai::Ligne hp;
+        hp.nom = QStringLiteral("LOVENOX");
+        hp.horsPilulier = true;
+        essai::AjouteLigne(*dm, durand, hp);
+        essai::Ligne besoin;
+        besoin.nom = QStringLiteral("SPASFON");
+        besoin.aubesoin = true;
+        essai::AjouteLigne(*dm, durand, besoin);
+
+        // Seventeen drugs: two pages.
+        martin = essai::Patient(*dm, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("3"));
+        for (int i = 1; i <= 17; ++i)
+            ligne(martin, QStringLiteral("MEDICAMENT %1").arg(i), i);
+
+        // Every dose time served by the monthly card: no weekly sheet.
+        bernard = essai::Patient(*dm, QStringLiteral("BERNARD"), QStringLiteral("Luc"), QStringLiteral("7"),
+                                 {2, 2, 2, 2, 2, 2, 2, 2});
+        ligne(bernard, QStringLiteral("ASPIRINE"), 1);
+        petit = essai::Patient(*dm, QStringLiteral("PETIT"), QStringLiteral("Anne"), QStringLiteral("1"));
+        ligne(petit, QStringLiteral("ATARAX"), 1);
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set SERVICE = 'Z' where NOPATIENT = ?"), {durand});
+    }
+    void cleanup()
+    {
+        report::setPrintBackend(nullptr);
+        dm.reset();
+        app.reset();
+    }
+
+    void listeEtTris_data()
+    {
+        QTest::addColumn<int>("tri");
+        QTest::addColumn<int>("ligne");
+        QTest::addColumn<QString>("texte");
+        QTest::newRow("alphabétique") << 0 << 0 << QStringLiteral("BERNARD Luc (7)");
+        QTest::newRow("chambre") << 1 << 0 << QStringLiteral("PETIT Anne (1)");
+        QTest::newRow("service") << 2 << 3 << QStringLiteral("DURAND Jean (12)");
+    }
+    void listeEtTris()
+    {
+        QFETCH(int, tri);
+        QFETCH(int, ligne);
+        QFETCH(QString, texte);
+        auto w = fenetre();
+        w->show();
+        QCOMPARE(w->CBListe->count(), 4);
+        w->ComboTri->setCurrentIndex(tri);
+        QCOMPARE(w->CBListe->item(ligne)->text(), texte);
+        QCOMPARE(w->CBListe->item(0)->checkState(), Qt::Unchecked);
+        w->Button4->click();
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(w->CBListe->item(i)->checkState(), Qt::Checked);
+        w->Button5->click();
+        QCOMPARE(w->CBListe->item(3)->checkState(), Qt::Unchecked);
+    }
+
+    void unPatientOuPlanification()
+    {
+        auto w = fenetre();
+        w->travail.FiltrePatient = martin;
+        w->show();
+        QCOMPARE(w->CBListe->count(), 1);
+        QCOMPARE(w->CBListe->item(0)->checkState(), Qt::Checked);
+
+        auto p = fenetre();
+        p->travail.AppelDepuisPlanification = true;
+        p->travail.TableauPlanif[0] = petit;
+        p->travail.TableauPlanif[1] = 9999;   // not in the list
+        p->travail.TableauPlanif[2] = durand;
+        p->show();
+        QStringList coches;
+        for (int i = 0; i < p->CBListe->count(); ++i)
+            if (p->CBListe->item(i)->checkState() == Qt::Checked)
+                coches << p->CBListe->item(i)->text();
+        QCOMPARE(coches, (QStringList{QStringLiteral("DURAND Jean (12)"), QStringLiteral("PETIT Anne (1)")}));
+    }
+
+    void impressionDuDossier()
+    {
+        auto w = fenetre();
+        w->show();
+        w->Button4->click();
+        w->JvBoutonPrint->click();
+        // Bernard's dose times are all monthly: three sheets, three history rows.
+        QCOMPARE(int(backend.jobs.size()), 3);
+        QCOMPARE(historiques(), 3);
+        QCOMPARE(w->travail.FichiersPdf.size(), 3);
+        QStringList textes;
+        for (const QString &f : w->travail.FichiersPdf) {
+            QVERIFY(QFileInfo::exists(f));
+            textes << pdfTexte(f);
+        }
+        const QString tout = textes.join(QStringLiteral("\f"));
+        QVERIFY(tout.contains(QStringLiteral("Période du 18/03/2024 au 24/03/2024")));
+        QVERIFY(tout.contains(QStringLiteral("DURAND Jean")));
+        QVERIFY(tout.contains(QRegularExpression(QStringLiteral("Pr : +1-3"))));
+        // Martin's second page lists slots 16 and 17.
+        const QString martinPdf = textes.filter(QStringLiteral("MARTIN Paul")).value(0);
+        QVERIFY2(martinPdf.contains(QStringLiteral("MEDICAMENT 17")), qPrintable(martinPdf));
+        QVERIFY(martinPdf.contains(QRegularExpression(QStringLiteral("Pr : +16-17"))));
+        QCOMPARE(backend.jobs[1].document.pageCount() + backend.jobs[0].document.pageCount()
+                     + backend.jobs[2].document.pageCount(),
+                 4);
+        // Let the pages and the window be looked at.
+        const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(w->grab().save(QDir(dir).filePath(QStringLiteral("fenetre.png"))));
+    }
+
+    void deuxSemainesEtEnchainement()
+    {
+        essai::Option(*dm, QStringLiteral("ENCHAINEMENT"), false);
+        dm->ADOmisc.First();
+        dm->ADOmisc.Edit();
+        dm->ADOmisc.FieldByName(QStringLiteral("ENCHAINEMENT")).setValue(2);
+        dm->ADOmisc.Post();
+        auto w = fenetre();
+        std::vector<int> chaines;
+        int appels = 0;
+        w->travail.rapportsEnchaines = [&](int type, const std::vector<int> &patients, rtl::TDateTime date) {
+            ++appels;
+            QCOMPARE(type, 2);
+            QCOMPARE(date, essai::Lundi);
+            chaines = patients;
+        };
+        w->show();
+        for (int i = 0; i < w->CBListe->count(); ++i)
+            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("DURAND"))
+                || w->CBListe->item(i)->text().startsWith(QStringLiteral("BERNARD")))
+                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        w->ComboDureeSemaine->setCurrentIndex(1);
+        w->JvBoutonPrint->click();
+        QCOMPARE(historiques(), 2);
+        QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select max(DATESEMAINIER) from T_HISTOIMPRESSION")).toDouble(),
+                 essai::Lundi + 7);
+        // The chained reports once, for every ticked patient, the monthly-only one too.
+        QCOMPARE(appels, 1);
+        QCOMPARE(int(chaines.size()), 2);
+    }
+
+    void modelesPasEncorePrets()
+    {
+        auto w = fenetre();
+        w->show();
+        w->Button4->click();
+        w->PopupMenu1->actions().at(3)->trigger();
+        QCOMPARE(TypeSemainier, quint8(3));
+        QVERIFY(w->JvBoutonPrint->text().contains(QStringLiteral("Semainier Tableau")));
+        QCOMPARE(int(backend.jobs.size()), 0);
+        QCOMPARE(app->prompts.count(QStringLiteral("information")), 1);
+        QVERIFY(app->prompts.last().contains(QStringLiteral("pas encore disponible")));
+        // Without the marker file the lab model is hidden.
+        QVERIFY(!w->PopupMenu1->actions().at(5)->isVisible());
+    }
+};
+
+QTEST_MAIN(TestPrintSemainier)
+#include "test_printsemainier.moc"

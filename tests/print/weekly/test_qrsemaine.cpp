@@ -1,0 +1,383 @@
+// The by-number sheet and its supplement as laid out pages: the drug list
+// and its second page, the compartments, the marks, the pictures and bar
+// codes, the outside-organizer box.
+#include "data/datamodule1.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/db/dataset.h"
+#include "platform/report/painter.h"
+#include "platform/report/printbackend.h"
+#include "platform/report/report.h"
+#include "print/weekly/qrsemaine.h"
+#include "print/weekly/semainiernumero.h"
+
+#include "fixtures/dossiers.h"
+#include "semaineessai.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+/// A picture item of that name that shows something.
+bool image(const report::Page &p, const QString &nom)
+{
+    for (const report::PageItem *it : p.named(nom))
+        if (!it->picture.isNull())
+            return true;
+    return false;
+}
+QString texte(const report::Page &p, const QString &nom)
+{
+    const report::PageItem *it = p.item(nom);
+    return it ? it->text : QStringLiteral("<absent>");
+}
+/// Items of that name, on the whole page (one per day row in the detail).
+int nombre(const report::Page &p, const QString &nom)
+{
+    return int(p.named(nom).size());
+}
+
+} // namespace
+
+class TestQRSemaine : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    int patient = 0;
+
+    /// Stages the patient's week and lays the sheets out as the preview would.
+    std::vector<report::Document> feuilles(bool partiel = false, rtl::TDateTime lundi = essai::Lundi)
+    {
+        std::vector<report::Document> docs;
+        SemainierNumero c(*dm, nullptr);
+        c.attente = [](int) {};
+        c.Apercu = true;
+        c.feuille = FabriqueSemaine(partiel);
+        c.supplement = FabriqueSupplement(partiel);
+        c.apercu = [&](report::Report &r) { docs.push_back(r.run()); };
+        essai::Positionne(*dm, patient);
+        c.PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), lundi);
+        return docs;
+    }
+    void misc(const QString &colonne, const QVariant &v)
+    {
+        dm->ADOmisc.First();
+        dm->ADOmisc.Edit();
+        dm->ADOmisc.FieldByName(colonne).setValue(v);
+        dm->ADOmisc.Post();
+    }
+    void patientChamp(const QString &colonne, const QVariant &v)
+    {
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set %1 = ? where NOPATIENT = ?").arg(colonne),
+                                {v, patient});
+    }
+    /// Pages painted to PNG when VELMA_PNG_DIR names a folder, to be looked at.
+    void png(const report::Document &doc, const QString &nom)
+    {
+        const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
+        if (dir.isEmpty())
+            return;
+        for (int i = 0; i < doc.pageCount(); ++i)
+            report::renderPage(doc.pages[size_t(i)], 110).save(QDir(dir).filePath(nom + QStringLiteral("-%1.png").arg(i + 1)));
+    }
+    void ligne(const QString &nom, std::array<double, 8> qte, int ordre, bool apiler = false, int codage = 1)
+    {
+        essai::Ligne l;
+        l.nom = nom;
+        l.qte = qte;
+        l.ordre = ordre;
+        l.apiler = apiler;
+        l.codage = codage;
+        essai::AjouteLigne(*dm, patient, l);
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        report::setPrintBackend(&backend);
+        ImpressionFeuilleSupplement = true;
+        Margehaut = 8;
+        MargeGauche = 3;
+        UtilisateurCourant = QStringLiteral("TEST");
+        patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
+        patientChamp(QStringLiteral("NumeroLit"), QStringLiteral("A"));
+        patientChamp(QStringLiteral("Identifiant"), QStringLiteral("P042"));
+        patientChamp(QStringLiteral("Medecin"), QStringLiteral("Dr MARTIN"));
+        misc(QStringLiteral("RESNOM"), QStringLiteral("Les Tilleuls"));
+    }
+    void cleanup()
+    {
+        report::setPrintBackend(nullptr);
+        ImpressionFeuilleSupplement = false;
+        dm.reset();
+        app.reset();
+    }
+
+    void posologie_data()
+    {
+        QTest::addColumn<QList<double>>("qte");
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("supplement");
+        QTest::newRow("matin et soir") << QList<double>{1, 0, 2, 0, 0, 0, 0, 0} << QStringLiteral("1         2          ")
+                                       << QStringLiteral("1         2          ");
+        QTest::newRow("trois quarts") << QList<double>{0.75, 0, 0, 0.25, 0, 0, 0, 0}
+                                      << QStringLiteral("3/4            1/4   ") << QStringLiteral("0,75           0,25  ");
+        QTest::newRow("inconnue") << QList<double>{999, 0, 0, 0, 0, 0, 0, 0} << QStringLiteral("??                   ")
+                                  << QStringLiteral("999                  ");
+        QTest::newRow("heure 6 seule") << QList<double>{0, 0, 0, 0, 0, 2, 0, 0}
+                                       << QStringLiteral("                     2") << QStringLiteral("                     2");
+        QTest::newRow("heures 6 et 8") << QList<double>{1, 0, 0, 0, 0, 1, 0, 1}
+                                       << QStringLiteral("1                    >>")
+                                       << QStringLiteral("1                    >>");
+    }
+    void posologie()
+    {
+        QFETCH(QList<double>, qte);
+        QFETCH(QString, numero);
+        QFETCH(QString, supplement);
+        T_distri d;
+        for (int i = 0; i < 8; ++i)
+            d.Qte[size_t(i)] = float(qte[i]);
+        QCOMPARE(TextePosologie(d), numero);
+        QCOMPARE(TextePosologieSupplement(d), supplement);
+    }
+
+    void feuilleDUneSemaine()
+    {
+        ligne(QStringLiteral("DOLIPRANE 500"), {1, 0, 1, 0, 0, 0, 0, 0}, 1);
+        ligne(QStringLiteral("KARDEGIC 75"), {0, 1, 0, 0, 0, 0, 0, 0}, 2, /*apiler*/ true);
+        ligne(QStringLiteral("LASILIX 40"), {1, 0, 0, 0, 0, 0, 0, 0}, 3, false, /*jours pairs*/ 2);
+        essai::Ligne hp;
+        hp.nom = QStringLiteral("LOVENOX");
+        hp.horsPilulier = true;
+        hp.qte = {0, 0, 1, 0, 0, 0, 0, 0};
+        essai::AjouteLigne(*dm, patient, hp);
+        essai::Ligne besoin;
+        besoin.nom = QStringLiteral("SPASFON");
+        besoin.aubesoin = true;
+        essai::AjouteLigne(*dm, patient, besoin);
+
+        const auto docs = feuilles();
+        QCOMPARE(int(docs.size()), 1);   // no extra dose time: no supplement
+        const report::Document &doc = docs[0];
+        png(doc, QStringLiteral("semaine"));
+        QCOMPARE(doc.pageCount(), 1);
+        const report::Page &p = doc.pages[0];
+        QCOMPARE(texte(p, QStringLiteral("QRperiode")), QStringLiteral("Période du 18/03/2024 au 24/03/2024"));
+        QCOMPARE(texte(p, QStringLiteral("QRDBText5")), QStringLiteral("Les Tilleuls"));
+        QCOMPARE(texte(p, QStringLiteral("QRDBText1")), QStringLiteral("DURAND Jean"));
+        QVERIFY(!p.item(QStringLiteral("QRpartiel")));
+
+        // The list: used slots, then "---" with a blank number.
+        QCOMPARE(texte(p, QStringLiteral("QRN1")), QStringLiteral("1"));
+        QCOMPARE(texte(p, QStringLiteral("QRM1")), QStringLiteral("DOLIPRANE 500"));
+        QCOMPARE(texte(p, QStringLiteral("QRP1")), QStringLiteral("1         1          "));
+        QCOMPARE(texte(p, QStringLiteral("qrs02")), QStringLiteral(" P"));
+        QCOMPARE(texte(p, QStringLiteral("qrs03")), QStringLiteral("*"));
+        QCOMPARE(texte(p, QStringLiteral("QRN4")), QStringLiteral(" "));
+        QCOMPARE(texte(p, QStringLiteral("QRM4")), QStringLiteral("---"));
+        QCOMPARE(texte(p, QStringLiteral("QRP15")), QStringLiteral("---"));
+
+        // Outside-organizer box: red for the ordinary line, blue as needed.
+        const report::PageItem *hpBox = p.item(QStringLiteral("QRRich"));
+        QVERIFY(hpBox);
+        QVERIFY2(hpBox->text.contains(QStringLiteral("LOVENOX")), qPrintable(hpBox->text));
+        QVERIFY(hpBox->text.contains(QStringLiteral("SPASFON")));
+        QCOMPARE(hpBox->font.sizePt, 9.0);
+
+        // Seven day rows of four compartments.
+        QCOMPARE(nombre(p, QStringLiteral("QRDBdetail1")), 7);
+        const QStringList textes = p.texts();
+        QVERIFY(textes.contains(QStringLiteral("lundi 18 mars 2024")));
+        QVERIFY(textes.contains(QStringLiteral("Pr :  1")));
+        QVERIFY(textes.contains(QStringLiteral("NEANT")));
+        QVERIFY(textes.contains(QStringLiteral("Chambre : 12   Lit : A")));
+        // The noon compartment holds the crushed drug every day; evening has the outside-organizer marker.
+        QCOMPARE(nombre(p, QStringLiteral("QRBarre4")), 7);   // bedtime: nothing, barred
+        QCOMPARE(nombre(p, QStringLiteral("QRBarre2")), 0);
+        int pilers = 0, marques = 0;
+        for (const report::PageItem *it : p.named(QStringLiteral("QRpiler2")))
+            pilers += !it->picture.isNull();
+        for (const report::PageItem *it : p.named(QStringLiteral("QRHP3")))
+            marques += !it->picture.isNull();
+        QCOMPARE(pilers, 7);
+        QCOMPARE(marques, 7);
+        QVERIFY(!image(p, QStringLiteral("QRpiler1")));
+        QVERIFY(!image(p, QStringLiteral("QRHP2")));
+        QVERIFY(!image(p, QStringLiteral("QRHP4")));
+        // No compartment picture by default.
+        QVERIFY(!image(p, QStringLiteral("QRImageP1")));
+        QCOMPARE(nombre(p, QStringLiteral("QRcode1")), 0);
+    }
+
+    void dixSeptMedicaments()
+    {
+        for (int i = 1; i <= 17; ++i)
+            ligne(QStringLiteral("MEDICAMENT %1").arg(i), {1, 0, 0, 0, 0, 0, 0, 0}, i);
+        for (int i = 1; i <= 7; ++i) {
+            essai::Ligne hp;
+            hp.nom = QStringLiteral("HORS %1").arg(i);
+            hp.horsPilulier = true;
+            hp.ordre = 20 + i;
+            essai::AjouteLigne(*dm, patient, hp);
+        }
+        const auto docs = feuilles();
+        QCOMPARE(int(docs.size()), 1);
+        const report::Document &doc = docs[0];
+        png(doc, QStringLiteral("dixsept"));
+        QCOMPARE(doc.pageCount(), 2);
+        const report::Page &p2 = doc.pages[1];
+        QCOMPARE(texte(doc.pages[0], QStringLiteral("QRN15")), QStringLiteral("15"));
+        QCOMPARE(texte(p2, QStringLiteral("QRN1")), QStringLiteral("16"));
+        QCOMPARE(texte(p2, QStringLiteral("QRM2")), QStringLiteral("MEDICAMENT 17"));
+        QCOMPARE(texte(p2, QStringLiteral("QRN3")), QStringLiteral(" "));
+        QCOMPARE(texte(p2, QStringLiteral("QRM3")), QStringLiteral("---"));
+        QCOMPARE(nombre(p2, QStringLiteral("QRDBdetail1")), 7);
+        QVERIFY(p2.texts().contains(QStringLiteral("Pr :  16-17")));
+        // Seven outside-organizer lines: the box in 7 pt, on both pages.
+        QCOMPARE(p2.item(QStringLiteral("QRRich"))->font.sizePt, 7.0);
+        QVERIFY(p2.item(QStringLiteral("QRRich"))->text.contains(QStringLiteral("HORS 7")));
+    }
+
+    void voirMensuelEtEntete()
+    {
+        patientChamp(QStringLiteral("HOR3"), 2);
+        patientChamp(QStringLiteral("SEXE"), QStringLiteral("f"));
+        patientChamp(QStringLiteral("SERVICE"), QStringLiteral("Bleu"));
+        patientChamp(QStringLiteral("COULEUR"), 255);
+        misc(QStringLiteral("IMPRIMERNAISSANCESEXE"), -1);
+        misc(QStringLiteral("IMPRIMERCHAMBRESERVICE"), -1);
+        misc(QStringLiteral("INVSERNOMETETS"), -1);
+        ligne(QStringLiteral("DOLIPRANE 500"), {1, 0, 1, 0, 0, 0, 0, 0}, 1);
+        const auto docs = feuilles(/*partiel*/ true);
+        const report::Page &p = docs.at(0).pages[0];
+        QCOMPARE(texte(p, QStringLiteral("QRdateNaissance")), QStringLiteral("M - Né le  -"));
+        QCOMPARE(texte(p, QStringLiteral("QRservice")), QStringLiteral("Service : Bleu Chambre : 12 A"));
+        QCOMPARE(texte(p, QStringLiteral("QRDBText5")), QStringLiteral("DURAND Jean"));
+        QCOMPARE(texte(p, QStringLiteral("QRDBText1")), QStringLiteral("Les Tilleuls"));
+        QCOMPARE(texte(p, QStringLiteral("QRDBText32")), QStringLiteral(" "));
+        QCOMPARE(texte(p, QStringLiteral("QRpartiel")), QStringLiteral(" Partiel "));
+        QCOMPARE(p.item(QStringLiteral("QRcouleurPatient"))->fill, QColor(255, 0, 0));
+        // Evening is served by the monthly card: "Voir Mensuel", barred.
+        QCOMPARE(nombre(p, QStringLiteral("QRBarre3")), 7);
+        QCOMPARE(p.named(QStringLiteral("QRDBdetail3"))[0]->text, QStringLiteral("Voir Mensuel"));
+        QCOMPARE(p.named(QStringLiteral("QRDBdetail4"))[0]->text, QStringLiteral("NEANT"));
+    }
+
+    void imagesDesCases_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("codes barres") << 1;
+        QTest::newRow("photo") << 2;
+        QTest::newRow("logo png") << 3;
+        QTest::newRow("pictogrammes") << 4;
+    }
+    void imagesDesCases()
+    {
+        QFETCH(int, mode);
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QByteArray jpeg;
+        {
+            QBuffer b(&jpeg);
+            b.open(QIODevice::WriteOnly);
+            photo.save(&b, "JPG");
+        }
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set PHOTOPATIENT = ? where NOPATIENT = ?"),
+                                {jpeg, patient});
+        QImage logo(500, 100, QImage::Format_RGB32);
+        logo.fill(Qt::darkRed);
+        const QString png = app->fichier(QStringLiteral("logo.png"));
+        QVERIFY(logo.save(png));
+        misc(QStringLiteral("LOGODOSSIER"), png);
+        misc(QStringLiteral("LOGOALVEOLE"), mode);
+        misc(QStringLiteral("LOGOENTETE"), 1);
+        ligne(QStringLiteral("DOLIPRANE 500"), {1, 1, 1, 1, 0, 0, 0, 0}, 1);
+        const auto docs = feuilles();
+        const report::Page &p = docs.at(0).pages[0];
+        this->png(docs[0], QStringLiteral("mode%1").arg(mode));
+        QVERIFY(image(p, QStringLiteral("QRImagePatient")));
+        QCOMPARE(nombre(p, QStringLiteral("QRcode1")), mode == 1 ? 7 : 0);
+        if (mode == 1) {
+            const report::PageItem *code = p.item(QStringLiteral("QRcode3"));
+            QCOMPARE(code->text, QStringLiteral("JJ5P042"));
+            QCOMPARE(code->rotation, 90);
+            QCOMPARE(p.item(QStringLiteral("QRcode4"))->text, QStringLiteral("JJ6P042"));
+        }
+        QCOMPARE(image(p, QStringLiteral("QRImageP2")), mode >= 2);
+        if (mode == 3)   // a PNG logo is taken unscaled
+            QCOMPARE(p.item(QStringLiteral("QRImageP1"))->picture.size(), QSize(500, 100));
+    }
+
+    void logoJpegReduit()
+    {
+        QImage logo(800, 400, QImage::Format_RGB32);
+        logo.fill(Qt::blue);
+        const QString jpg = app->fichier(QStringLiteral("logo.JPEG"));
+        QVERIFY(logo.save(jpg, "JPG"));
+        const QByteArray avant = [&] { QFile f(jpg); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+        const QString tempo = app->fichier(QStringLiteral("tempo"));
+        const QImage im = LogoAlveole(jpg, tempo);
+        QCOMPARE(im.size(), QSize(320, 160));
+        QVERIFY(QFileInfo::exists(tempo));
+        QCOMPARE(QImage(tempo).size(), QSize(320, 160));
+        // The user's file stays as it was.
+        QFile f(jpg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), avant);
+        QVERIFY(LogoAlveole(app->fichier(QStringLiteral("absent.jpg")), tempo).isNull());
+    }
+
+    void supplement()
+    {
+        essai::Ligne l;
+        l.nom = QStringLiteral("LEVOTHYROX");
+        l.qte = {0.75, 0, 0, 0, 0, 1, 0, 0};
+        l.heures = {0, rtl::encodeTime(16, 0, 0, 0), 0, 0};
+        l.codage = RythmeLundi + 1;   // Tuesdays
+        l.apiler = true;
+        essai::AjouteLigne(*dm, patient, l);
+        essai::Ligne v = l;
+        v.nom = QStringLiteral("VITAMINE D");
+        v.codage = RythmeLundi + 4;   // Fridays
+        v.apiler = false;
+        v.ordre = 2;
+        essai::AjouteLigne(*dm, patient, v);
+        misc(QStringLiteral("IMPRIMERDATEPREPARATION"), -1);
+
+        const auto docs = feuilles();
+        QCOMPARE(int(docs.size()), 2);
+        const report::Document &s = docs[1];
+        png(s, QStringLiteral("supplement"));
+        QCOMPARE(s.pageCount(), 1);
+        const report::Page &p = s.pages[0];
+        QVERIFY(p.texts().contains(QStringLiteral("Suppléments")));
+        QCOMPARE(texte(p, QStringLiteral("QRperiode")), QStringLiteral("18/03/2024 - 24/03/2024"));
+        QCOMPARE(texte(p, QStringLiteral("QRP1")), QStringLiteral("0,75                 1"));
+        QCOMPARE(texte(docs[0].pages[0], QStringLiteral("QRP1")), QStringLiteral("3/4                  1"));
+        QCOMPARE(texte(p, QStringLiteral("QRPrepare")), QStringLiteral("Préparé le 15/03/2024 par TEST"));
+        // Tuesday and Friday only.
+        QCOMPARE(nombre(p, QStringLiteral("QRdbDet6")), 2);
+        QStringList dates;
+        for (const report::PageItem *it : p.named(QStringLiteral("QRdate6")))
+            dates << it->text;
+        dates.sort();
+        QCOMPARE(dates, (QStringList{QStringLiteral("MAR. 19-3-24"), QStringLiteral("VEN. 22-3-24")}));
+        // A drug to crush among the first 15: the pictogram in every compartment of every row.
+        int pilers = 0;
+        for (int k = 1; k <= 4; ++k)
+            for (const report::PageItem *it : p.named(QStringLiteral("QRpiler%1").arg(k)))
+                pilers += !it->picture.isNull();
+        QCOMPARE(pilers, 8);
+    }
+};
+
+QTEST_MAIN(TestQRSemaine)
+#include "test_qrsemaine.moc"
