@@ -6,6 +6,7 @@
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
 #include "data/fpref.h"
+#include "print/weekly/printsemainier.h"
 #include "data/globals.h"
 #include "platform/db/dberror.h"
 #include "platform/rtl/datetime.h"
@@ -79,6 +80,8 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     };
     AdvOUVRIR = bouton(QStringLiteral("Dossiers"), QStringLiteral("AdvOUVRIR"));
     AdvTBconnexion = bouton(QStringLiteral("Déconnecter"), QStringLiteral("AdvTBconnexion"));
+    AdvSemainier = bouton(QStringLiteral("&Piluliers hebdomadaires"), QStringLiteral("AdvSemainier"));
+    connect(AdvSemainier, &QPushButton::clicked, this, &TFmain::PiluliersHebdomadaires);
     AdvAssist = bouton(QStringLiteral("Velmaquorin'Assist"), QStringLiteral("AdvAssist"));
     AdvExporter = bouton(QStringLiteral("Exporter"), QStringLiteral("AdvExporter"));
     la->addStretch();
@@ -202,6 +205,18 @@ void TFmain::FenetresParDefaut()
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
     };
+}
+
+void TFmain::PiluliersHebdomadaires()
+{
+    if (!Datamodule1 || !Patients || !Patients->Ouvert())
+        return;
+    // The window starts from the main list's selection: its lines but the
+    // order, with the values of their parameters.
+    TFprintSemainier w(*Datamodule1, DataModuleDib, this);
+    w.travail.RequeteDeBase = Patients->Requete().selection();
+    w.travail.ParametresRequete = Patients->Requete().params;
+    w.exec();
 }
 
 bool TFmain::CreeCycle()

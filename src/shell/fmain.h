@@ -65,11 +65,14 @@ public:
     QTimer *TimerCrash;
     QPushButton *AdvOUVRIR;
     QPushButton *AdvTBconnexion;
+    QPushButton *AdvSemainier;    // "&Piluliers hebdomadaires"
     QPushButton *AdvQuitter;
     QPushButton *AdvAssist;
     QPushButton *AdvExporter;
     /// The patient list and the treatment grid of the page "Accueil".
     PanneauPatients *Patients;
+    /// The weekly print window on the main list's selection.
+    void PiluliersHebdomadaires();
 
     // VuePrincipale
     void AfficheVersion(const QString &texte) override;

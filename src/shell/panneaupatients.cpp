@@ -350,6 +350,7 @@ void PanneauPatients::Afficher()
     f.medecin = ComboDocteur->currentIndex() > 0 ? ComboDocteur->currentData().toString() : QString();
     f.ordre = OrdreTriPatients;
     const RequetePatientsSql r = RequetePatients(f);
+    m_requete = r;
     QPresc.Close();
     Qpatient.Close();
     Qpatient.setSql(r.texte());

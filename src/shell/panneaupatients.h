@@ -45,6 +45,8 @@ public:
     void ReCupservices();
     /// Rebuilds and reopens the patient list.
     void Afficher();
+    /// The query the list was last opened with (the selection handed to the print windows).
+    const RequetePatientsSql &Requete() const { return m_requete; }
     /// The patient list's query and the current patient's lines.
     db::Dataset Qpatient;
     db::Dataset QPresc;
@@ -74,6 +76,7 @@ public:
     QTableView *JvDBGridPresc;
 
 private:
+    RequetePatientsSql m_requete;
     void PatientChange();
     void SelectionneLigneCourante();
     TDatamodule1 *m_dm = nullptr;

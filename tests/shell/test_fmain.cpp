@@ -7,6 +7,7 @@
 #include "fixtures/drugbases.h"
 #include "platform/db/connection.h"
 #include "shell/fmain.h"
+#include "print/weekly/printsemainier.h"
 #include "shell/identification.h"
 #include "shell/motdepasse.h"
 #include "shell/panneaupatients.h"
@@ -192,6 +193,24 @@ void TestFmain::startReachesTheMainWindow()
     QCOMPARE(w.Patients->ComboService->count(), 3);
     QCoreApplication::processEvents();
     w.grab().save(QDir::temp().filePath("velma-fmain.png"));
+
+    // "Piluliers hebdomadaires" starts from the list's selection, its bound
+    // service included: the two active residents of TILLEULS.
+    w.Patients->ComboService->setCurrentIndex(w.Patients->ComboService->findText("TILLEULS"));
+    w.Patients->Afficher();
+    QCOMPARE(w.Patients->Ltotal->text(), "Total:2");
+    QStringList listes;
+    QTimer::singleShot(0, &w, [&] {
+        auto *fenetre = qobject_cast<TFprintSemainier *>(QApplication::activeModalWidget());
+        QVERIFY(fenetre);
+        for (int i = 0; i < fenetre->CBListe->count(); ++i)
+            listes << fenetre->CBListe->item(i)->text();
+        fenetre->reject();
+    });
+    w.PiluliersHebdomadaires();
+    QCOMPARE(listes.size(), 2);
+    QVERIFY(listes.at(0).contains("ARNAUD"));
+    QVERIFY(listes.at(1).contains("CARRE"));
 
     // Closing saves the dossier (the setting is off: not remembered) and the panel width.
     ouvredernierdossier = true;

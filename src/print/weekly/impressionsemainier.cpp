@@ -42,6 +42,8 @@ void ImpressionSemainier::ChargerPatient()
         + OrdresTri[size_t(std::clamp(Tri, 0, 3))];
     db::Dataset q(&m_dm.ADOConnection1);
     q.setSql(sql);
+    for (auto it = ParametresRequete.cbegin(); it != ParametresRequete.cend(); ++it)
+        q.setParam(it.key(), it.value());
     q.Open();
     bool tropLong = false;
     for (q.First(); !q.Eof(); q.Next()) {

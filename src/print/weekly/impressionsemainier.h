@@ -18,6 +18,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <array>
 #include <functional>
@@ -43,6 +44,7 @@ public:
 
     // Set by the caller.
     QStringList RequeteDeBase;         // the main list's query without its ORDER BY line
+    QVariantMap ParametresRequete;     // the values of its parameters (service, doctor)
     int FiltrePatient = 0;
     SelectionLignes Selection;         // the treatment window's line selection
     bool AppelDepuisPlanification = false;
