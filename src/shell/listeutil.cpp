@@ -38,11 +38,18 @@ void GestionUtilisateurs::Ouvre()
 
 void GestionUtilisateurs::Ecrit(const FicheUtilisateur &f)
 {
+    // The row is in append or edit mode: written whole, or left as it was.
     db::Dataset &u = m_dm.ADOuser;
-    u.FieldByName(kPseudo).setValue(f.pseudo);
-    if (f.nouveau || !f.motDePasse.isEmpty())
-        u.FieldByName(kMotDePasse).setValue(HacheMotDePasse(f.motDePasse));
-    u.FieldByName(kStatut).setValue(f.statut);
+    try {
+        u.FieldByName(kPseudo).setValue(f.pseudo);
+        if (f.nouveau || !f.motDePasse.isEmpty())
+            u.FieldByName(kMotDePasse).setValue(HacheMotDePasse(f.motDePasse));
+        u.FieldByName(kStatut).setValue(f.statut);
+        u.Post();
+    } catch (...) {
+        u.Cancel();
+        throw;
+    }
 }
 
 void GestionUtilisateurs::Ajoute()
@@ -53,15 +60,8 @@ void GestionUtilisateurs::Ajoute()
     f.nouveau = true;
     if (!m_editeur(f))
         return;
-    db::Dataset &u = m_dm.ADOuser;
-    u.Append();
-    try {
-        Ecrit(f);
-        u.Post();
-    } catch (...) {
-        u.Cancel();
-        throw;
-    }
+    m_dm.ADOuser.Append();
+    Ecrit(f);
 }
 
 void GestionUtilisateurs::Modifie()
@@ -80,13 +80,7 @@ void GestionUtilisateurs::Modifie()
     if (!m_editeur(f))
         return;
     u.Edit();
-    try {
-        Ecrit(f);
-        u.Post();
-    } catch (...) {
-        u.Cancel();
-        throw;
-    }
+    Ecrit(f);
 }
 
 void GestionUtilisateurs::Supprime()

@@ -43,6 +43,7 @@ public:
     static bool EstAdministrateur(const QString &pseudo);
 
 private:
+    /// Writes the form into the row being appended or edited and posts it (cancelled on failure).
     void Ecrit(const FicheUtilisateur &f);
     TDatamodule1 &m_dm;
     Editeur m_editeur;

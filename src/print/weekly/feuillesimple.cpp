@@ -2,6 +2,7 @@
 // page (slot list, day rows with their compartments and piece counts, the
 // outside-organizer lines), without the drawings of the finished sheets.
 
+#include "print/weekly/qrsemaine.h"
 #include "print/weekly/semainiernumero.h"
 
 #include "data/datamodule1.h"
@@ -20,20 +21,6 @@ const report::FontSpec normale{QStringLiteral("Arial"), 9};
 const report::FontSpec titre{QStringLiteral("Arial"), 12, true};
 
 const char *const nomsPrises[4] = {"MATIN", "MIDI", "SOIR", "COUCHER"};
-
-/// Posology column of a slot: dose times 1 to 4 on 5 characters each, then the extra dose times.
-QString texteSlot(const T_distri &d)
-{
-    QString t;
-    for (size_t i = 0; i < 4; ++i)
-        t += d.Qte[i] == 0 ? QStringLiteral("     ") : CadreGauche(TexteDose(d.Qte[i]), 5);
-    t += QLatin1Char(' ');
-    QString autre;
-    for (size_t i = 4; i < 8; ++i)
-        if (d.Qte[i] != 0)
-            autre = autre.isEmpty() ? TexteDose(d.Qte[i]) : QStringLiteral(">>");
-    return t + autre;
-}
 
 class FeuilleNumero : public report::Report {
 public:
@@ -67,7 +54,7 @@ public:
                         const T_distri &e = m_semaine.tabdis[size_t(d - 1)];
                         t = QString::number(d) + (e.Discontinu ? QStringLiteral(" *") : QStringLiteral("  "))
                             + (e.Apiler ? QStringLiteral("P ") : QStringLiteral("  ")) + e.NomMedicament
-                            + QStringLiteral("   ") + texteSlot(e);
+                            + QStringLiteral("   ") + TextePosologie(e);
                     } else {
                         t = QStringLiteral("  ---");
                     }
