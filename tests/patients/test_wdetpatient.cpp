@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QtTest>
+#include "fixtures/pdf.h"
 
 using fixtures::Application;
 
@@ -319,10 +320,7 @@ void TestDetpatient::etiquette()
     report::renderPage(p, 96).save(QDir::temp().filePath("velma-etiquette.png"));
     const QString pdf = app.fichier("etiquette.pdf");
     QVERIFY(etat.exportPdf(pdf));
-    QProcess t;
-    t.start("pdftotext", {"-layout", pdf, "-"});
-    QVERIFY(t.waitForFinished());
-    const QString texte = QString::fromUtf8(t.readAllStandardOutput());
+    const QString texte = fixtures::TextePdf(pdf);
     QVERIFY2(texte.contains("DURAND Marie (MARTIN)") && texte.contains("Service :") && texte.contains("Tilleuls"),
              qPrintable(texte));
 

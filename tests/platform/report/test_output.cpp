@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include "fixtures/pdf.h"
 
 using namespace report;
 
@@ -23,14 +24,7 @@ using namespace report;
 extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 
 namespace {
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString pdfText(const QString &path) { return fixtures::TextePdf(path); }
 
 int pdfPages(const QString &path)
 {

@@ -21,16 +21,11 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+#include "fixtures/pdf.h"
 
 namespace {
 
-QString pdfTexte(const QString &chemin)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString pdfTexte(const QString &chemin) { return fixtures::TextePdf(chemin); }
 
 } // namespace
 

@@ -17,18 +17,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include "fixtures/pdf.h"
 
 using rtl::encodeTime;
 
 namespace {
 
-QString pdfTexte(const QString &chemin)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), chemin, QStringLiteral("-")});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+QString pdfTexte(const QString &chemin) { return fixtures::TextePdf(chemin); }
 
 } // namespace
 
