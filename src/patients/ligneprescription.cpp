@@ -61,7 +61,13 @@ LignePrescription LignePrescription::Lit(db::Dataset &ds)
 
 void LignePrescription::Ecrit(db::Dataset &ds) const
 {
-    auto set = [&](const QString &n, const QVariant &v) { ds.FieldByName(n).setValue(v); };
+    auto set = [&](const QString &n, const QVariant &v) {
+        // An empty text is stored as such, never as NULL.
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            ds.FieldByName(n).setValue(QStringLiteral(""));
+        else
+            ds.FieldByName(n).setValue(v);
+    };
     set(QStringLiteral("NOPATIENT"), NoPatient);
     set(QStringLiteral("NUMEROORDO"), NumeroOrdo);
     set(QStringLiteral("NOMMED"), NomMed);
