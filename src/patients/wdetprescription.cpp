@@ -118,7 +118,7 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
 
     // --- Drug ---------------------------------------------------------------
     auto *haut = new QHBoxLayout;
-    auto *medic = new QGridLayout;
+    auto *medic = new QVBoxLayout;
     auto *lMed = new QLabel(QStringLiteral("&Médicament :"), this);
     EMedicament = new QLineEdit(this);
     EMedicament->setReadOnly(true);
@@ -126,11 +126,13 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     lMed->setBuddy(EMedicament);
     ECodeCIP = new QLineEdit(this);
     ECodeCIP->setReadOnly(true);
-    ECodeCIP->setMaximumWidth(140);
-    medic->addWidget(lMed, 0, 0, 1, 4);
-    medic->addWidget(EMedicament, 1, 0, 1, 2);
-    medic->addWidget(new QLabel(QStringLiteral("CIP :"), this), 1, 2);
-    medic->addWidget(ECodeCIP, 1, 3);
+    ECodeCIP->setMaximumWidth(120);
+    medic->addWidget(lMed);
+    auto *ligneMed = new QHBoxLayout;
+    ligneMed->addWidget(EMedicament, 1);
+    ligneMed->addWidget(new QLabel(QStringLiteral("CIP :"), this));
+    ligneMed->addWidget(ECodeCIP);
+    medic->addLayout(ligneMed);
     auto *boutonsMed = new QHBoxLayout;
     BtnChoisir = new QPushButton(QStringLiteral("Choisir le médicament"), this);
     BtnScan = new QPushButton(QStringLiteral("Scan Datamatrix"), this);
@@ -139,13 +141,16 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     boutonsMed->addWidget(BtnScan);
     boutonsMed->addWidget(BtnEquivalent);
     boutonsMed->addStretch();
-    medic->addLayout(boutonsMed, 2, 0, 1, 4);
+    medic->addLayout(boutonsMed);
     CBMedecin = new QComboBox(this);
     CBMedecin->setEditable(true);
-    CBMedecin->setMinimumWidth(260);
+    CBMedecin->setMinimumWidth(300);
     CBMedecin->lineEdit()->setMaxLength(255);
-    medic->addWidget(new QLabel(QStringLiteral("Médecin :"), this), 3, 0);
-    medic->addWidget(CBMedecin, 3, 1);
+    auto *ligneMedecin = new QHBoxLayout;
+    ligneMedecin->addWidget(new QLabel(QStringLiteral("Médecin :"), this));
+    ligneMedecin->addWidget(CBMedecin);
+    ligneMedecin->addStretch();
+    medic->addLayout(ligneMedecin);
     haut->addLayout(medic, 1);
     ImageMedicament = new QLabel(this);
     ImageMedicament->setFixedSize(120, 90);
