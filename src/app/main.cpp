@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
 #include "patients/wprteticbac.h"
 #include "platform/ui/prompts.h"
@@ -29,6 +30,14 @@ void EtiquetteIdentification(TDatamodule1 &dm, qint64 noPatient, QWidget *parent
     }
 }
 
+// The treatment window of the main list's patient, on the line chosen there.
+void Traitement(TDatamodule1 &dm, const PatientTraitement &patient, qint64 depart, QWidget *parent)
+{
+    TFdetordo w(dm, DataModuleDib, patient, parent);
+    w.Positiondepart = depart;
+    w.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -51,6 +60,7 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     ImprimeEtiquetteIdentification = &EtiquetteIdentification;
+    FenetreTraitement = &Traitement;
 
     Fmain.show();
     const int code = app.exec();

@@ -495,8 +495,23 @@ void PanneauPatients::SaisiePrescriptions()
     }
     const qint64 depart = QPresc.Active() && !QPresc.IsEmpty()
                               ? QPresc.FieldByName(QStringLiteral("NoPrescrip")).asLargeInt() : 0;
-    if (FenetreTraitement)
-        FenetreTraitement(*m_dm, depart, m_parent);
+    PatientTraitement patient;
+    if (FenetreTraitement && PatientCourant(patient))
+        FenetreTraitement(*m_dm, patient, depart, m_parent);
     QPresc.Close();
     PatientChange();
+}
+
+bool PanneauPatients::PatientCourant(PatientTraitement &patient)
+{
+    if (!m_dm || !Qpatient.Active() || Qpatient.IsEmpty())
+        return false;
+    if (!patient.Lit(m_dm->ADOConnection1, Qpatient.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt()))
+        return false;
+    patient.Medecins.clear();
+    for (int i = 0; i < ComboDocteur->count(); ++i)
+        patient.Medecins << ComboDocteur->itemText(i);
+    patient.RequeteDeBase = m_requete.selection();
+    patient.ParametresRequete = m_requete.params;
+    return true;
 }

@@ -3,6 +3,7 @@
 // its filters, search box and buttons; on the right the selected patient's
 // name, photo and current treatment. The logic it calls is in listepatients.h.
 
+#include "patients/ligneprescription.h"
 #include "shell/listepatients.h"
 
 #include <QObject>
@@ -24,8 +25,10 @@ namespace db { class DatasetModel; }
 /// patient cursor (appended or in edit); true on OK. The program registers
 /// the real window; without one nothing opens.
 inline std::function<bool(TDatamodule1 &dm, bool modifiable, QWidget *parent)> FenetreFichePatient;
-/// The treatment editor of the current patient, starting on a line (0: none).
-inline std::function<void(TDatamodule1 &dm, qint64 noPrescripDepart, QWidget *parent)> FenetreTraitement;
+/// The treatment window of the current patient (read with the list's doctors
+/// and query), starting on a line (0: none).
+inline std::function<void(TDatamodule1 &dm, const PatientTraitement &patient, qint64 noPrescripDepart,
+                          QWidget *parent)> FenetreTraitement;
 
 class PanneauPatients : public QObject {
     Q_OBJECT
@@ -56,6 +59,9 @@ public:
     void Voir();
     void Supprimer();
     void SaisiePrescriptions();
+    /// The current patient as the treatment windows need him: his row, the
+    /// doctor filter list and the list's query. False when no patient is listed.
+    bool PatientCourant(PatientTraitement &patient);
     /// Moves the list to a patient; false when not listed.
     bool VaSurPatient(qint64 noPatient);
     /// A click on a column title of the patient grid.
