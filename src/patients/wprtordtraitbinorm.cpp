@@ -154,7 +154,11 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
         QRNomMed->color = couleur;
         for (int i = 0; i < 8; ++i)
             QRQte[size_t(i)]->caption = TexteQuantite(l.Qte[size_t(i)]);
-        QRRemarque->caption = l.Remarque + TexteRythme(l);
+        // A rhythm text that does not start with a blank is kept apart from the remark by one.
+        const QString rythme = TexteRythme(l);
+        const bool blanc = !l.Remarque.isEmpty() && !rythme.isEmpty() && !rythme.startsWith(QLatin1Char(' '))
+                           && !l.Remarque.endsWith(QLatin1Char(' '));
+        QRRemarque->caption = l.Remarque + (blanc ? QStringLiteral(" ") : QString()) + rythme;
         ++m_nombre;
     };
 

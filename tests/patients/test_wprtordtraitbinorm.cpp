@@ -198,7 +198,7 @@ void TestOrdTrait::etat()
                 flags.contains("SB") ? -1 : 0, flags.contains("PIL") ? -1 : 0});
     };
     ligne(durand, 1, "DOLIPRANE 500", "3400930000011", 17, "ALD", "HP", "");
-    ligne(durand, 2, "KARDEGIC 75", "3400930000022", 15, "", "", "");
+    ligne(durand, 2, "KARDEGIC 75", "3400930000022", 15, "Matin", "", "");
     ligne(durand, 3, "SPASFON", "3400930000033", 0, "Si douleur", "HP SB PIL", "");
     ligne(durand, 4, "ANCIEN", "3400930000044", 1, "", "", "10/01/2024");
     ligne(martin, 1, "AUTRE", "3400930000055", 1, "", "", "");
@@ -255,7 +255,7 @@ void TestOrdTrait::etat()
         if (!i->picture.isNull())
             QVERIFY(i->rect.top() > noms[1]->rect.bottom());
     QCOMPARE(Textes(p, "QRAuBesoin"), (QStringList{" ", " ", "SB"}));
-    QCOMPARE(Textes(p, "QRRemarque"), (QStringList{"ALD Tous les 3 jours", "LUN JEU ", "Si douleur"}));
+    QCOMPARE(Textes(p, "QRRemarque"), (QStringList{"ALD Tous les 3 jours", "Matin LUN JEU ", "Si douleur"}));
     QCOMPARE(Textes(p, "QRQte1"), (QStringList{"1", "1", "1"}));
     QCOMPARE(Textes(p, "QRQte2"), (QStringList{"", "", ""}));
     QCOMPARE(Textes(p, "QRQte3"), (QStringList{"0,5", "0,5", "0,5"}));
