@@ -61,7 +61,7 @@ struct Dossier {
         UtilisateurCourant = "TEST";
         DroitModification = true;
     }
-    ~Dossier() { FenetreFichePatient = nullptr; }
+    ~Dossier() { FenetreFichePatient = nullptr; FenetreTraitement = nullptr; }
     QStringList Noms()
     {
         QStringList n;
@@ -96,6 +96,7 @@ private slots:
     void creationAnnulee();
     void modification();
     void lectureSeule();
+    void saisiePrescriptions();
     void suppression();
     void suppressionAnnuleeEnBloc();
     void suppressionDuDernier();
@@ -403,6 +404,40 @@ void TestListePatients::lectureSeule()
     QCOMPARE(ouvertures, 1);
     QVERIFY(!modifiable);
     QCOMPARE(d.Traces(), QStringList{});
+}
+
+void TestListePatients::saisiePrescriptions()
+{
+    // The treatment window gets the current patient, the doctor list and the
+    // list's query with its bound values, and starts on the line chosen here.
+    Dossier d;
+    const int docteur = d.panneau->ComboDocteur->findText("DR D'AMICO");
+    QVERIFY(docteur > 0);
+    d.panneau->ComboDocteur->setCurrentIndex(docteur);
+    emit d.panneau->ComboDocteur->activated(docteur);
+    QVERIFY(d.panneau->VaSurPatient(d.amico));
+    db::Connection &c = d.dm->ADOConnection1;
+    const qint64 lasilix = c.scalar("select NOPRESCRIP from T_PRESCRIPTION where NOMMED = 'LASILIX'").toLongLong();
+    PatientTraitement vu;
+    qint64 depart = 0;
+    FenetreTraitement = [&](TDatamodule1 &dm, const PatientTraitement &p, qint64 ligne, QWidget *) {
+        vu = p;
+        depart = ligne;
+        dm.ADOConnection1.exec("insert into T_PRESCRIPTION (NOPATIENT, NOMMED, ORDRE, NUMEROORDO) "
+                               "values (:p, 'FUROSEMIDE', 2, '')", {p.NoPatient});
+    };
+    d.panneau->BtnPrescriptions->click();
+    QCOMPARE(vu.NoPatient, d.amico);
+    QCOMPARE(vu.Nom, QStringLiteral("BERNARD"));
+    QCOMPARE(vu.Medecin, QStringLiteral("Dr D'Amico"));
+    QCOMPARE(depart, lasilix);
+    QCOMPARE(vu.Medecins.value(0), QStringLiteral("<Tous les médecins>"));
+    QVERIFY(vu.Medecins.contains("DR MARTIN"));
+    QCOMPARE(vu.RequeteDeBase, d.panneau->Requete().selection());
+    QCOMPARE(vu.ParametresRequete, d.panneau->Requete().params);
+    QVERIFY(!vu.ParametresRequete.isEmpty());
+    // Back in the list, the treatment grid shows the new line.
+    QCOMPARE(d.panneau->QPresc.RecordCount(), 2);
 }
 
 void TestListePatients::suppression()
