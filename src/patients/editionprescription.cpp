@@ -142,6 +142,13 @@ void EditionPrescription::Renouvellement(int n)
 {
     if (n < 0 || n > 12)
         return;
+    // Counted from the start: without one there is nothing to count from.
+    if (Ligne.DateDebut == 0) {
+        ui::prompts().warning(
+            QStringLiteral("Indiquez d'abord une date de début ordonnance correcte (jj/mm/aaaa) pour calculer la "
+                           "date de fin d'ordonnance."));
+        return;
+    }
     Ligne.DateRenouvelle = DateRenouvellement(Ligne.DateDebut, n);
 }
 

@@ -72,7 +72,8 @@ public:
     /// sequence spans at most 29 days; an end before the start is emptied.
     /// True when DateFin changed.
     bool RegleDateFin();
-    /// Entry N (0 to 12) of the renewal menu "...".
+    /// Entry N (0 to 12) of the renewal menu "...": start + 28 × (N + 1) − 1;
+    /// refused with a warning while the line has no start date.
     void Renouvellement(int n);
     static QStringList EntreesMenuRenouvellement() { return EntreesRenouvellement(13); }
 

@@ -295,6 +295,13 @@ void TestDetPrescription::renouvellement()
     actions[entree]->trigger();
     QCOMPARE(f.EDateRenouvelle->text(), attendue);
     QCOMPARE(rtl::DateToStr(f.Edition.Ligne.DateRenouvelle), attendue);
+
+    // Without a start date the renewal date is left as it was.
+    f.Edition.Ligne.DateDebut = 0;
+    f.Affiche();
+    actions[entree]->trigger();
+    QCOMPARE(f.EDateRenouvelle->text(), attendue);
+    QVERIFY(app->prompts.last().startsWith("Indiquez d'abord une date de début ordonnance"));
 }
 
 void TestDetPrescription::rythme()
