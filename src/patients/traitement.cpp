@@ -139,7 +139,7 @@ CelluleOrdonnance RegleCelluleOrdonnance(int colonne, const LignePrescription &l
 }
 
 TraitementPatient::TraitementPatient(TDatamodule1 &dm, TDataModuleDib *dib, PatientTraitement patient)
-    : Patient(std::move(patient)), Qpresc(&dm.ADOConnection1), m_dm(dm), m_dib(dib)
+    : Patient(std::move(patient)), Qpresc(&dm.ADOConnection1), Qligne(&dm.ADOConnection1), m_dm(dm), m_dib(dib)
 {
     OrdreTriPrescriptions = ColonnesTriPrescriptions[0];
     Qpresc.setUpdateTable(QStringLiteral("T_PRESCRIPTION"));
@@ -174,8 +174,6 @@ void TraitementPatient::Rafraichir()
     Qpresc.setParam(QStringLiteral("noPat"), Patient.NoPatient);
     Qpresc.Open();
     numerote();
-    m_dm.ADOprescription.Close();
-    m_dm.ADOprescription.Open();
     if (Positiondepart != 0)
         VaSurLigne(Positiondepart);
     else
@@ -234,9 +232,8 @@ LignePrescription TraitementPatient::ligneParDefaut() const
 
 void TraitementPatient::ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur)
 {
-    db::Dataset &p = m_dm.ADOprescription;
-    p.Close();
-    p.Open();
+    db::Dataset &p = Qligne;
+    ouvreLigne(0);
     if (!Patient.MessageAlerte.isEmpty())
         ui::prompts().information(Patient.MessageAlerte);
     LignePrescription l = ligneParDefaut();
@@ -269,21 +266,22 @@ void TraitementPatient::Ajouter()
     }, true);
 }
 
-void TraitementPatient::ouvreLigneCommune(qint64 noPrescrip)
+void TraitementPatient::ouvreLigne(qint64 noPrescrip)
 {
-    db::Dataset &p = m_dm.ADOprescription;
-    p.Close();
-    p.setFiltered(false);
-    p.Open();
-    if (!p.Locate(NomNoPrescrip, noPrescrip))
+    // The line as the file holds it now (no row for 0: a line to append).
+    Qligne.Close();
+    Qligne.setSql(QStringLiteral("select * from T_PRESCRIPTION where NOPRESCRIP = :no"));
+    Qligne.setParam(QStringLiteral("no"), noPrescrip);
+    Qligne.Open();
+    if (noPrescrip != 0 && Qligne.IsEmpty())
         throw db::DbError(db::DbError::Kind::RowGone, QStringLiteral("Cette prescription n'existe plus."));
 }
 
 void TraitementPatient::modifieLigne(qint64 no)
 {
-    db::Dataset &p = m_dm.ADOprescription;
+    db::Dataset &p = Qligne;
     try {
-        ouvreLigneCommune(no);
+        ouvreLigne(no);
     } catch (const db::DbError &e) {
         ui::prompts().error(e.message());
         Rafraichir();
@@ -330,9 +328,9 @@ void TraitementPatient::Supprimer()
         return;
     if (!ui::prompts().yesNo(QStringLiteral("Suppression de cette prescription ?")))
         return;
-    db::Dataset &p = m_dm.ADOprescription;
+    db::Dataset &p = Qligne;
     enTransaction(m_dm, {&p}, [&] {
-        ouvreLigneCommune(no);
+        ouvreLigne(no);
         m_dm.AjoutTrace(QStringLiteral("Suppression Medicament ") + Patient.Nom + QStringLiteral("-")
                         + p.FieldByName(QStringLiteral("NOMMED")).asString());
         p.Delete();

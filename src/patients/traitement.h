@@ -67,6 +67,9 @@ public:
 
     PatientTraitement Patient;
     db::Dataset Qpresc;   // the listed lines
+    /// The one line being added, changed or deleted, read afresh from the
+    /// file each time (the editor works on its row).
+    db::Dataset Qligne;
     db::Dataset Qmed;     // the drug of a scanned box
 
     // The choices of the window.
@@ -84,8 +87,8 @@ public:
     /// The arrows move lines only in the plain order with archives hidden.
     bool FlechesActives() const;
 
-    /// Reopens the list (sort, filter), numbers the lines without a number,
-    /// reopens the shared line cursor and goes to Positiondepart.
+    /// Reopens the list (sort, filter), numbers the lines without a number
+    /// and goes to Positiondepart.
     void Rafraichir();
     /// Chooses a sort entry (0 to 3) and refreshes.
     void ChoisitTri(int index);
@@ -127,7 +130,7 @@ private:
     void numerote();
     void deplace(bool versLeHaut);
     void renumerote();
-    void ouvreLigneCommune(qint64 noPrescrip);
+    void ouvreLigne(qint64 noPrescrip);
     void modifieLigne(qint64 noPrescrip);
     void ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur);
     LignePrescription ligneParDefaut() const;
