@@ -734,10 +734,10 @@ void TFdetPrescription::DescendLotClick()
 
 void TFdetPrescription::AideSaisie()
 {
-    ui::prompts().information(HtmlVersRichText(kAideSaisie, font()));
+    ui::prompts().message(QStringLiteral("Aide à la saisie"), HtmlVersRichText(kAideSaisie, font()));
 }
 
 void TFdetPrescription::AideBoites()
 {
-    ui::prompts().information(HtmlVersRichText(kAideBoites, font()));
+    ui::prompts().message(QStringLiteral("Message"), HtmlVersRichText(kAideBoites, font()));
 }

@@ -43,6 +43,11 @@ void QtPrompts::information(const QString &text)
         QMessageBox::Ok);
 }
 
+void QtPrompts::message(const QString &caption, const QString &text)
+{
+    ask(m_parent, QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 bool QtPrompts::yesNo(const QString &text)
 {
     return ask(m_parent, QMessageBox::Question, QStringLiteral("Confirmation"), text,

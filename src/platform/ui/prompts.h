@@ -24,6 +24,9 @@ public:
     virtual void error(const QString &text) = 0;
     /// "Information"
     virtual void information(const QString &text) = 0;
+    /// A plain message under a caption of its own (help boxes); shown as an
+    /// information unless the prompts know better.
+    virtual void message(const QString &caption, const QString &text) { (void)caption; information(text); }
     /// "Oui" / "Non": true only on "Oui".
     virtual bool yesNo(const QString &text) = 0;
     /// "Oui" / "Non" / "Annuler"
@@ -45,6 +48,7 @@ public:
     void warning(const QString &text) override;
     void error(const QString &text) override;
     void information(const QString &text) override;
+    void message(const QString &caption, const QString &text) override;
     bool yesNo(const QString &text) override;
     Answer yesNoCancel(const QString &text) override;
     bool okCancel(const QString &text) override;
