@@ -57,6 +57,14 @@ bool enTransaction(TDatamodule1 &dm, std::initializer_list<db::Dataset *> curseu
     }
 }
 
+// One column of the cursor's current row, written at once.
+void ecritColonne(db::Dataset &q, const QString &colonne, const QVariant &valeur)
+{
+    q.Edit();
+    q.FieldByName(colonne).setValue(valeur);
+    q.Post();
+}
+
 } // namespace
 
 QString TexteQpresc(const QString &ordre, bool avecArchives)
@@ -196,9 +204,7 @@ void TraitementPatient::numerote()
             for (Qpresc.First(); !Qpresc.Eof(); Qpresc.Next()) {
                 if (Qpresc.FieldByName(QStringLiteral("ORDRE")).asInteger() != 0)
                     continue;
-                Qpresc.Edit();
-                Qpresc.FieldByName(QStringLiteral("ORDRE")).setValue(++m_maxOrdre);
-                Qpresc.Post();
+                ecritColonne(Qpresc, QStringLiteral("ORDRE"), ++m_maxOrdre);
             }
         });
     }
@@ -230,7 +236,7 @@ LignePrescription TraitementPatient::ligneParDefaut() const
     return l;
 }
 
-void TraitementPatient::ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur)
+qint64 TraitementPatient::ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur)
 {
     db::Dataset &p = Qligne;
     ouvreLigne(0);
@@ -246,16 +252,16 @@ void TraitementPatient::ajouteLigne(const std::function<void(LignePrescription &
         if (!ok) {
             p.Cancel();
             Rafraichir();
-            return;
+            return 0;
         }
     }
-    const qint64 avant = Positiondepart;
-    if (enTransaction(m_dm, {&p}, [&] { p.Post(); }) && !editeur)
-        Positiondepart = p.LastKey();
-    Rafraichir();
-    if (!editeur)
-        return;
-    Positiondepart = avant;
+    const qint64 nouvelle = enTransaction(m_dm, {&p}, [&] { p.Post(); }) ? p.LastKey() : 0;
+    // A line added from the editor leaves the list where it was; a scanned one is shown.
+    if (editeur || nouvelle == 0)
+        Rafraichir();
+    else
+        rafraichirSur(nouvelle);
+    return nouvelle;
 }
 
 void TraitementPatient::Ajouter()
@@ -307,10 +313,7 @@ void TraitementPatient::modifieLigne(qint64 no)
                 m_dm.AjoutTrace(QStringLiteral("Modification date fin ordo. Medicament ") + suite);
         });
     }
-    const qint64 depart = Positiondepart;
-    Positiondepart = no;
-    Rafraichir();
-    Positiondepart = depart;
+    rafraichirSur(no);
 }
 
 void TraitementPatient::Modifier()
@@ -372,10 +375,7 @@ void TraitementPatient::Archiver()
             Qpresc.Post();
         });
     }
-    const qint64 depart = Positiondepart;
-    Positiondepart = no;
-    Rafraichir();
-    Positiondepart = depart;
+    rafraichirSur(no);
 }
 
 void TraitementPatient::deplace(bool versLeHaut)
@@ -393,16 +393,17 @@ void TraitementPatient::deplace(bool versLeHaut)
     enTransaction(m_dm, {&Qpresc}, [&] {
         Qpresc.setRecNo(voisin);
         const int ordreVoisin = Qpresc.FieldByName(QStringLiteral("ORDRE")).asInteger();
-        Qpresc.Edit();
-        Qpresc.FieldByName(QStringLiteral("ORDRE")).setValue(ordre);
-        Qpresc.Post();
+        ecritColonne(Qpresc, QStringLiteral("ORDRE"), ordre);
         Qpresc.Locate(NomNoPrescrip, no);
-        Qpresc.Edit();
-        Qpresc.FieldByName(QStringLiteral("ORDRE")).setValue(ordreVoisin);
-        Qpresc.Post();
+        ecritColonne(Qpresc, QStringLiteral("ORDRE"), ordreVoisin);
     });
+    rafraichirSur(no);
+}
+
+void TraitementPatient::rafraichirSur(qint64 noPrescrip)
+{
     const qint64 depart = Positiondepart;
-    Positiondepart = no;
+    Positiondepart = noPrescrip;
     Rafraichir();
     Positiondepart = depart;
 }
@@ -416,15 +417,10 @@ void TraitementPatient::renumerote()
     enTransaction(m_dm, {&Qpresc}, [&] {
         int n = 0;
         for (Qpresc.First(); !Qpresc.Eof(); Qpresc.Next()) {
-            Qpresc.Edit();
-            Qpresc.FieldByName(QStringLiteral("ORDRE")).setValue(++n);
-            Qpresc.Post();
+            ecritColonne(Qpresc, QStringLiteral("ORDRE"), ++n);
         }
     });
-    const qint64 depart = Positiondepart;
-    Positiondepart = no;
-    Rafraichir();
-    Positiondepart = depart;
+    rafraichirSur(no);
 }
 
 void TraitementPatient::Renumeroter() { renumerote(); }
@@ -444,9 +440,7 @@ void TraitementPatient::AffecterMedecin()
         return;
     enTransaction(m_dm, {&Qpresc}, [&] {
         for (Qpresc.First(); !Qpresc.Eof(); Qpresc.Next()) {
-            Qpresc.Edit();
-            Qpresc.FieldByName(QStringLiteral("MEDECIN")).setValue(Patient.Medecin);
-            Qpresc.Post();
+            ecritColonne(Qpresc, QStringLiteral("MEDECIN"), Patient.Medecin);
         }
     });
     Rafraichir();
@@ -456,9 +450,7 @@ void TraitementPatient::Valider()
 {
     enTransaction(m_dm, {&Qpresc}, [&] {
         for (Qpresc.First(); !Qpresc.Eof(); Qpresc.Next()) {
-            Qpresc.Edit();
-            Qpresc.FieldByName(QStringLiteral("NOPATIENT")).setValue(Patient.NoPatient);
-            Qpresc.Post();
+            ecritColonne(Qpresc, QStringLiteral("NOPATIENT"), Patient.NoPatient);
         }
     });
 }
@@ -487,10 +479,7 @@ bool TraitementPatient::ModifierDates(const std::function<std::function<void(db:
             if (Qpresc.Locate(NomNoPrescrip, no))
                 applique(Qpresc);
     });
-    const qint64 depart = Positiondepart;
-    Positiondepart = 0;
-    Rafraichir();
-    Positiondepart = depart;
+    rafraichirSur(0);
     Qpresc.First();
     return ok;
 }
@@ -596,17 +585,14 @@ void TraitementPatient::ScanDatamatrix()
         }
         aEditer = trouvee;
     } else {
-        const qint64 avant = Positiondepart;
-        ajouteLigne([&](LignePrescription &l) {
+        aEditer = ajouteLigne([&](LignePrescription &l) {
             l.NomMed = libelle;
             l.CodeCIP = cip;
             l.HorsPilulier = horsPilulier;
             l.Dlu[0] = dlu;
             l.NoLot[0] = lot;
         }, false);
-        aEditer = Positiondepart;
-        Positiondepart = avant;
-        if (aEditer == avant)
+        if (aEditer == 0)
             return;   // not written: the user has been told
     }
     modifieLigne(aEditer);

@@ -128,11 +128,15 @@ public:
 
 private:
     void numerote();
+    /// Refreshes, then goes to that line (Positiondepart stays as it was).
+    void rafraichirSur(qint64 noPrescrip);
     void deplace(bool versLeHaut);
     void renumerote();
     void ouvreLigne(qint64 noPrescrip);
     void modifieLigne(qint64 noPrescrip);
-    void ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur);
+    /// Appends a line with the defaults of "Ajouter", completed, through the
+    /// editor or at once; its key, or 0 when nothing was written.
+    qint64 ajouteLigne(const std::function<void(LignePrescription &)> &complete, bool editeur);
     LignePrescription ligneParDefaut() const;
 
     TDatamodule1 &m_dm;
