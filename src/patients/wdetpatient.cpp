@@ -1,5 +1,6 @@
 #include "patients/wdetpatient.h"
 
+#include "patients/boitesdates.h"
 #include "data/datamodule1.h"
 #include "data/pictures.h"
 #include "platform/db/connection.h"
@@ -46,42 +47,9 @@ constexpr CouleurStandard kCouleurs[16] = {
     {"Bleu", 16711680},    {"Fuchsia", 16711935},  {"Turquoise", 16776960}, {"Blanc", 16777215},
 };
 
-QString TexteDate(rtl::TDateTime d)
-{
-    return d != 0 ? rtl::toDate(d).toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
-// "" is "not set"; anything else must be a date "dd/MM/yyyy".
-std::optional<rtl::TDateTime> LitDate(const QString &texte)
-{
-    const QString t = texte.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return rtl::fromDate(d);
-}
 
-QString TexteHeure(rtl::TDateTime h)
-{
-    if (h == 0)
-        return QString();
-    const double f = h - std::floor(h);
-    const int minutes = int(std::lround(f * 24 * 60)) % (24 * 60);
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
 
-std::optional<rtl::TDateTime> LitHeure(const QString &texte)
-{
-    const QString t = texte.trimmed();
-    if (t.isEmpty() || t == QStringLiteral(":"))
-        return 0.0;
-    const QTime h = QTime::fromString(t, QStringLiteral("HH:mm"));
-    if (!h.isValid())
-        return std::nullopt;
-    return (h.hour() * 60 + h.minute()) / (24.0 * 60.0);
-}
 
 } // namespace
 
@@ -103,7 +71,7 @@ QString TexteDernierPilulier(db::Connection &c, qint64 noPatient)
     if (!d.isValid() || d.isNull())
         return QStringLiteral("-");
     const double debut = d.toDouble();
-    return TexteDate(debut) + QStringLiteral(" au ") + TexteDate(debut + 6);
+    return TexteDateBoite(debut) + QStringLiteral(" au ") + TexteDateBoite(debut + 6);
 }
 
 TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) : QDialog(parent), m_dm(dm)
@@ -365,7 +333,7 @@ void TFdetpatient::Charge()
 {
     db::Dataset &p = m_dm.ADOpatient;
     auto s = [&](const char *nom) { return p.FieldByName(QLatin1String(nom)).asString(); };
-    auto d = [&](const char *nom) { return TexteDate(p.FieldByName(QLatin1String(nom)).asDateTime()); };
+    auto d = [&](const char *nom) { return TexteDateBoite(p.FieldByName(QLatin1String(nom)).asDateTime()); };
     const qint64 no = p.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt();
     LEntete->setText(QStringLiteral("N° %1   %2   %3").arg(no != 0 ? QString::number(no) : QString(), s("Identifiant"), s("GUID")));
     LDernierPilulier->setText(TexteDernierPilulier(m_dm.ADOConnection1, no));
@@ -395,7 +363,7 @@ void TFdetpatient::Charge()
     for (int i = 0; i < 8; ++i)
         CBHor[i]->setCurrentIndex(std::clamp(p.FieldByName(QStringLiteral("HOR%1").arg(i + 1)).asInteger(), 0, 2));
     for (int i = 0; i < 4; ++i)
-        EHdiv[i]->setText(TexteHeure(p.FieldByName(QStringLiteral("HDIV%1").arg(i + 5)).asDateTime()));
+        EHdiv[i]->setText(TexteHeureBoite(p.FieldByName(QStringLiteral("HDIV%1").arg(i + 5)).asDateTime()));
     for (int i = 0; i < 7; ++i)
         CBJour[i]->setChecked(p.FieldByName(QStringLiteral("RES%1").arg((i + 1) * 10 + 1)).asBoolean());
     m_photo = p.FieldByName(QStringLiteral("PHOTOPATIENT")).asBytes();
@@ -445,7 +413,7 @@ bool TFdetpatient::Ecrit()
                           {EPassage, "DATEPASSAGEMEDECIN", "de prochain passage"}};
     rtl::TDateTime valeursDates[4];
     for (int i = 0; i < 4; ++i) {
-        const auto v = LitDate(dates[i].e->text());
+        const auto v = LitDateBoite(dates[i].e->text());
         if (!v) {
             ui::prompts().warning(QStringLiteral("La date %1 \"%2\" est incorrecte (jj/mm/aaaa).")
                                       .arg(QLatin1String(dates[i].libelle), dates[i].e->text()));
@@ -455,7 +423,7 @@ bool TFdetpatient::Ecrit()
     }
     rtl::TDateTime heures[4];
     for (int i = 0; i < 4; ++i) {
-        const auto v = LitHeure(EHdiv[i]->text());
+        const auto v = LitHeureBoite(EHdiv[i]->text());
         if (!v) {
             ui::prompts().warning(QStringLiteral("L'horaire supplémentaire n°%1 \"%2\" est incorrect (hh:mm).")
                                       .arg(i + 1).arg(EHdiv[i]->text()));

@@ -1,5 +1,6 @@
 #include "patients/wdetprescription.h"
 
+#include "patients/boitesdates.h"
 #include "data/datamoduledib.h"
 #include "data/minihtml.h"
 #include "data/pictures.h"
@@ -45,42 +46,9 @@ const QString kAideBoites = QStringLiteral(
     "requis.<BR>Si vous n'utilisez pas les étiquettes \"<FONT color=\"#FF0000\">Hors pilulier</FONT>\", laissez "
     "cette  case vide.");
 
-QString TexteDate(TDateTime d)
-{
-    return d != 0 ? rtl::toDate(d).toString(QStringLiteral("dd/MM/yyyy")) : QString();
-}
 
-// "" is "not set"; anything else must be a date "dd/MM/yyyy".
-std::optional<TDateTime> LitDate(const QString &texte)
-{
-    const QString t = texte.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid())
-        return std::nullopt;
-    return rtl::fromDate(d);
-}
 
-QString TexteHeure(TDateTime h)
-{
-    if (h == 0)
-        return QString();
-    const double f = h - std::floor(h);
-    const int minutes = int(std::lround(f * 24 * 60)) % (24 * 60);
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-}
 
-std::optional<TDateTime> LitHeure(const QString &texte)
-{
-    const QString t = texte.trimmed();
-    if (t.isEmpty())
-        return 0.0;
-    const QTime h = QTime::fromString(t, QStringLiteral("HH:mm"));
-    if (!h.isValid())
-        return std::nullopt;
-    return (h.hour() * 60 + h.minute()) / (24.0 * 60.0);
-}
 
 // A quantity or count as its box shows it: nothing for 0.
 QString TexteNombre(double v)
@@ -421,7 +389,7 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
                                                              {EDlu[2], &l.Dlu[2]}};
     for (const auto &[e, champ] : champsDate)
         connect(e, &QLineEdit::textChanged, this, siSaisie([champ](const QString &t) {
-                    if (const auto d = LitDate(t))
+                    if (const auto d = LitDateBoite(t))
                         *champ = *d;
                 }));
     for (int i = 0; i < 8; ++i)
@@ -429,7 +397,7 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
                 siSaisie([&l, i](const QString &t) { l.Qte[size_t(i)] = ChaineVersReel(t); }));
     for (int i = 0; i < 4; ++i)
         connect(EHeure[size_t(i)], &QLineEdit::textChanged, this, siSaisie([&l, i](const QString &t) {
-                    if (const auto h = LitHeure(t))
+                    if (const auto h = LitHeureBoite(t))
                         l.HeureDiv[size_t(i)] = *h;
                 }));
     for (int i = 0; i < 3; ++i)
@@ -508,16 +476,16 @@ void TFdetPrescription::Affiche()
     AfficheTexte(ECodeCIP, l.CodeCIP);
     if (CBMedecin->currentText() != l.Medecin)
         CBMedecin->setEditText(l.Medecin);
-    AfficheTexte(EDateDebut, TexteDate(l.DateDebut));
-    AfficheTexte(EDateFin, TexteDate(l.DateFin));
-    AfficheTexte(EDateVerification, TexteDate(l.DateVerification));
-    AfficheTexte(EDateRenouvelle, TexteDate(l.DateRenouvelle));
+    AfficheTexte(EDateDebut, TexteDateBoite(l.DateDebut));
+    AfficheTexte(EDateFin, TexteDateBoite(l.DateFin));
+    AfficheTexte(EDateVerification, TexteDateBoite(l.DateVerification));
+    AfficheTexte(EDateRenouvelle, TexteDateBoite(l.DateRenouvelle));
     for (int i = 0; i < 8; ++i)
         if (ChaineVersReel(EQte[size_t(i)]->text()) != l.Qte[size_t(i)])
             EQte[size_t(i)]->setText(TexteNombre(l.Qte[size_t(i)]));
     for (int i = 0; i < 4; ++i)
-        if (LitHeure(EHeure[size_t(i)]->text()) != l.HeureDiv[size_t(i)])
-            EHeure[size_t(i)]->setText(TexteHeure(l.HeureDiv[size_t(i)]));
+        if (LitHeureBoite(EHeure[size_t(i)]->text()) != l.HeureDiv[size_t(i)])
+            EHeure[size_t(i)]->setText(TexteHeureBoite(l.HeureDiv[size_t(i)]));
     (l.AuBesoin ? RBSiBesoin : RBHeureFixe)->setChecked(true);
     const int point = EditionPrescription::PointDepart(l.IndexDebut);
     RBDebut[0]->group()->setExclusive(false);
@@ -547,7 +515,7 @@ void TFdetPrescription::Affiche()
     ENbBoite->setEnabled(l.HorsPilulier);
     for (int i = 0; i < 3; ++i) {
         AfficheTexte(ELot[size_t(i)], l.NoLot[size_t(i)]);
-        AfficheTexte(EDlu[size_t(i)], TexteDate(l.Dlu[size_t(i)]));
+        AfficheTexte(EDlu[size_t(i)], TexteDateBoite(l.Dlu[size_t(i)]));
     }
     m_affichage = avant;
 
@@ -650,12 +618,12 @@ bool TFdetPrescription::eventFilter(QObject *o, QEvent *e)
         } else if (o == EHeure[0] || o == EHeure[1] || o == EHeure[2] || o == EHeure[3]) {
             auto *edit = static_cast<QLineEdit *>(o);
             const size_t i = o == EHeure[0] ? 0 : o == EHeure[1] ? 1 : o == EHeure[2] ? 2 : 3;
-            if (!LitHeure(edit->text())) {
+            if (!LitHeureBoite(edit->text())) {
                 ui::prompts().warning(
                     QStringLiteral("L'horaire \"%1\" est incorrect (hh:mm).").arg(edit->text()));
                 const bool avant = m_affichage;
                 m_affichage = true;
-                edit->setText(TexteHeure(l.HeureDiv[i]));
+                edit->setText(TexteHeureBoite(l.HeureDiv[i]));
                 m_affichage = avant;
             }
         } else if (o == EN19 || o == EN20) {
@@ -670,13 +638,13 @@ bool TFdetPrescription::eventFilter(QObject *o, QEvent *e)
 
 void TFdetPrescription::SortieDate(QLineEdit *e, TDateTime &champ)
 {
-    if (LitDate(e->text()))
+    if (LitDateBoite(e->text()))
         return;
     // The box goes back to the date the line holds.
     ui::prompts().warning(QStringLiteral("La date \"%1\" est incorrecte (jj/mm/aaaa).").arg(e->text()));
     const bool avant = m_affichage;
     m_affichage = true;
-    e->setText(TexteDate(champ));
+    e->setText(TexteDateBoite(champ));
     m_affichage = avant;
 }
 

@@ -16,21 +16,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString TexteDateBoite(rtl::TDateTime d)
-{
-    return d != 0 ? rtl::FormatDateTime(QStringLiteral("dd/MM/yyyy"), d) : QString();
-}
-
-std::optional<rtl::TDateTime> LitDateBoite(const QString &texte)
-{
-    if (texte.trimmed().isEmpty())
-        return 0.0;
-    rtl::TDateTime d = 0;
-    if (!rtl::TryStrToDate(texte, d))
-        return std::nullopt;
-    return rtl::dateOf(d);
-}
-
 void AppliqueDates(TDatamodule1 &dm, db::Dataset &lignes, const ChoixDates &choix, const QString &nomPatient)
 {
     struct Changement {

@@ -12,6 +12,8 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDialog>
+#include "patients/boitesdates.h"
+
 #include <QString>
 
 #include <optional>
@@ -35,11 +37,6 @@ struct ChoixDates {
 /// The row and its audit lines are written together: on a database error neither stays, the row is
 /// left as it was and the error reaches the caller.
 void AppliqueDates(TDatamodule1 &dm, db::Dataset &lignes, const ChoixDates &choix, const QString &nomPatient);
-
-/// Text of a date box: "dd/MM/yyyy", "" for 0.
-QString TexteDateBoite(rtl::TDateTime d);
-/// A date box read: "" is 0 (no date), a date "dd/MM/yyyy" its day; nothing when unreadable.
-std::optional<rtl::TDateTime> LitDateBoite(const QString &texte);
 
 class TFmodifDates : public QDialog {
     Q_OBJECT
