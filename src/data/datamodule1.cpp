@@ -105,50 +105,32 @@ bool TDatamodule1::Ouvre_BaseSQL()
         }
     }
 
-    // One upgrade at most: a file the upgrade cannot mend is reported, not
-    // upgraded again and again.
-    bool misANiveau = false;
-    for (;;) {
-        QString defaut;
-        bool illisible = false;
-        try {
+    const OuvertureBase r = OuvreEtMetANiveau(
+        [&] {
             ADOConnection1.open(chemin);
-            defaut = Sonde();
-            if (defaut.isEmpty())
-                return true;
-        } catch (const db::DbError &e) {
-            defaut = e.message();
-            illisible = e.kind() == db::DbError::Kind::NotADatabase || e.kind() == db::DbError::Kind::FileMissing;
-        }
-        Ferme_baseSQL();
-
-        if (illisible) {
-            ui::prompts().error(defaut);
-            SequenceArret();
-            return false;
-        }
-        if (!misANiveau && MiseANiveau) {
-            misANiveau = true;
-            bool fait = false;
-            QString echec;
-            try {
-                fait = MiseANiveau(CheminModele(), chemin);
-            } catch (const db::DbError &e) {
-                echec = e.message();
-            }
-            if (fait)
-                continue;
-            ui::prompts().error(QStringLiteral("La mise à niveau de la base « %1 » a échoué%2. La base reste fermée.")
-                                    .arg(chemin, echec.isEmpty() ? QString() : QStringLiteral(" : ") + echec));
-            SequenceArret();
-            return false;
-        }
+            return Sonde();
+        },
+        [&] { Ferme_baseSQL(); },
+        MiseANiveau ? std::function<bool()>([&] { return MiseANiveau(CheminModele(), chemin); })
+                    : std::function<bool()>());
+    switch (r.issue) {
+    case OuvertureBase::Issue::Ouverte:
+        return true;
+    case OuvertureBase::Issue::Illisible:
+        ui::prompts().error(r.detail);
+        break;
+    case OuvertureBase::Issue::MiseANiveauEchouee:
+        ui::prompts().error(QStringLiteral("La mise à niveau de la base « %1 » a échoué%2. La base reste fermée.")
+                                .arg(chemin, r.detail.isEmpty() ? QString() : QStringLiteral(" : ") + r.detail));
+        break;
+    case OuvertureBase::Issue::NonConforme:
         ui::prompts().error(
             QStringLiteral("La base « %1 » ne peut pas être ouverte%2 : %3. La base reste fermée.")
-                .arg(chemin, misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), defaut));
-        SequenceArret();
-        return false;
+                .arg(chemin, r.misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), r.detail));
+        break;
     }
+    SequenceArret();
+    return false;
 }
 
 QString TDatamodule1::Sonde()

@@ -80,49 +80,33 @@ bool TDataModuleDib::Ouvre_Mybase()
             QStringLiteral("Première utilisation. Paramétrez vos coordonnées dans fichiers/A propos de/Utilitaires"));
     }
 
-    // One upgrade at most: a base the upgrade cannot mend is reported, not
-    // upgraded again and again.
-    bool misANiveau = false;
-    for (;;) {
-        QString defaut;
-        bool illisible = false;
-        try {
+    const OuvertureBase r = OuvreEtMetANiveau(
+        [&] {
             ADOMyConnection.open(chemin);
-            defaut = Sonde();
-            if (defaut.isEmpty())
-                return true;
-        } catch (const db::DbError &e) {
-            defaut = e.message();
-            illisible = e.kind() == db::DbError::Kind::NotADatabase || e.kind() == db::DbError::Kind::FileMissing;
-        }
-        Ferme_Mybase();
-
-        if (illisible) {
-            ui::prompts().error(QStringLiteral("La base de médicaments « %1 » ne peut pas être ouverte : %2")
-                                    .arg(chemin, defaut));
-            return false;
-        }
-        if (!misANiveau && MiseANiveau) {
-            misANiveau = true;
-            bool fait = false;
-            QString echec;
-            try {
-                fait = MiseANiveau(CheminBaseLivree(), chemin);
-            } catch (const db::DbError &e) {
-                echec = e.message();
-            }
-            if (fait)
-                continue;
-            ui::prompts().error(
-                QStringLiteral("La mise à niveau de la base de médicaments « %1 » a échoué%2. Elle reste fermée.")
-                    .arg(chemin, echec.isEmpty() ? QString() : QStringLiteral(" : ") + echec));
-            return false;
-        }
+            return Sonde();
+        },
+        [&] { Ferme_Mybase(); },
+        MiseANiveau ? std::function<bool()>([&] { return MiseANiveau(CheminBaseLivree(), chemin); })
+                    : std::function<bool()>());
+    switch (r.issue) {
+    case OuvertureBase::Issue::Ouverte:
+        return true;
+    case OuvertureBase::Issue::Illisible:
+        ui::prompts().error(QStringLiteral("La base de médicaments « %1 » ne peut pas être ouverte : %2")
+                                .arg(chemin, r.detail));
+        break;
+    case OuvertureBase::Issue::MiseANiveauEchouee:
+        ui::prompts().error(
+            QStringLiteral("La mise à niveau de la base de médicaments « %1 » a échoué%2. Elle reste fermée.")
+                .arg(chemin, r.detail.isEmpty() ? QString() : QStringLiteral(" : ") + r.detail));
+        break;
+    case OuvertureBase::Issue::NonConforme:
         ui::prompts().error(
             QStringLiteral("La base de médicaments « %1 » ne peut pas être ouverte%2 : %3. Elle reste fermée.")
-                .arg(chemin, misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), defaut));
-        return false;
+                .arg(chemin, r.misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), r.detail));
+        break;
     }
+    return false;
 }
 
 QString TDataModuleDib::Sonde()

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 /// Upgrades the file `base` to the tables of the file `modele`; one
 /// information message per column left as it was ("Impossible d'ajouter ...",
 /// "Impossible de modifier ..."). True when it ran to its end. Throws
@@ -15,3 +17,25 @@
 /// the model cannot be read or a table cannot be created. The safety copy is
 /// made with CopieFichier unless another copy routine is given.
 bool MiseANiveauBase(const QString &modele, const QString &base, const db::CopieFichierFn &copie = {});
+
+/// How the opening of a data file ended.
+struct OuvertureBase {
+    enum class Issue {
+        Ouverte,              // opened and as declared
+        Illisible,            // missing, or not a database
+        MiseANiveauEchouee,   // did not match, and the upgrade failed
+        NonConforme,          // does not match (after the upgrade, when one ran)
+    };
+    Issue issue = Issue::Ouverte;
+    QString detail;           // the fault found, or the upgrade's own error ("" when it gave none)
+    bool misANiveau = false;  // the upgrade ran
+};
+
+/// Opens a data file, checks it and, when it does not match its declaration,
+/// upgrades it once and opens it again. `ouvreEtSonde` opens the file and
+/// returns the first fault found ("" when none) or throws db::DbError;
+/// `ferme` closes it again after a fault; `miseANiveau` (may be empty: no
+/// upgrade) upgrades the closed file, true when it ran to its end. The file
+/// is left open only when the result is Ouverte.
+OuvertureBase OuvreEtMetANiveau(const std::function<QString()> &ouvreEtSonde, const std::function<void()> &ferme,
+                                const std::function<bool()> &miseANiveau);
