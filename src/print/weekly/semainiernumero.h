@@ -143,7 +143,3 @@ private:
     bool m_avertiArchives = false;
     bool m_avertiPage = false;
 };
-
-/// The minimal forms used until the real sheets take their place.
-std::unique_ptr<report::Report> FeuilleNumeroSimple(const ContexteFeuille &c);
-std::unique_ptr<report::Report> FeuilleSupplementSimple(const ContexteFeuille &c);

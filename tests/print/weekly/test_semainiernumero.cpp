@@ -10,6 +10,7 @@
 #include "print/weekly/semainiernumero.h"
 
 #include "fixtures/dossiers.h"
+#include "feuillesimple.h"
 #include "semaineessai.h"
 
 #include <QDir>

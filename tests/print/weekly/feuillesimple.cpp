@@ -2,8 +2,9 @@
 // page (slot list, day rows with their compartments and piece counts, the
 // outside-organizer lines), without the drawings of the finished sheets.
 
+#include "feuillesimple.h"
+
 #include "print/weekly/qrsemaine.h"
-#include "print/weekly/semainiernumero.h"
 
 #include "data/datamodule1.h"
 #include "data/dosetexts.h"
