@@ -250,25 +250,17 @@ bool EditionPrescription::ScanDatamatrix(db::Connection &base)
 
 bool EditionPrescription::AppliqueScan(db::Connection &base, const QString &texte)
 {
-    QString code = texte;
-    QString expiration, lot, serie;
-    DecodeDataMatrix(code, expiration, lot, serie);
-
-    auto refuse = [] {
-        ui::prompts().beep();
-        ui::prompts().error(QStringLiteral("Ce produit n'est pas reconnu"));
+    const std::optional<BoiteScannee> boite = LitScan(texte);
+    if (!boite)
         return false;
-    };
-    // A text that does not carry a drug code is not looked up at all.
-    if (!CodeScanValide(code))
-        return refuse();
-
     db::Dataset q(&base);
-    PrepareRequeteMedicament(q, code);
+    PrepareRequeteMedicament(q, boite->code);
     q.Open();
     if (q.RecordCount() != 1) {
         q.Close();
-        return refuse();
+        ui::prompts().beep();
+        ui::prompts().error(QStringLiteral("Ce produit n'est pas reconnu"));
+        return false;
     }
     const QString cip = DecodeBcb(Champ(q, "CODECIP"));
     if (Ligne.CodeCIP != cip
@@ -282,12 +274,7 @@ bool EditionPrescription::AppliqueScan(db::Connection &base, const QString &text
     q.Close();
 
     // An expiry that is not a date is stored as none, and counts as past.
-    const TDateTime peremption = DateExpirationScan(expiration);
-    AppliqueLot(Ligne, lot, peremption);
-    if (PeremptionProche(peremption, rtl::Date())) {
-        ui::prompts().beep();
-        ui::prompts().warning(QStringLiteral("Attention, date de péremption proche ou dépassée"));
-    }
+    AppliqueBoite(Ligne, *boite);
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "patients/ligneprescription.h"
 
+#include "data/bcb.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/prompts.h"
 
 using rtl::TDateTime;
 
@@ -172,6 +174,28 @@ bool AppliqueLot(LignePrescription &l, const QString &lot, TDateTime expiration)
     l.NoLot[0] = lot;
     l.Dlu[0] = expiration;
     return true;
+}
+
+std::optional<BoiteScannee> LitScan(const QString &texte)
+{
+    QString code = texte, expiration, lot, serie;
+    DecodeDataMatrix(code, expiration, lot, serie);
+    // A box code must be read whole before anything is looked up or written.
+    if (!CodeScanValide(code)) {
+        ui::prompts().beep();
+        ui::prompts().error(QStringLiteral("Ce produit n'est pas reconnu"));
+        return std::nullopt;
+    }
+    return BoiteScannee{code, lot, DateExpirationScan(expiration)};
+}
+
+void AppliqueBoite(LignePrescription &l, const BoiteScannee &boite)
+{
+    AppliqueLot(l, boite.lot, boite.peremption);
+    if (PeremptionProche(boite.peremption, rtl::Date())) {
+        ui::prompts().beep();
+        ui::prompts().warning(QStringLiteral("Attention, date de péremption proche ou dépassée"));
+    }
 }
 
 TDateTime DateRenouvellement(TDateTime debut, int renouvellements)

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <optional>
 
 namespace db { class Connection; class Dataset; }
 
@@ -103,6 +104,23 @@ void DescendLot(LignePrescription &l);
 /// it or is empty; else, unless rows 2 or 3 hold it, the rows move down and
 /// it takes row 1. Returns true when a row changed.
 bool AppliqueLot(LignePrescription &l, const QString &lot, rtl::TDateTime expiration);
+
+/// A drug box read from its DataMatrix.
+struct BoiteScannee {
+    QString code;                    // the 13-digit drug code
+    QString lot;                     // the batch ("" when the box does not carry it)
+    rtl::TDateTime peremption = 0;   // the expiry; 0 when missing or not a date
+};
+
+/// Reads a scanned DataMatrix text. A text without a whole 13-digit drug code
+/// is refused with a beep and the error "Ce produit n'est pas reconnu", and
+/// gives nothing.
+std::optional<BoiteScannee> LitScan(const QString &texte);
+
+/// The box's batch and expiry into the line's batch rows (AppliqueLot), then
+/// the warning "Attention, date de péremption proche ou dépassée" when the
+/// expiry is near, past or unreadable.
+void AppliqueBoite(LignePrescription &l, const BoiteScannee &boite);
 
 /// Renewal date of the menus "28 jours, N renouvellement(s)": start + 28 × (N + 1) − 1.
 rtl::TDateTime DateRenouvellement(rtl::TDateTime debut, int renouvellements);

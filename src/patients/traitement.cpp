@@ -3,6 +3,7 @@
 #include "data/bcb.h"
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "patients/boitesdates.h"
 #include "platform/db/dberror.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"
@@ -32,11 +33,6 @@ const QString NomNoPrescrip = QStringLiteral("NOPRESCRIP");
 const QString OrdreDateArret = QStringLiteral(
     "case when coalesce(NUMEROORDO, '') like '__/__/____' "
     "then substr(NUMEROORDO, 7, 4) || substr(NUMEROORDO, 4, 2) || substr(NUMEROORDO, 1, 2) else '' end, ORDRE");
-
-QString texteDate(TDateTime d)
-{
-    return d != 0 ? rtl::FormatDateTime(QStringLiteral("dd/MM/yyyy"), d) : QString();
-}
 
 // Runs one command's writes in a transaction. A database failure undoes all
 // of them, is told to the user and leaves the cursors out of edit.
@@ -106,10 +102,10 @@ CelluleOrdonnance RegleCelluleOrdonnance(int colonne, const LignePrescription &l
             c.encre = QColor(192, 192, 192);
         break;
     case OrdDebut:
-        c.texte = texteDate(l.DateDebut);
+        c.texte = TexteDateBoite(l.DateDebut);
         break;
     case OrdFin:
-        c.texte = texteDate(l.DateFin);
+        c.texte = TexteDateBoite(l.DateFin);
         break;
     case OrdMatin: case OrdMidi: case OrdSoir: case OrdCoucher:
         c.texte = rtl::FormatFloat(QStringLiteral("##0.##"), l.Qte[size_t(colonne - OrdMatin)]);
@@ -125,7 +121,7 @@ CelluleOrdonnance RegleCelluleOrdonnance(int colonne, const LignePrescription &l
             c.texte = QStringLiteral("HP");
         break;
     case OrdVerifieLe:
-        c.texte = texteDate(l.DateVerification);
+        c.texte = TexteDateBoite(l.DateVerification);
         break;
     case OrdRythme:
         if (l.Codage >= 2)
@@ -138,7 +134,7 @@ CelluleOrdonnance RegleCelluleOrdonnance(int colonne, const LignePrescription &l
         c.texte = l.Medecin;
         break;
     case OrdFinOrdo:
-        c.texte = texteDate(l.DateRenouvelle);
+        c.texte = TexteDateBoite(l.DateRenouvelle);
         break;
     default:
         break;
@@ -510,15 +506,15 @@ void TraitementPatient::ScanDatamatrix()
         ui::prompts().inputBox(QStringLiteral("Scan d'un code datamatrix"), QStringLiteral("Scan"));
     if (!saisie)
         return;
-    QString code = *saisie, expiration, lot, serie;
-    DecodeDataMatrix(code, expiration, lot, serie);
-    // A box code must be read whole before anything is looked up or written.
-    if (!CodeScanValide(code) || !m_dib || !m_dib->Ouverte()) {
+    const std::optional<BoiteScannee> boite = LitScan(*saisie);
+    if (!boite)
+        return;
+    if (!m_dib || !m_dib->Ouverte()) {
         ui::prompts().beep();
         ui::prompts().error(QStringLiteral("Ce produit n'est pas reconnu"));
         return;
     }
-    const QString codeBrouille = EncodeBcb(code);
+    const QString codeBrouille = EncodeBcb(boite->code);
     auto cherche = [&] {
         Qmed.Close();
         Qmed.setSql(QStringLiteral("select * from T_Bcb\nwhere codecip13 = :codecip\norder by libellemedoc"));
@@ -558,7 +554,6 @@ void TraitementPatient::ScanDatamatrix()
     const QString libelle = DecodeBcb(Qmed.FieldByName(QStringLiteral("LIBELLEMEDOC")).asString());
     const bool horsPilulier = Qmed.FieldByName(QStringLiteral("HORSPILULIER")).asBoolean();
     Qmed.Close();
-    const TDateTime dlu = DateExpirationScan(expiration);
 
     // A drug without its 7-digit code matches no line.
     qint64 trouvee = 0;
@@ -573,24 +568,20 @@ void TraitementPatient::ScanDatamatrix()
     if (trouvee != 0) {
         Qpresc.Locate(NomNoPrescrip, trouvee);
         LignePrescription l = LignePrescription::Lit(Qpresc);
-        AppliqueLot(l, lot, dlu);
+        AppliqueBoite(l, *boite);
         enTransaction(m_dm, {&Qpresc}, [&] {
             Qpresc.Edit();
             l.Ecrit(Qpresc);
             Qpresc.Post();
         });
-        if (PeremptionProche(dlu, rtl::Date())) {
-            ui::prompts().beep();
-            ui::prompts().warning(QStringLiteral("Attention, date de péremption proche ou dépassée"));
-        }
         aEditer = trouvee;
     } else {
         aEditer = ajouteLigne([&](LignePrescription &l) {
             l.NomMed = libelle;
             l.CodeCIP = cip;
             l.HorsPilulier = horsPilulier;
-            l.Dlu[0] = dlu;
-            l.NoLot[0] = lot;
+            l.Dlu[0] = boite->peremption;
+            l.NoLot[0] = boite->lot;
         }, false);
         if (aEditer == 0)
             return;   // not written: the user has been told
