@@ -56,7 +56,7 @@ endfunction()
 # velma_tests(DEPS <targets...>)
 # Each test_*.cpp of the calling folder becomes one test executable and one
 # ctest entry, run offscreen. Other .cpp files of the folder (shared fixtures)
-# are linked into every test of the folder.
+# form one library of the folder, linked into each of its tests.
 function(velma_tests)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/test_*.cpp")
@@ -67,13 +67,30 @@ function(velma_tests)
   endif()
   file(RELATIVE_PATH _rel "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
   string(REPLACE "/" "_" _prefix "${_rel}")
+  velma_present_targets(_deps ${ARG_DEPS})
+  # The folder's shared fixtures are compiled once, into a library of their
+  # own, rather than into every test of the folder.
+  set(_fixtures)
+  list(FILTER _helpers INCLUDE REGEX "\\.cpp$")
+  if(_helpers)
+    set(_fixtures "${_prefix}_fixtures")
+    file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    velma_source_list(_flist ${_fixtures} ${_helpers} ${_headers})
+    add_library(${_fixtures} STATIC ${_helpers} ${_headers} ${_flist})
+    target_link_libraries(${_fixtures} PUBLIC velma_qt Qt6::Test ${_deps})
+    target_include_directories(${_fixtures} PUBLIC
+      "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_compile_definitions(${_fixtures} PUBLIC
+      VELMA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+      VELMA_SHIPPED_DIR="${VELMA_SHIPPED_DIR}")
+    target_precompile_headers(${_fixtures} REUSE_FROM velma_pch)
+  endif()
   foreach(_t ${_tests})
     get_filename_component(_n "${_t}" NAME_WE)
     set(_target "${_prefix}_${_n}")
-    velma_source_list(_list ${_target} "${_t}" ${_helpers})
-    add_executable(${_target} "${_t}" ${_helpers} ${_list})
-    velma_present_targets(_deps ${ARG_DEPS})
-    target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${_deps})
+    velma_source_list(_list ${_target} "${_t}")
+    add_executable(${_target} "${_t}" ${_list})
+    target_link_libraries(${_target} PRIVATE velma_qt Qt6::Test ${_fixtures} ${_deps})
     target_include_directories(${_target} PRIVATE
       "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
     target_compile_definitions(${_target} PRIVATE

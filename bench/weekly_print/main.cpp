@@ -9,6 +9,7 @@
 #include "print/weekly/impressionsemainier.h"
 
 #include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -57,10 +58,10 @@ int main(int argc, char **argv)
     TemporisationImprimante = 0;
     ImpressionFeuilleSupplement = false;
 
+    fixtures::DialogueImpression dialogue;
+    fixtures::ScriptImpression(app.fenetres);
     ImpressionSemainier w(*dm, nullptr);
     w.RequeteDeBase = {QStringLiteral("select * from T_patient")};
-    w.dialogueImpression = [] { return true; };
-    w.montreFinOrdo = [](TFtestfinOrdo &) {};
     w.prepareCommande = [](SemainierNumero &c) { c.attente = [](int) {}; };
     w.ChargerPatient();
     w.toutCocher(true);

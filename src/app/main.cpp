@@ -3,31 +3,23 @@
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
 #include "patients/wprteticbac.h"
-#include "platform/ui/prompts.h"
-#include "print/weekly/pagesetup.h"
+#include "platform/ui/application.h"
+#include "platform/ui/fenetres.h"
+#include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
 #include "shell/panneaupatients.h"
 #include "shell/fmain.h"
-
-#include <QApplication>
 
 namespace {
 
 // The identification label: the print dialog, then the label previewed or printed.
 void EtiquetteIdentification(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)
 {
-    if (!FprintDialog || FprintDialog->exec() != QDialog::Accepted)
-        return;
     TQREtiqBac etat(dm.ADOConnection1);
-    MiseEnPage(etat, GroupeEtat::Rapports);
     etat.OuvrePatient(noPatient);
-    if (FprintDialog->apercu()) {
-        etat.preview(parent);
-    } else {
-        QString erreur;
-        if (!etat.print(&erreur))
-            ui::prompts().error(erreur);
-    }
+    OptionsImpression o;
+    o.parent = parent;
+    ImprimeEtat(etat, o);
 }
 
 // The treatment window of the main list's patient, on the line chosen there.
@@ -35,14 +27,15 @@ void Traitement(TDatamodule1 &dm, const PatientTraitement &patient, qint64 depar
 {
     TFdetordo w(dm, DataModuleDib, patient, parent);
     w.Positiondepart = depart;
-    w.exec();
+    ui::ouvre(w);
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    // Its event dispatch is the last net under every handler.
+    ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orbelsoft"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orbelsoft"));
 

@@ -7,6 +7,7 @@
 #include "platform/archive/ziparchive.h"
 #include "platform/db/connection.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/commande.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompts.h"
 
@@ -251,16 +252,18 @@ TFechanges::TFechanges(TDatamodule1 &dm, TDataModuleDib &dib, QWidget *parent) :
     auto *fermer = new QPushButton(QStringLiteral("Fermer"), this);
     fermer->setObjectName(QStringLiteral("BtnFermer"));
     connect(sauvegarde, &QPushButton::clicked, this, [this] {
-        m_moteur.SauvegardeGenerale();
-        accept();
+        if (ui::execute([this] { m_moteur.SauvegardeGenerale(); }))
+            accept();
     });
     connect(restituer, &QPushButton::clicked, this, [this] {
-        if (m_moteur.Restitue())
+        bool fait = false;
+        ui::execute([&] { fait = m_moteur.Restitue(); });
+        if (fait)
             accept();
     });
     connect(m_parametres, &QPushButton::clicked, this, [this] {
         if (Parametres)
-            Parametres();
+            ui::execute(Parametres);
     });
     connect(fermer, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -86,7 +86,8 @@ void OuvreRechercheBcb(db::Dataset &q, const RechercheBcb &r)
         // either parity; only a match at its own parity is the word.
         const QString mot = r.secondMot;
         q.setFilter([mot](db::Dataset &d) {
-            return DecodeBcb(d.FieldByName(QStringLiteral("LIBELLEMEDOC")).asString()).contains(mot);
+            // Without regard to case, as the search itself.
+            return DecodeBcb(d.FieldByName(QStringLiteral("LIBELLEMEDOC")).asString()).contains(mot, Qt::CaseInsensitive);
         });
         q.setFiltered(true);
     } else {

@@ -35,21 +35,20 @@ const QString OrdreDateArret = QStringLiteral(
     "then substr(NUMEROORDO, 7, 4) || substr(NUMEROORDO, 4, 2) || substr(NUMEROORDO, 1, 2) else '' end, ORDRE");
 
 // Runs one command's writes in a transaction. A database failure undoes all
-// of them, is told to the user and leaves the cursors out of edit.
+// of them, leaves the cursors out of edit and goes on to the command's
+// runner, which tells the user.
 template <class F>
-bool enTransaction(TDatamodule1 &dm, std::initializer_list<db::Dataset *> curseurs, F &&travail)
+void enTransaction(TDatamodule1 &dm, std::initializer_list<db::Dataset *> curseurs, F &&travail)
 {
     try {
         db::Transaction t(dm.ADOConnection1);
         travail();
         t.commit();
-        return true;
-    } catch (const db::DbError &e) {
+    } catch (...) {
         for (db::Dataset *c : curseurs)
             if (c->Active() && c->state() != db::Dataset::State::Browse)
                 c->Cancel();
-        ui::prompts().error(e.message());
-        return false;
+        throw;
     }
 }
 
@@ -251,7 +250,8 @@ qint64 TraitementPatient::ajouteLigne(const std::function<void(LignePrescription
             return 0;
         }
     }
-    const qint64 nouvelle = enTransaction(m_dm, {&p}, [&] { p.Post(); }) ? p.LastKey() : 0;
+    enTransaction(m_dm, {&p}, [&] { p.Post(); });
+    const qint64 nouvelle = p.LastKey();
     // A line added from the editor leaves the list where it was; a scanned one is shown.
     if (editeur || nouvelle == 0)
         Rafraichir();
@@ -282,13 +282,7 @@ void TraitementPatient::ouvreLigne(qint64 noPrescrip)
 void TraitementPatient::modifieLigne(qint64 no)
 {
     db::Dataset &p = Qligne;
-    try {
-        ouvreLigne(no);
-    } catch (const db::DbError &e) {
-        ui::prompts().error(e.message());
-        Rafraichir();
-        return;
-    }
+    ouvreLigne(no);
     p.Edit();
     const LignePrescription avant = LignePrescription::Lit(p);
     const bool ok = ExecEditeur && ExecEditeur(p);
@@ -470,14 +464,14 @@ bool TraitementPatient::ModifierDates(const std::function<std::function<void(db:
         for (Qpresc.First(); !Qpresc.Eof(); Qpresc.Next())
             lignes.push_back(Qpresc.FieldByName(NomNoPrescrip).asLargeInt());
     }
-    const bool ok = enTransaction(m_dm, {&Qpresc}, [&] {
+    enTransaction(m_dm, {&Qpresc}, [&] {
         for (qint64 no : lignes)
             if (Qpresc.Locate(NomNoPrescrip, no))
                 applique(Qpresc);
     });
     rafraichirSur(0);
     Qpresc.First();
-    return ok;
+    return true;
 }
 
 SelectionLignes TraitementPatient::SelectionSemainier(bool toutLeTraitement)
@@ -541,10 +535,9 @@ void TraitementPatient::ScanDatamatrix()
                 }
             }
         }
-    } catch (const db::DbError &e) {
+    } catch (...) {
         Qmed.Close();
-        ui::prompts().error(e.message());
-        return;
+        throw;
     }
     if (Qmed.RecordCount() != 1) {
         Qmed.Close();

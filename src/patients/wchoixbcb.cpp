@@ -11,6 +11,8 @@
 #include "patients/wequivalent.h"
 #include "patients/wgenerique.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -41,8 +43,6 @@ TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
 {
     FchoixBCB = this;
     Qmed.setConnection(&this->dib().ADOMyConnection);
-    ExecDetail = [](TFdetBCB &d) { return d.exec(); };
-    ExecFenetre = [](QDialog &d) { return d.exec(); };
 
     setWindowTitle(QStringLiteral("Choix d'un médicament"));
     auto *principal = new QVBoxLayout(this);
@@ -63,10 +63,12 @@ TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
         Erecherche->setText(t.toUpper());
         Erecherche->setCursorPosition(pos);
     });
-    connect(Erecherche, &QLineEdit::returnPressed, this, &TFchoixBCB::BtnChercheClick);
+    // The longest text a search needs: a label, or a scanned code.
+    Erecherche->setMaxLength(LongueurRechercheMax);
+    connect(Erecherche, &QLineEdit::returnPressed, this, [this] { ui::execute([this] { BtnChercheClick(); }); });
     ligne->addWidget(Erecherche, 1);
     BtnCherche = new QPushButton(QStringLiteral("&Rechercher"), this);
-    connect(BtnCherche, &QPushButton::clicked, this, &TFchoixBCB::BtnChercheClick);
+    connect(BtnCherche, &QPushButton::clicked, this, [this] { ui::execute([this] { BtnChercheClick(); }); });
     ligne->addWidget(BtnCherche);
     Lnombre = new QLabel(this);
     Lnombre->setMinimumWidth(110);
@@ -112,9 +114,9 @@ TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
     connect(&Qmed, &db::Dataset::currentChanged, this, [this](int row) {
         if (row >= 0 && Grille->currentIndex().row() != row)
             Grille->setCurrentIndex(Modele->index(row, ColCip7));
-        AfficheCourant();
+        ui::execute([this] { AfficheCourant(); });
     });
-    connect(&Qmed, &db::Dataset::reset, this, [this] { AfficheCourant(); });
+    connect(&Qmed, &db::Dataset::reset, this, [this] { ui::execute([this] { AfficheCourant(); }); });
     principal->addWidget(Grille, 1);
 
     auto *bas = new QHBoxLayout;
@@ -136,21 +138,23 @@ TFchoixBCB::TFchoixBCB(QWidget *parent, TDataModuleDib *dib)
     BtnChoisir = new QPushButton(QStringLiteral("&Choisir"), this);
     connect(BtnChoisir, &QPushButton::clicked, this, [this] { done(1); });
     BtnInformations = new QPushButton(QStringLiteral("Informations..."), this);
-    connect(BtnInformations, &QPushButton::clicked, this, &TFchoixBCB::InformationsClick);
+    connect(BtnInformations, &QPushButton::clicked, this, [this] { ui::execute([this] { InformationsClick(); }); });
     BtnModifier = new QToolButton(this);
     BtnModifier->setText(QStringLiteral("Modifier"));
     BtnModifier->setPopupMode(QToolButton::InstantPopup);
     BtnModifier->setToolButtonStyle(Qt::ToolButtonTextOnly);
     MenuModifier = new QMenu(BtnModifier);
-    MenuModifier->addAction(QStringLiteral("Modifier un médicament"), this, &TFchoixBCB::ModifierClick);
-    MenuModifier->addAction(QStringLiteral("Ajouter un médicament"), this, &TFchoixBCB::AjouterClick);
-    MenuModifier->addAction(QStringLiteral("Supprimer"), this, &TFchoixBCB::SupprimerClick);
+    MenuModifier->addAction(QStringLiteral("Modifier un médicament"), this,
+                            [this] { ui::execute([this] { ModifierClick(); }); });
+    MenuModifier->addAction(QStringLiteral("Ajouter un médicament"), this,
+                            [this] { ui::execute([this] { AjouterClick(); }); });
+    MenuModifier->addAction(QStringLiteral("Supprimer"), this, [this] { ui::execute([this] { SupprimerClick(); }); });
     MenuModifier->addSeparator();
-    MenuModifier->addAction(QStringLiteral("Prendre une photo"), this, &TFchoixBCB::PhotoClick);
+    MenuModifier->addAction(QStringLiteral("Prendre une photo"), this, [this] { ui::execute([this] { PhotoClick(); }); });
     BtnModifier->setMenu(MenuModifier);
     BtnEquivalent = new QPushButton(QStringLiteral("Equivalent"), this);
     BtnEquivalent->hide();
-    connect(BtnEquivalent, &QPushButton::clicked, this, &TFchoixBCB::EquivalentClick);
+    connect(BtnEquivalent, &QPushButton::clicked, this, [this] { ui::execute([this] { EquivalentClick(); }); });
     BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
     connect(BtnFermer, &QPushButton::clicked, this, [this] { done(2); });
     for (QPushButton *b : {BtnCherche, BtnChoisir, BtnInformations, BtnEquivalent, BtnFermer}) {
@@ -226,7 +230,7 @@ bool TFchoixBCB::eventFilter(QObject *o, QEvent *e)
         }
         if (o == Image && !Photo.isNull()) {
             TFimage f(Photo, this);
-            ExecFenetre(f);
+            ui::ouvre(f);
             return true;
         }
     }
@@ -273,7 +277,7 @@ void TFchoixBCB::AjouterClick()
         return;
     TFdetBCB d(true, this);
     d.setFiche(FicheBcb{});
-    if (ExecDetail(d) != QDialog::Accepted)
+    if (ui::ouvre(d) != QDialog::Accepted)
         return;
     const FicheBcb f = d.fiche();
     if (AjouteMedicament(dib(), f) != ResultatAjout::Ajoute)
@@ -288,7 +292,7 @@ void TFchoixBCB::ModifierClick()
         return;
     TFdetBCB d(false, this);
     d.setFiche(FicheDeModification(dib(), Qmed));
-    if (ExecDetail(d) != QDialog::Accepted)
+    if (ui::ouvre(d) != QDialog::Accepted)
         return;
     ModifieMedicament(dib(), Qmed, d.fiche());
     AfficheCourant();
@@ -333,7 +337,7 @@ std::unique_ptr<TFgenerique> TFchoixBCB::PrepareGenerique()
 void TFchoixBCB::InformationsClick()
 {
     if (auto g = PrepareGenerique())
-        ExecFenetre(*g);
+        ui::ouvre(*g);
 }
 
 std::unique_ptr<TFequivalent> TFchoixBCB::PrepareEquivalent()
@@ -348,7 +352,7 @@ std::unique_ptr<TFequivalent> TFchoixBCB::PrepareEquivalent()
 void TFchoixBCB::EquivalentClick()
 {
     if (auto e = PrepareEquivalent())
-        ExecFenetre(*e);
+        ui::ouvre(*e);
 }
 
 void TFchoixBCB::BandeauClick()

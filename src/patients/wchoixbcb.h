@@ -28,6 +28,9 @@ class TFdetBCB;
 class TFequivalent;
 class TFgenerique;
 
+/// The longest text the search box takes: a label or a scanned code with room to spare.
+inline constexpr int LongueurRechercheMax = 255;
+
 class TFchoixBCB : public QDialog {
     Q_OBJECT
 public:
@@ -73,12 +76,6 @@ public:
     QMenu *MenuModifier = nullptr;
     QPushButton *BtnEquivalent = nullptr;   // hidden
     QPushButton *BtnFermer = nullptr;
-
-    /// Runs the detail dialog; exec() unless a test replaces it.
-    std::function<int(TFdetBCB &)> ExecDetail;
-    /// Runs a window opened from here (generics, equivalents, enlarged
-    /// picture); exec() unless a test replaces it.
-    std::function<int(QDialog &)> ExecFenetre;
 
     /// The photo window and the drug-base update window, started from here
     /// when the program provides them.

@@ -6,7 +6,10 @@
 #include "patients/wmodifdates.h"
 #include "patients/wprtordtraitbinorm.h"
 #include "platform/db/dberror.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
 #include "print/weekly/printsemainier.h"
 
@@ -128,7 +131,7 @@ TFdetordo::TFdetordo(TDatamodule1 &dm, TDataModuleDib *dib, const PatientTraitem
 
     travail.ExecEditeur = [this](db::Dataset &ligne) {
         TFdetPrescription editeur(ligne, travail.Patient, m_dib, this);
-        return ExecEditeur ? ExecEditeur(editeur) : editeur.exec() == QDialog::Accepted;
+        return ui::ouvre(editeur) == QDialog::Accepted;
     };
 
     auto *racine = new QVBoxLayout(this);
@@ -322,13 +325,11 @@ template <class F>
 void TFdetordo::commande(F &&f)
 {
     lisGrille();
-    try {
-        f();
-    } catch (const db::DbError &e) {
-        ui::prompts().error(e.message());
+    if (!ui::execute(f)) {
+        // The list shows what the dossier holds after the failure.
         try {
             travail.Rafraichir();
-        } catch (const db::DbError &) {
+        } catch (const std::exception &) {
         }
     }
     afficheLignes();
@@ -406,8 +407,7 @@ void TFdetordo::ModifierDatesClick()
     commande([&] {
         travail.ModifierDates([this]() -> std::function<void(db::Dataset &)> {
             TFmodifDates d(this);
-            const int r = ExecDates ? ExecDates(d) : d.exec();
-            if (r != QDialog::Accepted)
+            if (ui::ouvre(d) != QDialog::Accepted)
                 return {};
             const ChoixDates choix = d.Choix();
             return [this, choix](db::Dataset &ligne) { AppliqueDates(m_dm, ligne, choix, travail.Patient.Nom); };
@@ -418,22 +418,12 @@ void TFdetordo::ModifierDatesClick()
 void TFdetordo::ImprimerListeClick()
 {
     lisGrille();
-    const bool ok = DialogueImpression ? DialogueImpression()
-                                       : FprintDialog && FprintDialog->exec() == QDialog::Accepted;
-    if (!ok)
-        return;
     const qint64 courante = travail.LigneCourante();
     {
         TQRordtraitbinorm etat(m_dm, travail.Qpresc, travail.Patient.NoPatient);
-        if (SortieListe) {
-            SortieListe(etat);
-        } else if (FprintDialog && FprintDialog->apercu()) {
-            etat.preview(this);
-        } else {
-            QString erreur;
-            if (!etat.print(&erreur))
-                ui::prompts().error(erreur);
-        }
+        OptionsImpression o;
+        o.parent = this;
+        ImprimeEtat(etat, o);
     }
     travail.VaSurLigne(courante);
     afficheLignes();
@@ -450,10 +440,7 @@ void TFdetordo::ImprimerSemainierClick()
     w.travail.ParametresRequete = travail.Patient.ParametresRequete;
     w.travail.FiltrePatient = int(travail.Patient.NoPatient);
     w.travail.Selection = selection;
-    if (ExecSemainier)
-        ExecSemainier(w);
-    else
-        w.exec();
+    ui::ouvre(w);
 }
 
 void TFdetordo::OkClick()

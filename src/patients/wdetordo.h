@@ -71,16 +71,6 @@ public:
     void ImprimerSemainierClick();
     void OkClick();
 
-    /// How the windows opened from here are run: exec() unless a test
-    /// replaces them. ExecEditeur returns true on OK.
-    std::function<bool(TFdetPrescription &)> ExecEditeur;
-    std::function<int(TFmodifDates &)> ExecDates;
-    std::function<void(TFprintSemainier &)> ExecSemainier;
-    /// The print dialog (true on OK) and the treatment list's output
-    /// (preview or print as the dialog says, unless a test replaces it).
-    std::function<bool()> DialogueImpression;
-    std::function<void(TQRordtraitbinorm &)> SortieListe;
-
     QLabel *LPrenom = nullptr, *LNom = nullptr, *LAlerte = nullptr, *ImagePatient = nullptr;
     QTableView *Grille = nullptr;
     ModeleOrdonnance *Modele = nullptr;

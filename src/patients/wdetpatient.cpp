@@ -5,6 +5,8 @@
 #include "data/pictures.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompts.h"
 
@@ -296,7 +298,7 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     BtnOk->setDefault(true);
     principal->addLayout(boutons);
 
-    connect(BtnOk, &QPushButton::clicked, this, [this] { BtnOkClick(); });
+    connect(BtnOk, &QPushButton::clicked, this, [this] { ui::execute([this] { BtnOkClick(); }); });
     connect(BtnAnnuler, &QPushButton::clicked, this, [this] { done(2); });
     connect(BtnParcourir, &QPushButton::clicked, this, [this] { Parcourir(); });
     connect(BtnEffacer, &QPushButton::clicked, this, [this] { Effacer(); });
@@ -305,13 +307,13 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     connect(BtnSansCouleur, &QPushButton::clicked, this, [this] { ChoisitCouleur(0); });
     connect(btnMensuel, &QPushButton::clicked, this, [this] { ToutMensuel(); });
     connect(btnHebdo, &QPushButton::clicked, this, [this] { ToutHebdo(); });
-    connect(BtnEtiquette, &QPushButton::clicked, this, [this] { Etiquette(); });
+    connect(BtnEtiquette, &QPushButton::clicked, this, [this] { ui::execute([this] { Etiquette(); }); });
     connect(BtnArchives, &QPushButton::clicked, this, [this] {
         if (FenetreArchivesPatient)
             FenetreArchivesPatient(m_dm, m_dm.ADOpatient.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt(), this);
     });
     connect(aideAlerte, &QPushButton::clicked, this, [] {
-        ui::prompts().information(QStringLiteral(
+        ui::prompts().message(QStringLiteral("Message"), QStringLiteral(
             "Vous pouvez saisir ici un message qui s'affichera (uniquement à l'écran) dans le traitement ainsi qu'à "
             "l'ajout   des médicaments pour ce patient. Par exemple : \"Médicaments à piler si possible pour ce patient\""));
     });
@@ -326,7 +328,7 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
 bool TFdetpatient::Execute(TDatamodule1 &dm, bool modifiable, QWidget *parent)
 {
     TFdetpatient f(dm, modifiable, parent);
-    return f.exec() == 1;
+    return ui::ouvre(f) == 1;
 }
 
 void TFdetpatient::Charge()

@@ -9,6 +9,7 @@
 #include "patients/wequivalent.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 
 #include <QButtonGroup>
@@ -76,8 +77,6 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
                                      QWidget *parent)
     : QDialog(parent), m_ligne(ligne), m_dib(dib)
 {
-    ExecChoix = [](TFchoixBCB &c) { return c.exec(); };
-    ExecEquivalent = [](TFequivalent &e) { return e.exec(); };
     Edition.Ligne = LignePrescription::Lit(ligne);
 
     setWindowTitle(QStringLiteral("Prescription"));
@@ -661,7 +660,7 @@ void TFdetPrescription::ChoisirMedicament()
     if (!m_dib)
         return;
     TFchoixBCB choix(this, m_dib);
-    if (ExecChoix(choix) != 1)
+    if (ui::ouvre(choix) != 1)
         return;
     Edition.AppliqueMedicament(choix.Qmed, m_dib);
     Affiche();
@@ -682,7 +681,7 @@ void TFdetPrescription::EquivalentClick()
         return;
     TFequivalent equivalent(*m_dib, this);
     equivalent.CodeCIPIN = Edition.Ligne.CodeCIP;
-    if (ExecEquivalent(equivalent) != 1)
+    if (ui::ouvre(equivalent) != 1)
         return;
     QString description;
     for (const EquivalentBcb &e : equivalent.tab)

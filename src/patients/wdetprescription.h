@@ -65,11 +65,6 @@ public:
     void AideSaisie();
     void AideBoites();
 
-    /// How the chooser and the equivalents window are run: exec() unless a
-    /// test replaces them.
-    std::function<int(TFchoixBCB &)> ExecChoix;
-    std::function<int(TFequivalent &)> ExecEquivalent;
-
     // Drug.
     QLineEdit *EMedicament = nullptr;
     QLineEdit *ECodeCIP = nullptr;

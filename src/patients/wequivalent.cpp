@@ -1,6 +1,7 @@
 #include "patients/wequivalent.h"
 
 #include "data/datamoduledib.h"
+#include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -41,20 +42,13 @@ TFequivalent::TFequivalent(TDataModuleDib &dib, QWidget *parent) : QDialog(paren
 void TFequivalent::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    Remplit();
+    ui::execute([this] { Remplit(); });
 }
 
 void TFequivalent::Remplit()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     tab.clear();
-    try {
-        tab = ChercheEquivalents(m_dib.ADOMyConnection, CodeCIPIN);
-    } catch (...) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    tab = ChercheEquivalents(m_dib.ADOMyConnection, CodeCIPIN);
     AdvMed->clearContents();
     AdvMed->setRowCount(int(tab.size()));
     for (int i = 0; i < int(tab.size()); ++i) {

@@ -1,16 +1,12 @@
 #include "patients/wprteticbac.h"
 
 #include "data/pictures.h"
+#include "platform/report/colors.h"
+#include "print/weekly/pagesetup.h"
 
 #include <QPainter>
 
 namespace {
-
-QColor CouleurDe(qint64 valeur)
-{
-    const quint32 v = quint32(valeur);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
 
 // The scissors mark, drawn as a small picture.
 QImage Ciseaux()
@@ -34,6 +30,7 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
     title = QStringLiteral("Etiquette identification");
     page.units = report::Units::Pixels;
     setRows(&m_rows);
+    onStart = [this] { MiseEnPage(*this, GroupeEtat::Rapports); };
 
     report::Band &b = detail();
     b.height = 155;
@@ -71,7 +68,7 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
         if (!photo.isNull())
             QRPhoto->image = photo;
         const qint64 couleur = Qetiq.FieldByName(QStringLiteral("COULEUR")).asLargeInt();
-        QRCouleur->brush = couleur != 0 ? CouleurDe(couleur) : QColor(Qt::white);
+        QRCouleur->brush = report::storedColorOrWhite(couleur);
         QRNom->caption = LigneNom(Qetiq.FieldByName(QStringLiteral("NOM")).asString(),
                                   Qetiq.FieldByName(QStringLiteral("PRENOM")).asString(),
                                   Qetiq.FieldByName(QStringLiteral("JEUNEFILLE")).asString());

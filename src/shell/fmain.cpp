@@ -9,6 +9,9 @@
 #include "print/weekly/printsemainier.h"
 #include "data/globals.h"
 #include "platform/db/dberror.h"
+#include "platform/report/colors.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/prompts.h"
 #include "shell/identification.h"
@@ -25,14 +28,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-QColor CouleurDeValeur(quint32 v)
-{
-    // Colour values hold blue, green and red from the high byte down.
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-} // namespace
 
 TShapeCouleur::TShapeCouleur(QWidget *parent) : QWidget(parent)
 {
@@ -81,7 +76,7 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     AdvOUVRIR = bouton(QStringLiteral("Dossiers"), QStringLiteral("AdvOUVRIR"));
     AdvTBconnexion = bouton(QStringLiteral("Déconnecter"), QStringLiteral("AdvTBconnexion"));
     AdvSemainier = bouton(QStringLiteral("&Piluliers hebdomadaires"), QStringLiteral("AdvSemainier"));
-    connect(AdvSemainier, &QPushButton::clicked, this, &TFmain::PiluliersHebdomadaires);
+    connect(AdvSemainier, &QPushButton::clicked, this, [this] { ui::execute([this] { PiluliersHebdomadaires(); }); });
     AdvAssist = bouton(QStringLiteral("Velmaquorin'Assist"), QStringLiteral("AdvAssist"));
     AdvExporter = bouton(QStringLiteral("Exporter"), QStringLiteral("AdvExporter"));
     la->addStretch();
@@ -216,7 +211,7 @@ void TFmain::PiluliersHebdomadaires()
     TFprintSemainier w(*Datamodule1, DataModuleDib, this);
     w.travail.RequeteDeBase = Patients->Requete().selection();
     w.travail.ParametresRequete = Patients->Requete().params;
-    w.exec();
+    ui::ouvre(w);
 }
 
 bool TFmain::CreeCycle()
@@ -270,14 +265,10 @@ void TFmain::Protege(const std::function<void()> &travail)
 {
     if (!m_cycle || m_cycle->Arrete())
         return;
-    try {
-        travail();
-    } catch (const db::DbError &err) {
-        // A dossier that fails half-way through its opening or a login leaves
-        // no usable state: the user is told and the program ends.
-        ui::prompts().error(err.message());
+    // A dossier that fails half-way through its opening or a login leaves
+    // no usable state: the user is told and the program ends.
+    if (!ui::execute(travail))
         m_cycle->ArretImmediat();
-    }
 }
 
 void TFmain::TimerCrashTimer()
@@ -313,7 +304,7 @@ void TFmain::AfficheTitreRuban(const QString &titre)
 
 void TFmain::AfficheCouleurDossier(quint32 couleur)
 {
-    const QColor c = CouleurDeValeur(couleur);
+    const QColor c = report::colorFromBgr(couleur);
     ShapeCouleur->setCouleur(c);
     Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background-color: %1; }").arg(c.name()));
 }

@@ -2,6 +2,8 @@
 
 #include "data/datamodule1.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 #include "shell/motdepasse.h"
 
@@ -159,7 +161,7 @@ bool TFdetUtil::Edite(QWidget *parent, FicheUtilisateur &f)
 {
     TFdetUtil d(parent);
     d.Charge(f);
-    if (d.exec() != QDialog::Accepted)
+    if (ui::ouvre(d) != QDialog::Accepted)
         return false;
     d.Lit(f);
     return true;
@@ -207,8 +209,8 @@ TFListeUtil::TFListeUtil(TDatamodule1 &dm, QWidget *parent)
             const QModelIndex i = Grille->currentIndex();
             if (i.isValid())
                 m_modele->moveTo(i.row());
-            (m_gestion.*action)();
-            if (m_dm.ADOuser.RecNo() > 0)
+            ui::execute([&] { (m_gestion.*action)(); });
+            if (m_dm.ADOuser.Active() && m_dm.ADOuser.RecNo() > 0)
                 Grille->selectRow(m_dm.ADOuser.RecNo() - 1);
         };
     };

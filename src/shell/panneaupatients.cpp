@@ -5,6 +5,7 @@
 #include "data/pictures.h"
 #include "data/routines.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 
 #include <QApplication>
@@ -218,14 +219,15 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     RegleGrille(JvDBGridPresc);
     m_modelePresc = std::make_unique<db::DatasetModel>(&QPresc);
     using K = db::DatasetModel::Kind;
+    const QString FormatQuantite = QStringLiteral("##0.##");
     m_modelePresc->setColumns({{QString(), QString(), K::Text},
                                {QStringLiteral("NOMMED"), QStringLiteral("Médicament"), K::Text},
                                {QStringLiteral("DateDebut"), QStringLiteral("Début"), K::Date},
                                {QStringLiteral("DATEFIN"), QStringLiteral("Fin"), K::Date},
-                               {QStringLiteral("QTE1"), QStringLiteral("Mat"), K::Number},
-                               {QStringLiteral("QTE2"), QStringLiteral("Midi"), K::Number},
-                               {QStringLiteral("QTE3"), QStringLiteral("Soir"), K::Number},
-                               {QStringLiteral("QTE4"), QStringLiteral("Couch"), K::Number},
+                               {QStringLiteral("QTE1"), QStringLiteral("Mat"), K::Number, FormatQuantite},
+                               {QStringLiteral("QTE2"), QStringLiteral("Midi"), K::Number, FormatQuantite},
+                               {QStringLiteral("QTE3"), QStringLiteral("Soir"), K::Number, FormatQuantite},
+                               {QStringLiteral("QTE4"), QStringLiteral("Couch"), K::Number, FormatQuantite},
                                {QString(), QStringLiteral("Autre"), K::Text},
                                {QString(), QString(), K::Text},
                                {QString(), QString(), K::Text},
@@ -244,21 +246,22 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
                                                                           : 38);
     ld->addWidget(JvDBGridPresc, 1);
 
-    // Commands.
-    connect(CBinactif, &QCheckBox::clicked, this, [this] { Afficher(); });
-    auto filtre = [this] {
+    // Commands: each runs through the runner, which tells a failure once.
+    auto commande = [](auto f) { return [f] { ui::execute(f); }; };
+    connect(CBinactif, &QCheckBox::clicked, this, commande([this] { Afficher(); }));
+    auto filtre = commande([this] {
         if (!m_remplissage)
             Afficher();
-    };
+    });
     connect(ComboService, &QComboBox::activated, this, filtre);
     connect(ComboDocteur, &QComboBox::activated, this, filtre);
-    connect(hp, &QHeaderView::sectionClicked, this, [this](int c) { TitreClique(c); });
-    connect(BtnCreer, &QPushButton::clicked, this, [this] { Creer(); });
-    connect(BtnVoir, &QPushButton::clicked, this, [this] { Voir(); });
-    connect(JvDBGridPatient, &QTableView::doubleClicked, this, [this] { Voir(); });
-    connect(BtnSupprimer, &QPushButton::clicked, this, [this] { Supprimer(); });
-    connect(BtnPrescriptions, &QPushButton::clicked, this, [this] { SaisiePrescriptions(); });
-    connect(JvDBGridPresc, &QTableView::doubleClicked, this, [this] { SaisiePrescriptions(); });
+    connect(hp, &QHeaderView::sectionClicked, this, [this](int c) { ui::execute([&] { TitreClique(c); }); });
+    connect(BtnCreer, &QPushButton::clicked, this, commande([this] { Creer(); }));
+    connect(BtnVoir, &QPushButton::clicked, this, commande([this] { Voir(); }));
+    connect(JvDBGridPatient, &QTableView::doubleClicked, this, commande([this] { Voir(); }));
+    connect(BtnSupprimer, &QPushButton::clicked, this, commande([this] { Supprimer(); }));
+    connect(BtnPrescriptions, &QPushButton::clicked, this, commande([this] { SaisiePrescriptions(); }));
+    connect(JvDBGridPresc, &QTableView::doubleClicked, this, commande([this] { SaisiePrescriptions(); }));
     connect(JvDBGridPatient->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) {
                 if (i.isValid() && Qpatient.Active() && Qpatient.RecNo() != i.row() + 1)
@@ -269,14 +272,12 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
                 if (i.isValid() && QPresc.Active())
                     m_modelePresc->moveTo(i.row());
             });
-    connect(&Qpatient, &db::Dataset::currentChanged, this, [this] {
+    auto patientChange = commande([this] {
         SelectionneLigneCourante();
         PatientChange();
     });
-    connect(&Qpatient, &db::Dataset::reset, this, [this] {
-        SelectionneLigneCourante();
-        PatientChange();
-    });
+    connect(&Qpatient, &db::Dataset::currentChanged, this, patientChange);
+    connect(&Qpatient, &db::Dataset::reset, this, patientChange);
     connect(Rechercher, &QLineEdit::textEdited, this, [this](const QString &t) {
         if (Qpatient.Active() && !t.isEmpty())
             Qpatient.Locate(QStringLiteral("Nom"), t, {true, true});
@@ -416,6 +417,21 @@ void PanneauPatients::PatientChange()
                                                                  Qt::SmoothTransformation)));
 }
 
+namespace {
+// Writes the row the record window edited; a write that fails leaves the
+// cursor as it was before the edit, and the failure goes on to the runner.
+void postOuAnnule(db::Dataset &p)
+{
+    try {
+        p.Post();
+    } catch (...) {
+        if (p.state() != db::Dataset::State::Browse)
+            p.Cancel();
+        throw;
+    }
+}
+} // namespace
+
 void PanneauPatients::Creer()
 {
     if (!m_dm)
@@ -436,7 +452,7 @@ void PanneauPatients::Creer()
         p.FieldByName(QStringLiteral("RES%1").arg(i * 10 + 1)).setValue(true);
     qint64 cree = 0;
     if (FenetreFichePatient && FenetreFichePatient(*m_dm, true, m_parent)) {
-        p.Post();
+        postOuAnnule(p);
         cree = p.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt();
     } else if (p.state() != db::Dataset::State::Browse) {
         p.Cancel();
@@ -460,7 +476,7 @@ void PanneauPatients::Voir()
         return;
     p.Edit();
     if (FenetreFichePatient && FenetreFichePatient(*m_dm, DroitModification, m_parent))
-        p.Post();
+        postOuAnnule(p);
     else if (p.state() != db::Dataset::State::Browse)
         p.Cancel();
     ReCupservices();

@@ -193,7 +193,8 @@ private slots:
         TFchoixBCB f(nullptr, dib.get());
         f.show();
         bool vu = false;
-        f.ExecDetail = [&](TFdetBCB &d) {
+        app->fenetres.script("TFdetBCB", [&](QDialog &fenetre) {
+            auto &d = static_cast<TFdetBCB &>(fenetre);
             vu = true;
             d.show();
             [&] {
@@ -211,7 +212,7 @@ private slots:
             d.grab().save(png("detail-ajout.png"));
             d.BtnOk->click();
             return d.result();
-        };
+        });
         // "Non" to the confirmation: no dialog.
         app->prompts.answers = {ui::Answer::No};
         action(f, "Ajouter un médicament")->trigger();
@@ -238,7 +239,8 @@ private slots:
         TFchoixBCB f(nullptr, dib.get());
         f.show();
         cherche(f, fixtures::kKardegic.cip);
-        f.ExecDetail = [&](TFdetBCB &d) {
+        app->fenetres.script("TFdetBCB", [&](QDialog &fenetre) {
+            auto &d = static_cast<TFdetBCB &>(fenetre);
             d.show();
             [&] {
                 QVERIFY(!d.GBfixe->isEnabled());
@@ -255,7 +257,7 @@ private slots:
             d.grab().save(png("detail-modification.png"));
             d.BtnOk->click();
             return d.result();
-        };
+        });
         action(f, "Modifier un médicament")->trigger();
         QCOMPARE(cellule(f, 0, ColDenomination), QString("KARDEGIC SACHET (MAISON)"));
         QCOMPARE(f.Laspect->text(), fixtures::kKardegic.aspect + " Dans un verre d'eau");
@@ -272,7 +274,8 @@ private slots:
         f.show();
         cherche(f, fixtures::kDoliprane.cip);
         int resultat = -1;
-        f.ExecDetail = [&](TFdetBCB &d) {
+        app->fenetres.script("TFdetBCB", [&](QDialog &fenetre) {
+            auto &d = static_cast<TFdetBCB &>(fenetre);
             d.show();
             d.Elibelleperso->setText("NE PAS ECRIRE");
             d.BtnOk->click();
@@ -280,7 +283,7 @@ private slots:
             d.BtnAnnuler->click();
             resultat = d.result();
             return resultat;
-        };
+        });
         action(f, "Modifier un médicament")->trigger();
         QCOMPARE(resultat, int(QDialog::Rejected));
         QCOMPARE(app->prompts.texts(), QStringList{"Le code CIP 13 doit être renseigné à 13 chiffres"});
@@ -344,11 +347,11 @@ private slots:
         // The enlarged picture.
         cherche(f, fixtures::kPreviscan.cip);
         int agrandie = 0;
-        f.ExecFenetre = [&](QDialog &d) {
+        app->fenetres.script("TFimage", [&](QDialog &d) {
             ++agrandie;
             [&] { QCOMPARE(d.windowTitle(), QString("Photo")); }();
             return 0;
-        };
+        });
         QTest::mouseClick(f.Image, Qt::LeftButton);
         QCOMPARE(agrandie, 1);
     }

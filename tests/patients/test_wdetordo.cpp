@@ -6,6 +6,7 @@
 #include "data/preferences.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
+#include "fixtures/impression.h"
 #include "fixtures/pdf.h"
 #include "patients/wchoixbcb.h"
 #include "patients/wdetordo.h"
@@ -13,6 +14,7 @@
 #include "patients/wdetprescription.h"
 #include "patients/wmodifdates.h"
 #include "patients/wprtordtraitbinorm.h"
+#include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
 #include "print/weekly/printsemainier.h"
 
@@ -105,16 +107,18 @@ void TestDetordo::parcoursComplet()
     TFdetordo w(*dm, dib.get(), patient);
     QCOMPARE(Fdetordo, &w);
     std::deque<Saisie> saisies;
-    w.ExecEditeur = [&](TFdetPrescription &e) {
+    app.fenetres.script("FdetPrescription", [&](QDialog &d) {
+        auto &e = static_cast<TFdetPrescription &>(d);
         if (saisies.empty())
-            return false;
+            return int(QDialog::Rejected);
         const Saisie s = saisies.front();
         saisies.pop_front();
-        e.ExecChoix = [&](TFchoixBCB &choix) {
+        app.fenetres.script("TFchoixBCB", [&](QDialog &fenetre) {
+            auto &choix = static_cast<TFchoixBCB &>(fenetre);
             choix.Erecherche->setText(s.recherche);
             choix.BtnChercheClick();
             return choix.Qmed.IsEmpty() ? 0 : 1;
-        };
+        });
         e.ChoisirMedicament();
         e.Edition.ChoisitRythme(s.code);
         if (s.code == 15) {
@@ -126,8 +130,8 @@ void TestDetordo::parcoursComplet()
         e.Edition.Ligne.Qte = s.qte;
         e.Affiche();
         e.BtnOkClick();
-        return e.result() == QDialog::Accepted;
-    };
+        return e.result();
+    });
     w.show();
     QCoreApplication::processEvents();
 
@@ -168,10 +172,11 @@ void TestDetordo::parcoursComplet()
 
     // A weekly plan of the selected line only, then of the whole treatment.
     QStringList pdfs;
-    w.ExecSemainier = [&](TFprintSemainier &s) {
-        QCOMPARE(s.travail.FiltrePatient, int(no));
-        s.travail.dialogueImpression = [] { return true; };
-        s.travail.montreFinOrdo = [](TFtestfinOrdo &) {};
+    fixtures::DialogueImpression dialogue;
+    app.fenetres.script("TFprintSemainier", [&](QDialog &fenetre) {
+        auto &s = static_cast<TFprintSemainier &>(fenetre);
+        [&] { QCOMPARE(s.travail.FiltrePatient, int(no)); }();
+        fixtures::ScriptImpression(app.fenetres);
         s.travail.prepareCommande = [](SemainierNumero &cmd) { cmd.attente = [](int) {}; };
         s.JvDate->setDate(QDate(2024, 3, 18));
         TypeSemainier = 0;
@@ -179,7 +184,8 @@ void TestDetordo::parcoursComplet()
         s.Button4->click();
         s.JvBoutonPrint->click();
         pdfs << s.travail.FichiersPdf;
-    };
+        return 0;
+    });
     w.SelectionneLignes({dol});
     app.prompts.answers = {ui::Answer::No};
     w.ImprimerSemainierClick();
@@ -231,20 +237,21 @@ void TestDetordo::datesCoinEtListe()
 
     // Batch dates: the end date of two selected lines, then of every line.
     auto fin = [](const QString &texte) {
-        return [texte](TFmodifDates &d) {
+        return [texte](QDialog &fenetre) {
+            auto &d = static_cast<TFmodifDates &>(fenetre);
             d.CBFin->setChecked(true);
             d.JVdateFin->setText(texte);
             d.BtnOk->click();
             return d.result();
         };
     };
-    w.ExecDates = fin("30/04/2024");
+    app.fenetres.script("FmodifDates", fin("30/04/2024"));
     w.SelectionneLignes({alpha, gamma});
     w.BtnDates->click();
     QCOMPARE(c.scalar("select group_concat(NOMMED, ' ') from (select * from T_PRESCRIPTION where DATEFIN = :d "
                       "order by NOMMED)", {rtl::fromDate(QDate(2024, 4, 30))}).toString(),
              QStringLiteral("ALPHA GAMMA"));
-    w.ExecDates = fin(QString());
+    app.fenetres.script("FmodifDates", fin(QString()));
     w.SelectionneLignes({gamma});
     w.BtnDates->click();
     QCOMPARE(c.scalar("select count(*) from T_PRESCRIPTION where coalesce(DATEFIN, 0) = 0").toInt(), 4);
@@ -267,12 +274,13 @@ void TestDetordo::datesCoinEtListe()
     w.SelectionneLignes({gamma});
     const QString pdf = app.fichier("ordonnance.pdf");
     report::Document page;
-    w.DialogueImpression = [] { return true; };
-    w.SortieListe = [&](TQRordtraitbinorm &etat) {
-        page = etat.run();
+    fixtures::ScriptImpression(app.fenetres, true);
+    app.fenetres.script("Apercu", [&](QDialog &d) {
+        page = static_cast<report::PreviewWindow &>(d).document();
         QString erreur;
-        QVERIFY2(etat.exportPdf(pdf, &erreur), qPrintable(erreur));
-    };
+        [&] { QVERIFY2(report::writePdf(page, pdf, &erreur), qPrintable(erreur)); }();
+        return 0;
+    });
     w.BtnImprimerListe->click();
     const QString texte = fixtures::TextePdf(pdf);
     QVERIFY2(texte.contains("Paul MARTIN") && texte.contains("3 médicaments") && texte.contains(QRegularExpression("Absent +Sam Dim")),

@@ -700,11 +700,11 @@ void TestDetPrescription::nouvelleLigneOuvreLeChoix()
     AjouteLigne(*dm);
     TFdetPrescription f(dm->ADOprescription, Patient(), dib.get());
     int appels = 0;
-    f.ExecChoix = [&](TFchoixBCB &c) {
+    app->fenetres.script("TFchoixBCB", [&](QDialog &c) {
         ++appels;
-        [&] { QCOMPARE(FchoixBCB, &c); }();
+        [&] { QCOMPARE(static_cast<QDialog *>(FchoixBCB), &c); }();
         return 2;
-    };
+    });
     f.show();
     QCoreApplication::processEvents();
     QCOMPARE(appels, 1);
@@ -720,7 +720,7 @@ void TestDetPrescription::nouvelleLigneOuvreLeChoix()
     app->prompts.clear();
     AjouteLigne(*dm);
     TFdetPrescription g(dm->ADOprescription, Patient(), nullptr);
-    g.ExecChoix = [&](TFchoixBCB &) { return ++appels; };
+    app->fenetres.script("TFchoixBCB", [&](QDialog &) { return ++appels; });
     g.show();
     QCoreApplication::processEvents();
     g.BtnEquivalent->click();
@@ -739,11 +739,12 @@ void TestDetPrescription::choixDuMedicament()
     AjouteLigne(*dm);
     TFdetPrescription f(dm->ADOprescription, Patient(), dib.get());
     QString recherche = "KARD";
-    f.ExecChoix = [&](TFchoixBCB &c) {
+    app->fenetres.script("TFchoixBCB", [&](QDialog &fenetre) {
+        auto &c = static_cast<TFchoixBCB &>(fenetre);
         c.Erecherche->setText(recherche);
         c.BtnChercheClick();
         return 1;
-    };
+    });
     f.show();
     QCoreApplication::processEvents();
     QCOMPARE(f.Edition.Ligne.NomMed, fixtures::kKardegic.libelle);
@@ -760,7 +761,7 @@ void TestDetPrescription::choixDuMedicament()
     QVERIFY(!f.Edition.Ligne.HorsPilulier && !f.ENbBoite->isEnabled());
 
     // Closing the chooser changes nothing.
-    f.ExecChoix = [](TFchoixBCB &) { return 2; };
+    app->fenetres.script("TFchoixBCB", [](QDialog &) { return 2; });
     f.BtnChoisir->click();
     QCOMPARE(f.Edition.Ligne.CodeCIP, fixtures::kDoliprane.cip);
     f.BtnOkClick();
@@ -773,22 +774,23 @@ void TestDetPrescription::equivalent()
     LigneDoliprane(*dm);
     TFdetPrescription f(dm->ADOprescription, Patient(), dib.get());
     QString recu;
-    f.ExecEquivalent = [&](TFequivalent &e) {
+    app->fenetres.script("TFequivalent", [&](QDialog &fenetre) {
+        auto &e = static_cast<TFequivalent &>(fenetre);
         recu = e.CodeCIPIN;
         e.tab = {{"3000011", "PRODUIT SANS CLASSE GEL"}, {"3000028", "AUTRE GENERIQUE"}};
         e.CodeCIPOUT = "3000028";
         return 1;
-    };
+    });
     f.BtnEquivalent->click();
     QCOMPARE(recu, fixtures::kDoliprane.cip);
     QCOMPARE(f.Edition.Ligne.CodeCIP, "3000028");
     QCOMPARE(f.Edition.Ligne.NomMed, "AUTRE GENERIQUE");
     QCOMPARE(f.EMedicament->text(), "AUTRE GENERIQUE");
 
-    f.ExecEquivalent = [](TFequivalent &e) {
-        e.CodeCIPOUT = "9999999";
+    app->fenetres.script("TFequivalent", [](QDialog &fenetre) {
+        static_cast<TFequivalent &>(fenetre).CodeCIPOUT = "9999999";
         return 2;
-    };
+    });
     f.BtnEquivalent->click();
     QCOMPARE(f.Edition.Ligne.CodeCIP, "3000028");
 }

@@ -3,12 +3,14 @@
 #include <QFileInfo>
 #include <QSqlError>
 
+#include <algorithm>
 #include <atomic>
 
 namespace db {
 
 namespace {
 std::atomic<int> g_counter{0};
+std::atomic<int> g_busyTimeoutMs{5000};
 
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
@@ -30,6 +32,10 @@ Connection::~Connection()
 {
     close();
 }
+
+void Connection::setBusyTimeoutMs(int ms) { g_busyTimeoutMs = std::max(0, ms); }
+
+int Connection::busyTimeoutMs() { return g_busyTimeoutMs; }
 
 QSqlDatabase Connection::database() const
 {
@@ -70,7 +76,7 @@ void Connection::open(const QString &path, Mode mode)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(g_busyTimeoutMs.load());
         if (mode == Mode::ReadOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         db.setConnectOptions(options);

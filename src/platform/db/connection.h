@@ -54,6 +54,12 @@ public:
 
     QSqlDatabase database() const;
 
+    /// How long a statement waits for a lock held by another workstation
+    /// before it fails, in milliseconds, for the connections opened next
+    /// (5000; tests shorten it).
+    static void setBusyTimeoutMs(int ms);
+    static int busyTimeoutMs();
+
 private:
     [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
     void checkOpen() const;

@@ -1,5 +1,7 @@
 #include "platform/db/datasetmodel.h"
 
+#include "platform/rtl/format.h"
+
 #include "platform/rtl/datetime.h"
 
 namespace db {
@@ -61,7 +63,7 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
     return m_allFields ? m_ds->fieldCount() : int(m_columns.size());
 }
 
-QString DatasetModel::display(const QVariant &v, Kind kind)
+QString DatasetModel::display(const QVariant &v, Kind kind, const QString &mask)
 {
     if (v.isNull())
         return QString();
@@ -70,6 +72,8 @@ QString DatasetModel::display(const QVariant &v, Kind kind)
     case Kind::Text:
         return v.toString();
     case Kind::Number: {
+        if (!mask.isEmpty())
+            return rtl::FormatFloat(mask, v.toDouble());
         QString s = QString::number(v.toDouble(), 'f', 6);
         while (s.endsWith(QLatin1Char('0')))
             s.chop(1);
@@ -109,7 +113,8 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     const QVariant &v = m_ds->valueAt(index.row(), f);
     switch (role) {
     case Qt::DisplayRole:
-        return kind == Kind::Auto ? textOf(v, type) : display(v, kind);
+        return kind == Kind::Auto ? textOf(v, type)
+                                  : display(v, kind, m_allFields ? QString() : m_columns[index.column()].mask);
     case Qt::EditRole:
         return v;
     case Qt::CheckStateRole:

@@ -27,6 +27,7 @@ public:
         QString field;
         QString caption;
         Kind kind = Kind::Auto;
+        QString mask;   // numbers: a display mask ("##0.##"); empty: no useless zeros
     };
 
     explicit DatasetModel(Dataset *dataset, QObject *parent = nullptr);
@@ -48,7 +49,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     /// Display text of a value in a column kind.
-    static QString display(const QVariant &v, Kind kind);
+    static QString display(const QVariant &v, Kind kind, const QString &mask = {});
 
 private:
     Dataset *m_ds;

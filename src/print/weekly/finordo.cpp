@@ -1,5 +1,7 @@
 #include "print/weekly/finordo.h"
 
+#include "platform/ui/fenetres.h"
+
 #include "data/datamodule1.h"
 
 #include <QCheckBox>
@@ -54,8 +56,7 @@ void TFtestfinOrdo::TestPatient(const QString &NoPatient, const QString &Nompati
     Qpresc.Close();
 }
 
-void TestFinOrdonnances(TDatamodule1 &dm, const std::vector<PatientCoche> &patients, rtl::TDateTime DateTest,
-                        const std::function<void(TFtestfinOrdo &)> &montre)
+void TestFinOrdonnances(TDatamodule1 &dm, const std::vector<PatientCoche> &patients, rtl::TDateTime DateTest)
 {
     db::Dataset &misc = dm.ADOmisc;
     if (misc.Active() && !misc.IsEmpty() && misc.FieldByName(QStringLiteral("NEPASTESTERFINORDO")).asBoolean())
@@ -65,10 +66,7 @@ void TestFinOrdonnances(TDatamodule1 &dm, const std::vector<PatientCoche> &patie
         dlg.TestPatient(QString::number(numero), texte, DateTest);
     if (!dlg.AlertePositive)
         return;
-    if (montre)
-        montre(dlg);
-    else
-        dlg.exec();
+    ui::ouvre(dlg);
     if (dlg.CBnepasmontrer->isChecked() && misc.Active() && !misc.IsEmpty()) {
         misc.Edit();
         misc.FieldByName(QStringLiteral("NEPASTESTERFINORDO")).setValue(true);

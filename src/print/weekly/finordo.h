@@ -40,6 +40,5 @@ using PatientCoche = std::pair<int, QString>;
 
 /// The check as every print window runs it: skipped when the dossier says
 /// so; otherwise every patient is tested and, when one is concerned, the
-/// dialog is shown (montre: modal by default) and "Ne plus montrer" is stored.
-void TestFinOrdonnances(TDatamodule1 &dm, const std::vector<PatientCoche> &patients, rtl::TDateTime DateTest,
-                        const std::function<void(TFtestfinOrdo &)> &montre = {});
+/// dialog is shown (through the window seam) and "Ne plus montrer" is stored.
+void TestFinOrdonnances(TDatamodule1 &dm, const std::vector<PatientCoche> &patients, rtl::TDateTime DateTest);

@@ -5,6 +5,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/prompts.h"
+#include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
 
 #include <algorithm>
@@ -23,14 +24,7 @@ const std::array<QString, 4> OrdresTri = {
     QStringLiteral("Order by Service,nom,prenom"), QStringLiteral("Order by Medecin,nom,prenom"),
 };
 
-ImpressionSemainier::ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm), m_dib(dib)
-{
-    dialogueImpression = [] {
-        if (!FprintDialog)
-            return false;
-        return FprintDialog->exec() == QDialog::Accepted;
-    };
-}
+ImpressionSemainier::ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm), m_dib(dib) {}
 
 void ImpressionSemainier::ChargerPatient()
 {
@@ -126,7 +120,7 @@ bool ImpressionSemainier::Imprime(int modele)
     for (size_t i = 0; i < Coches.size(); ++i)
         if (Coches[i])
             coches.emplace_back(ListePatients[i], Lignes[int(i)]);
-    TestFinOrdonnances(m_dm, coches, JvDate + 7 * NombreSemaines - 1, montreFinOrdo);
+    TestFinOrdonnances(m_dm, coches, JvDate + 7 * NombreSemaines - 1);
 
     imprimeNumero();
 
@@ -141,9 +135,7 @@ bool ImpressionSemainier::Imprime(int modele)
 
 bool ImpressionSemainier::imprimeNumero()
 {
-    if (FprintDialog)
-        FprintDialog->ImprimanteCible = ImprimanteEtiquette;
-    if (!dialogueImpression || !dialogueImpression())
+    if (!DemandeImpression(ImprimanteEtiquette))
         return false;
 
     SemainierNumero cmd(m_dm, m_dib);

@@ -73,8 +73,6 @@ public:
     bool Imprime(int modele);
 
     // What the command talks to.
-    std::function<bool()> dialogueImpression;             // the print dialog; true on OK
-    std::function<void(TFtestfinOrdo &)> montreFinOrdo;    // the end-of-prescription dialog
     /// Chained reports (T_MISC.ENCHAINEMENT: 1 weekly report, 2 adherence
     /// report) for the ticked patients; the reports plug in here.
     std::function<void(int enchainement, const std::vector<int> &patients, rtl::TDateTime date)>

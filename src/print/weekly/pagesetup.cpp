@@ -1,5 +1,6 @@
 #include "print/weekly/pagesetup.h"
 
+#include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
@@ -8,10 +9,6 @@
 #include <QCheckBox>
 
 #include <cmath>
-
-namespace {
-std::function<bool()> g_impressionNB;
-}
 
 std::optional<QString> BacParNom(const QString &nom)
 {
@@ -25,9 +22,18 @@ std::optional<QString> BacParNom(const QString &nom)
     return std::nullopt;
 }
 
-void setSourceImpressionNB(std::function<bool()> source) { g_impressionNB = std::move(source); }
-
-bool ImpressionNB() { return g_impressionNB ? g_impressionNB() : false; }
+bool ImpressionNB()
+{
+    // The dossier's own option, as it stands in its one row.
+    if (!Datamodule1 || !Datamodule1->ADOConnection1.isOpen())
+        return false;
+    try {
+        const QVariant v = Datamodule1->ADOConnection1.scalar(QStringLiteral("select IMPRESSIONNB from T_MISC"));
+        return v.isValid() && !v.isNull() && v.toLongLong() != 0;
+    } catch (...) {
+        return false;
+    }
+}
 
 double HauteurEtiquetteMm()
 {

@@ -30,9 +30,8 @@ enum class GroupeEtat {
 /// nothing for any other text, which leaves the form's designed bin.
 std::optional<QString> BacParNom(const QString &nom);
 
-/// Whether the dossier prints in monochrome (T_MISC.IMPRESSIONNB). The dossier
-/// data module installs the source; without one, reports print in colour.
-void setSourceImpressionNB(std::function<bool()> source);
+/// Whether the open dossier prints in monochrome (T_MISC.IMPRESSIONNB);
+/// without an open dossier, reports print in colour.
 bool ImpressionNB();
 
 /// Label height in millimetres from the setting: 0 reads as 28.4, rounded to

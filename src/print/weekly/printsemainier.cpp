@@ -7,6 +7,8 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/fenetres.h"
 #include "print/weekly/historique.h"
 
 #include <QComboBox>
@@ -86,7 +88,7 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
     for (int m = 0; m < int(CaptionsModeles.size()); ++m) {
         QAction *a = PopupMenu1->addAction(CaptionsModeles[size_t(m)]);
         a->setData(m);
-        connect(a, &QAction::triggered, this, [this, m] { choisitModele(m); });
+        connect(a, &QAction::triggered, this, [this, m] { ui::execute([this, m] { choisitModele(m); }); });
     }
     JvBoutonPrint->setMenu(PopupMenu1);
     bas->addWidget(JvBoutonPrint);
@@ -104,23 +106,27 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
 
     connect(AdvMetroButton1, &QPushButton::clicked, this, &QDialog::reject);
     connect(SBpref, &QPushButton::clicked, this, [this] {
-        TFpref d(this, &m_dm);
-        d.montrePage(TFpref::Page::Autre);
-        d.exec();
-        LitPreferences();
+        ui::execute([this] {
+            TFpref d(this, &m_dm);
+            d.montrePage(TFpref::Page::Autre);
+            ui::ouvre(d);
+            LitPreferences();
+        });
     });
     connect(SBReglages, &QPushButton::clicked, this, [this] {
         TFreglage d(this);
-        d.exec();
+        ui::ouvre(d);
         EcritPreferences();
     });
     connect(SBHisto, &QPushButton::clicked, this, [this] {
-        TFHistoPrint d(m_dm, this);
-        d.exec();
+        ui::execute([this] {
+            TFHistoPrint d(m_dm, this);
+            ui::ouvre(d);
+        });
     });
     connect(ComboTri, &QComboBox::currentIndexChanged, this, [this] {
         if (m_charge)
-            ChargerPatient();
+            ui::execute([this] { ChargerPatient(); });
     });
     connect(Button4, &QPushButton::clicked, this, [this] {
         for (int i = 0; i < CBListe->count(); ++i)
@@ -130,7 +136,7 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
         for (int i = 0; i < CBListe->count(); ++i)
             CBListe->item(i)->setCheckState(Qt::Unchecked);
     });
-    connect(JvBoutonPrint, &QToolButton::clicked, this, &TFprintSemainier::JvBoutonPrintClick);
+    connect(JvBoutonPrint, &QToolButton::clicked, this, [this] { ui::execute([this] { JvBoutonPrintClick(); }); });
 }
 
 TFprintSemainier::~TFprintSemainier() = default;
@@ -155,7 +161,7 @@ void TFprintSemainier::showEvent(QShowEvent *e)
     placeColonnes();
     if (!m_charge) {
         m_charge = true;
-        ChargerPatient();
+        ui::execute([this] { ChargerPatient(); });
     }
 }
 

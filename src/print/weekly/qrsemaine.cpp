@@ -14,6 +14,7 @@
 #include "platform/report/datasetrows.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
+#include "print/weekly/formulaire.h"
 #include "print/weekly/pagesetup.h"
 #include "print/weekly/pictogrammes.h"
 
@@ -25,33 +26,10 @@
 
 namespace {
 
-const QString Tirets = QStringLiteral("---");
+using formulaire::fixe;
+using formulaire::police;
 
-/// A column of a cursor, empty when the cursor is closed, empty or lacks it.
-QString texte(db::Dataset &ds, const QString &colonne)
-{
-    try {
-        if (!ds.Active() || ds.IsEmpty())
-            return {};
-        return ds.FieldByName(colonne).asString();
-    } catch (...) {
-        return {};
-    }
-}
-int entier(db::Dataset &ds, const QString &colonne)
-{
-    try {
-        if (!ds.Active() || ds.IsEmpty())
-            return 0;
-        return ds.FieldByName(colonne).asInteger();
-    } catch (...) {
-        return 0;
-    }
-}
-bool option(db::Dataset &ds, const QString &colonne)
-{
-    return entier(ds, colonne) != 0;
-}
+const QString Tirets = QStringLiteral("---");
 
 /// Column of dose times 1 to 4 then the extra dose times, with the given dose text.
 template <class F>
@@ -83,17 +61,8 @@ const T_distri *slotDePage(const SemaineCalculee &s, int p, int n)
     return e.Nomedic != 0 ? &e : nullptr;
 }
 
-const report::FontSpec police(double pt, bool gras = false)
-{
-    return report::FontSpec{QStringLiteral("Arial"), pt, gras};
-}
-const report::FontSpec fixe(double pt, bool gras = false)
-{
-    return report::FontSpec{QStringLiteral("Courier New"), pt, gras};
-}
-
 /// What both sheets share: the staging cursor, the page counter, the
-/// patient and dossier texts read as the report starts, the pictures.
+/// patient and dossier read once as the report starts, the pictures.
 class FeuilleSemaine : public report::Report {
 public:
     FeuilleSemaine(const ContexteFeuille &c, bool partiel)
@@ -108,7 +77,7 @@ public:
             m_tprint.Close();
             m_tprint.Open();
             m_page = 0;
-            litPatient();
+            litEntete();
             preparation();
         };
     }
@@ -116,61 +85,51 @@ public:
 protected:
     virtual void preparation() {}
 
-    /// Patient and dossier, as they stand when the report starts.
-    void litPatient()
+    /// Patient, dossier and pictures, as they stand when the report starts.
+    void litEntete()
     {
-        db::Dataset &p = m_dm.ADOpatient;
-        db::Dataset &m = m_dm.ADOmisc;
-        m_nomPrenom = texte(p, QStringLiteral("NOM")) + QLatin1Char(' ') + texte(p, QStringLiteral("PRENOM"));
-        m_chambre = texte(p, QStringLiteral("NumeroChambre"));
-        m_lit = texte(p, QStringLiteral("NumeroLit"));
-        m_identifiant = texte(p, QStringLiteral("Identifiant"));
-        for (int i = 1; i <= 8; ++i)
-            m_hor[size_t(i - 1)] = entier(p, QStringLiteral("HOR%1").arg(i));
-        m_resnom = texte(m, QStringLiteral("RESNOM"));
-        m_inverse = option(m, QStringLiteral("INVSERNOMETETS"));
-        m_chambreService = option(m, QStringLiteral("IMPRIMERCHAMBRESERVICE"));
-        m_logoEntete = entier(m, QStringLiteral("LOGOENTETE"));
-        m_logoAlveole = entier(m, QStringLiteral("LOGOALVEOLE"));
-
-        // The pictures of the run: photo and logo are read once.
-        m_photo = QImage();
-        if (m_logoEntete == 1 || m_logoAlveole == 2) {
-            try {
-                if (p.Active() && !p.IsEmpty())
-                    ChargeJpegChamp(p.FieldByName(QStringLiteral("PHOTOPATIENT")).asBytes(), m_photo);
-            } catch (...) {
-                m_photo = QImage();
-            }
-        }
-        const QString logo = texte(m, QStringLiteral("LOGODOSSIER"));
-        m_logoEnteteImage = m_logoEntete == 2 && !logo.isEmpty() ? ChargeImageFichier(logo) : QImage();
-        m_logoAlveoleImage = m_logoAlveole == 3 && !logo.isEmpty() ? LogoAlveole(logo, FichierTempo()) : QImage();
+        m_entete = formulaire::LitEntete(m_dm, true);
+        const QString &logo = m_entete.logoDossier;
+        m_logoEnteteImage = m_entete.logoEntete == 2 && !logo.isEmpty() ? ChargeImageFichier(logo) : QImage();
+        m_logoAlveoleImage
+            = m_entete.logoAlveole == 3 && !logo.isEmpty() ? LogoAlveole(logo, FichierTempo()) : QImage();
     }
-
-    QString etablissement() const { return m_inverse ? m_nomPrenom : m_resnom; }
-    QString patient() const { return m_inverse ? m_resnom : m_nomPrenom; }
 
     /// Header picture by T_MISC.LOGOENTETE: 1 the photo, 2 the logo file, else unchanged.
     void imageEntete(report::Picture &im) const
     {
-        if (m_logoEntete == 1)
-            im.image = m_photo;
-        else if (m_logoEntete == 2)
+        if (m_entete.logoEntete == 1)
+            im.image = m_entete.photo;
+        else if (m_entete.logoEntete == 2)
             im.image = m_logoEnteteImage;
     }
 
-    QString champ(const QString &colonne) { return texte(m_tprint, colonne); }
-    double nombre(const QString &colonne)
+    /// A column of the staged row being printed.
+    QString champ(const QString &colonne) { return formulaire::texte(m_tprint, colonne); }
+    double nombre(const QString &colonne) { return formulaire::reel(m_tprint, colonne); }
+
+    /// The establishment and patient lines and the " Partiel " mark.
+    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel)
     {
-        try {
-            return m_tprint.FieldByName(colonne).asFloat();
-        } catch (...) {
-            return 0;
-        }
+        h.addLabel(QStringLiteral("QRDBText5"), etab.x(), etab.y(), QString(), police(14, gras)).onPrint
+            = [this](QString &s) { s = m_entete.etablissement(); };
+        h.addLabel(QStringLiteral("QRDBText1"), pat.x(), pat.y(), QString(), police(11, gras)).onPrint
+            = [this](QString &s) { s = m_entete.patient(); };
+        auto &p = h.addLabel(QStringLiteral("QRpartiel"), partiel.x(), partiel.y(), QStringLiteral(" Partiel "),
+                             police(10, true));
+        p.transparent = false;
+        p.background = QColor(255, 255, 0);
+        p.setFramed(true);
+        p.visible = m_partiel;
+        auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
+        photo.stretch = true;
+        photo.keepProportions = true;
+        photo.center = true;
+        m_photoEntete = &photo;
     }
 
-    /// The numbered list of the header: frame, titles and 15 rows.
+    /// The numbered list of the header: frame, titles and 15 rows, each
+    /// showing the slot of the page being printed.
     void listeMedicaments(report::Band &h, double top, const QString &titresPrises, bool supplement)
     {
         const double largeur = 197, rangee = 3.15;
@@ -182,50 +141,35 @@ protected:
         h.addShape(QStringLiteral("ligneListe"), report::ShapeKind::HorizontalLine, 0, top + 4, largeur, 0);
         for (int n = 1; n <= CasesParPage; ++n) {
             const double y = top + 4.3 + (n - 1) * rangee;
-            const QString s = QStringLiteral("%1").arg(n);
-            auto &no = h.addLabel(QStringLiteral("QRN") + s, 0, y, QString(), police(8, true));
-            no.autoSize = false;
-            no.setGeometry(0, y, 7, rangee);
+            const QString s = QString::number(n);
+            auto &no = formulaire::boite(h, QStringLiteral("QRN") + s, 0, y, 7, rangee, QString(), police(8, true));
             no.alignment = Qt::AlignRight;
-            auto &mq = h.addLabel(QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), 8, y, QString(),
-                                  police(8, true));
-            mq.autoSize = false;
-            mq.setGeometry(8, y, 5, rangee);
-            auto &nom = h.addLabel(QStringLiteral("QRM") + s, 14, y, QString(), police(8));
-            nom.autoSize = false;
-            nom.setGeometry(14, y, 116, rangee);
-            auto &qte = h.addLabel(QStringLiteral("QRP") + s, 132, y, QString(), fixe(9));
-            qte.autoSize = false;
-            qte.setGeometry(132, y, 64, rangee);
+            no.onPrint = [this, n](QString &t) {
+                t = slotDePage(m_semaine, m_page, n) ? QString::number(CasesParPage * m_page + n - CasesParPage)
+                                                     : QStringLiteral(" ");
+            };
+            formulaire::boite(h, QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), 8, y, 5, rangee, QString(),
+                              police(8, true))
+                .onPrint = [this, n](QString &t) {
+                const T_distri *e = slotDePage(m_semaine, m_page, n);
+                t = e ? marques(*e) : QString();
+            };
+            formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8)).onPrint
+                = [this, n](QString &t) {
+                      const T_distri *e = slotDePage(m_semaine, m_page, n);
+                      t = e ? e->NomMedicament : Tirets;
+                  };
+            formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9)).onPrint
+                = [this, n, supplement](QString &t) {
+                      const T_distri *e = slotDePage(m_semaine, m_page, n);
+                      t = !e ? Tirets : supplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
+                  };
             if (n % 2 == 0) {
                 auto &fond = h.addShape(QStringLiteral("fondListe") + s, report::ShapeKind::Rectangle, 0.3, y,
                                         largeur - 0.6, rangee);
                 fond.penStyle = Qt::NoPen;
                 fond.brush = QColor(235, 235, 235);
                 fond.sendToBack();
-            }
-            m_liste[size_t(n - 1)] = {&no, &mq, &nom, &qte};
-        }
-        m_listeSupplement = supplement;
-    }
-
-    /// Page p of the list.
-    void remplitListe(int p)
-    {
-        for (auto &r : m_liste) {
-            r.nom->caption = Tirets;
-            r.qte->caption = Tirets;
-        }
-        for (int n = 1; n <= CasesParPage; ++n) {
-            Rangee &r = m_liste[size_t(n - 1)];
-            if (const T_distri *e = slotDePage(m_semaine, p, n)) {
-                r.nom->caption = e->NomMedicament;
-                r.qte->caption = m_listeSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
-                r.no->caption = QString::number(CasesParPage * p + n - CasesParPage);
-                r.marques->caption = marques(*e);
-            } else {
-                r.no->caption = QStringLiteral(" ");
-                r.marques->caption = QString();
             }
         }
     }
@@ -236,22 +180,18 @@ protected:
     {
         static const char *const prefixes[4] = {"JJ1", "JJ3", "JJ5", "JJ6"};
         for (int c = 0; c < 4; ++c) {
-            codes[size_t(c)]->visible = m_logoAlveole == 1;
-            codes[size_t(c)]->text = QLatin1String(prefixes[c]) + m_identifiant;
+            codes[size_t(c)]->visible = m_entete.logoAlveole == 1;
+            codes[size_t(c)]->text = QLatin1String(prefixes[c]) + m_entete.identifiant;
             QImage im;
-            if (m_logoAlveole == 2)
-                im = m_photo;
-            else if (m_logoAlveole == 3)
+            if (m_entete.logoAlveole == 2)
+                im = m_entete.photo;
+            else if (m_entete.logoAlveole == 3)
                 im = m_logoAlveoleImage;
-            else if (m_logoAlveole == 4 && pictos)
+            else if (m_entete.logoAlveole == 4 && pictos)
                 im = (*pictos)[size_t(c)];
             images[size_t(c)]->image = im;
         }
     }
-
-    struct Rangee {
-        report::Label *no = nullptr, *marques = nullptr, *nom = nullptr, *qte = nullptr;
-    };
 
     TDatamodule1 &m_dm;
     const SemaineCalculee &m_semaine;
@@ -259,14 +199,10 @@ protected:
     db::Dataset m_tprint;
     report::DatasetRows m_rows;
     quint16 m_page = 0;
-    std::array<Rangee, CasesParPage> m_liste{};
-    bool m_listeSupplement = false;
 
-    QString m_nomPrenom, m_chambre, m_lit, m_identifiant, m_resnom;
-    std::array<int, 8> m_hor{};
-    bool m_inverse = false, m_chambreService = false;
-    int m_logoEntete = 0, m_logoAlveole = 0;
-    QImage m_photo, m_logoEnteteImage, m_logoAlveoleImage;
+    formulaire::Entete m_entete;
+    QImage m_logoEnteteImage, m_logoAlveoleImage;
+    report::Picture *m_photoEntete = nullptr;
 };
 
 // ------------------------------------------------------------ TQRSEMAINE
@@ -284,24 +220,23 @@ public:
         report::Band &h = pageHeader();
         h.name = QStringLiteral("QRBand1");
         h.height = 88;
-        auto &etab = h.addLabel(QStringLiteral("QRDBText5"), 0, 0, QString(), police(14, true));
-        auto &pat = h.addLabel(QStringLiteral("QRDBText1"), 0, 6.5, QString(), police(11, true));
-        auto &periode = h.addLabel(QStringLiteral("QRperiode"), 0, 12, QString(), police(10, true));
-        auto &pharma = h.addLabel(QStringLiteral("QRDBText32"), 0, 16.5, QString(), police(9));
-        auto &naissance = h.addLabel(QStringLiteral("QRdateNaissance"), 0, 20.5, QString(), police(9));
-        auto &service = h.addLabel(QStringLiteral("QRservice"), 0, 24.5, QString(), police(9));
+        lignesIdentite(h, {0, 0}, {0, 6.5}, true, {96, 29});
+        h.addLabel(QStringLiteral("QRperiode"), 0, 12, QString(), police(10, true)).onPrint = [this](QString &s) {
+            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+            s = QStringLiteral("Période du ") + rtl::DateToStr(j) + QStringLiteral(" au ") + rtl::DateToStr(j + 6);
+        };
+        h.addLabel(QStringLiteral("QRDBText32"), 0, 16.5, QString(), police(9)).onPrint
+            = [this](QString &s) { s = m_entete.lignePharmacie(); };
+        h.addLabel(QStringLiteral("QRdateNaissance"), 0, 20.5, QString(), police(9)).onPrint
+            = [this](QString &s) { s = m_entete.ligneNaissance(); };
+        h.addLabel(QStringLiteral("QRservice"), 0, 24.5, QString(), police(9)).onPrint
+            = [this](QString &s) { s = m_entete.ligneService(); };
         h.addLabel(QStringLiteral("titreMedecin"), 0, 28.5, QStringLiteral("Médecin :"), police(9));
-        auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, 28.5, QString(), police(9));
-        auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), 0, 32.5, QString(), police(9, true));
+        h.addLabel(QStringLiteral("QRmedecin"), 16, 28.5, QString(), police(9)).onPrint
+            = [this](QString &s) { s = m_entete.medecin; };
+        h.addLabel(QStringLiteral("QRcommentaire"), 0, 32.5, QString(), police(9, true)).onPrint
+            = [this](QString &s) { s = m_entete.commentaireCourt; };
         auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 84, 13, 7, 7);
-        auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
-        photo.stretch = true;
-        photo.keepProportions = true;
-        photo.center = true;
-        auto &partielLbl = h.addLabel(QStringLiteral("QRpartiel"), 96, 29, QStringLiteral(" Partiel "), police(10, true));
-        partielLbl.transparent = false;
-        partielLbl.background = QColor(255, 255, 0);
-        partielLbl.setFramed(true);
         auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
         no.prefix = QStringLiteral("Page ");
         no.font = police(8);
@@ -312,37 +247,19 @@ public:
         h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, 117, 4, 80, 31);
         h.addLabel(QStringLiteral("titreHP"), 118, 4.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
                    police(8, true));
+        // The outside-organizer lines: none may be left out, however many.
         auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
         rich.setGeometry(118, 8.5, 78, 26);
+        rich.minSizePt = formulaire::PlancherTexte;
 
         listeMedicaments(h, 35.5, QStringLiteral("Mat  Midi Soir Couch Autre"), false);
 
-        h.beforePrint = [this, &etab, &pat, &periode, &pharma, &naissance, &service, &medecin, &commentaire, &disque,
-                         &photo, &partielLbl, &rich](report::Band &, bool &) {
+        h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
             ++m_page;
-            db::Dataset &p = m_dm.ADOpatient;
-            db::Dataset &m = m_dm.ADOmisc;
-            disque.brush = report::storedColorOrWhite(entier(p, QStringLiteral("COULEUR")));
-            imageEntete(photo);
-            partielLbl.visible = m_partiel;
-            etab.caption = etablissement();
-            pat.caption = patient();
-            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
-            periode.caption = QStringLiteral("Période du ") + rtl::DateToStr(j) + QStringLiteral(" au ")
-                + rtl::DateToStr(j + 6);
-            pharma.caption = option(m, QStringLiteral("IMPRIMERNOMPHARMACIE")) ? texte(m, QStringLiteral("PHARMACIE"))
-                                                                                : QStringLiteral(" ");
-            naissance.caption = option(m, QStringLiteral("IMPRIMERNAISSANCESEXE")) ? LigneNaissance(p)
-                                                                                     : QStringLiteral(" ");
-            service.caption = option(m, QStringLiteral("IMPRIMERCHAMBRESERVICE")) ? LigneService(p)
-                                                                                    : QStringLiteral(" ");
-            medecin.caption = texte(p, QStringLiteral("Medecin"));
-            commentaire.caption = texte(p, QStringLiteral("Commentairecourt"));
-
-            const QString html = TexteHorsPilulier(m_semaine.TabHP);
+            disque.brush = report::storedColorOrWhite(m_entete.couleur);
+            imageEntete(*m_photoEntete);
             rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
-            rich.html = HtmlVersRichText(html, report::toQFont(rich.font));
-            remplitListe(m_page);
+            rich.html = HtmlVersRichText(TexteHorsPilulier(m_semaine.TabHP), report::toQFont(rich.font));
         };
 
         // Detail band: one day row of four compartments.
@@ -360,26 +277,25 @@ public:
             auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 1, QLatin1String(titres[i]), police(8, true));
             t.transparent = false;
             t.background = QColor(225, 225, 225);
-            auto &date = d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 4.5, QString(), police(8, true));
-            date.onPrint = [this](QString &s) {
-                s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
-            };
-            auto &nom = d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 8, QString(), police(7));
-            nom.onPrint = [this](QString &s) { s = m_nomPrenom; };
-            auto &ch = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 11, QString(), police(7));
-            ch.onPrint = [this](QString &s) {
-                s = QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit;
-            };
-            auto &contenu = d.addLabel(QStringLiteral("QRDBdetail%1").arg(k), x + 1, 14.5, QString(), police(9, true));
-            contenu.autoSize = false;
+            d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 4.5, QString(), police(8, true)).onPrint
+                = [this](QString &s) {
+                      s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
+                  };
+            d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 8, QString(), police(7)).onPrint
+                = [this](QString &s) { s = m_entete.nomPrenom(); };
+            d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 11, QString(), police(7)).onPrint
+                = [this](QString &s) { s = m_entete.chambreLit(); };
+            // The slot numbers of the drugs to put in: every one of them is printed.
+            auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 14.5, 32, 7.5,
+                                              QString(), police(9, true));
             contenu.wordWrap = true;
-            contenu.setGeometry(x + 1, 14.5, 32, 7.5);
+            contenu.minSizePt = formulaire::PlancherTexte;
             contenu.onPrint = [this, k](QString &s) {
                 const QString detail = champ(QStringLiteral("DETAIL%1").arg(k));
                 if (!detail.isEmpty())
                     s = QStringLiteral("Pr : ") + detail;
                 else
-                    s = m_hor[size_t(k - 1)] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
+                    s = m_entete.hor[size_t(k - 1)] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
             };
             auto &cpt = d.addLabel(QStringLiteral("QRcpt%1").arg(k), x + 1, 22.5, QString(), police(8, true));
             cpt.onPrint = [this, k, &cpt](QString &s) {
@@ -455,52 +371,32 @@ public:
 
         report::Band &h = pageHeader();
         h.height = 88;
-        auto &etab = h.addLabel(QStringLiteral("QRDBText5"), 0, 0, QString(), police(14));
-        auto &pat = h.addLabel(QStringLiteral("QRDBText1"), 0, 6.5, QString(), police(11));
-        auto &titre = h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
-        (void)titre;
-        auto &periode = h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true));
-        auto &chambre = h.addLabel(QStringLiteral("QRchambre"), 0, 12, QString(), police(9));
-        auto &service = h.addLabel(QStringLiteral("QRservice"), 0, 16, QString(), police(9));
+        lignesIdentite(h, {0, 0}, {0, 6.5}, false, {175, 18});
+        h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
+        h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true)).onPrint = [this](QString &s) {
+            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+            s = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
+        };
+        h.addLabel(QStringLiteral("QRchambre"), 0, 12, QString(), police(9)).onPrint = [this](QString &s) {
+            s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
+        };
+        h.addLabel(QStringLiteral("QRservice"), 0, 16, QString(), police(9)).onPrint = [this](QString &s) {
+            s = m_entete.imprimerChambreService ? QStringLiteral("Service : ") + m_entete.service
+                                                : QStringLiteral(" ");
+        };
         h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), police(9));
-        auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, 20, QString(), police(9));
-        auto &prepare = h.addLabel(QStringLiteral("QRPrepare"), 0, 24, QString(), police(9));
-        auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), 0, 28, QString(), police(9, true));
-        auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
-        photo.stretch = true;
-        photo.keepProportions = true;
-        photo.center = true;
-        auto &partielLbl = h.addLabel(QStringLiteral("QRpartiel"), 175, 18, QStringLiteral(" Partiel "), police(10, true));
-        partielLbl.transparent = false;
-        partielLbl.background = QColor(255, 255, 0);
-        partielLbl.setFramed(true);
+        h.addLabel(QStringLiteral("QRmedecin"), 16, 20, QString(), police(9)).onPrint
+            = [this](QString &s) { s = m_entete.medecin; };
+        h.addLabel(QStringLiteral("QRPrepare"), 0, 24, QString(), police(9)).onPrint = [this](QString &s) {
+            s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
+        };
+        h.addLabel(QStringLiteral("QRcommentaire"), 0, 28, QString(), police(9, true)).onPrint
+            = [this](QString &s) { s = m_entete.commentaireCourt; };
         listeMedicaments(h, 35.5, QStringLiteral("Mat  Midi Soir Couc Autr."), true);
 
-        h.beforePrint = [this, &etab, &pat, &periode, &chambre, &service, &medecin, &prepare, &commentaire, &photo,
-                         &partielLbl](report::Band &, bool &) {
+        h.beforePrint = [this](report::Band &, bool &) {
             ++m_page;
-            db::Dataset &p = m_dm.ADOpatient;
-            db::Dataset &m = m_dm.ADOmisc;
-            partielLbl.visible = m_partiel;
-            imageEntete(photo);
-            etab.caption = etablissement();
-            pat.caption = patient();
-            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
-            periode.caption = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
-            if (m_chambreService) {
-                chambre.caption = QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit;
-                service.caption = QStringLiteral("Service : ") + texte(p, QStringLiteral("SERVICE"));
-            } else {
-                chambre.caption = QStringLiteral(" ");
-                service.caption = QStringLiteral(" ");
-            }
-            medecin.caption = texte(p, QStringLiteral("Medecin"));
-            prepare.caption = option(m, QStringLiteral("IMPRIMERDATEPREPARATION"))
-                ? QStringLiteral("Préparé le ") + rtl::DateToStr(std::floor(runDateTime())) + QStringLiteral(" par ")
-                    + UtilisateurCourant
-                : QStringLiteral(" ");
-            commentaire.caption = texte(p, QStringLiteral("Commentairecourt"));
-            remplitListe(m_page);
+            imageEntete(*m_photoEntete);
         };
 
         report::Band &d = detail();
@@ -512,23 +408,24 @@ public:
             auto &cadre = d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.5,
                                      larg - 0.8, 26);
             cadre.penWidthPx = 1.5;
-            auto &obs = d.addLabel(QStringLiteral("QRobs%1").arg(k), x + 1, 1, QString(), police(11, true));
-            obs.onPrint = [this, k](QString &s) { s = champ(QStringLiteral("OBS%1").arg(k)); };
-            auto &date = d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 5.5, QString(), police(8, true));
-            date.onPrint = [this](QString &s) {
-                s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ"))).toUpper();
-            };
-            auto &nom = d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 9, QString(), police(7));
-            nom.onPrint = [this](QString &s) { s = m_nomPrenom; };
-            auto &ch = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 12, QString(), police(7));
-            ch.onPrint = [this](QString &s) {
-                s = m_chambreService ? QStringLiteral("Chambre : ") + m_chambre + QStringLiteral("   Lit : ") + m_lit
-                                     : QStringLiteral(" ");
-            };
-            auto &contenu = d.addLabel(QStringLiteral("QRdbDet%1").arg(k), x + 1, 15, QString(), police(10));
-            contenu.autoSize = false;
+            d.addLabel(QStringLiteral("QRobs%1").arg(k), x + 1, 1, QString(), police(11, true)).onPrint
+                = [this, k](QString &s) { s = champ(QStringLiteral("OBS%1").arg(k)); };
+            d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 5.5, QString(), police(8, true)).onPrint
+                = [this](QString &s) {
+                      s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ")))
+                              .toUpper();
+                  };
+            d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 9, QString(), police(7)).onPrint
+                = [this](QString &s) { s = m_entete.nomPrenom(); };
+            d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 12, QString(), police(7)).onPrint
+                = [this](QString &s) {
+                      s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
+                  };
+            // Every extra-time entry with its hour: none may be left out.
+            auto &contenu = formulaire::boite(d, QStringLiteral("QRdbDet%1").arg(k), x + 1, 15, 32, 11, QString(),
+                                              police(10));
             contenu.wordWrap = true;
-            contenu.setGeometry(x + 1, 15, 32, 11);
+            contenu.minSizePt = formulaire::PlancherTexte;
             contenu.onPrint = [this, k, &contenu](QString &s) {
                 s = champ(QStringLiteral("DETAIL%1").arg(k));
                 contenu.font.sizePt = s.size() > 45 ? 7 : 10;
@@ -611,31 +508,6 @@ int LignesHorsPilulier(const std::vector<T_hp> &tabhp)
     for (size_t i = 0; i < tabhp.size() && i < 500 && !tabhp[i].CodeCIP.isEmpty(); ++i)
         ++n;
     return n;
-}
-
-QString LigneNaissance(db::Dataset &patient)
-{
-    const QString sexe = texte(patient, QStringLiteral("SEXE"));
-    QString t = sexe.startsWith(QLatin1Char('F')) ? QStringLiteral("F - Née le ") : QStringLiteral("M - Né le ");
-    double naissance = 0;
-    try {
-        if (patient.Active() && !patient.IsEmpty())
-            naissance = patient.FieldByName(QStringLiteral("DATENAISSANCE")).asDateTime();
-    } catch (...) {
-    }
-    return t + (naissance != 0 ? rtl::DateToStr(naissance) : QStringLiteral(" -"));
-}
-
-QString LigneService(db::Dataset &patient)
-{
-    QString t;
-    const QString service = texte(patient, QStringLiteral("SERVICE"));
-    if (!service.isEmpty())
-        t = QStringLiteral("Service : ") + service;
-    const QString chambre = texte(patient, QStringLiteral("NumeroChambre"));
-    if (!chambre.isEmpty())
-        t += QStringLiteral(" Chambre : ") + chambre + QLatin1Char(' ') + texte(patient, QStringLiteral("NumeroLit"));
-    return t;
 }
 
 QString FichierTempo()

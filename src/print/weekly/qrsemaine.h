@@ -19,7 +19,6 @@
 #include <memory>
 
 namespace report { class Report; }
-namespace db { class Dataset; }
 
 /// Posology column of a slot on the by-number sheet: dose times 1 to 4 as
 /// dose texts ("1/4", "3/4", "??") on 5 characters each (5 blanks for none),
@@ -34,11 +33,6 @@ QString TextePosologieSupplement(const T_distri &d);
 QString TexteHorsPilulier(const std::vector<T_hp> &tabhp);
 /// Lines of that box (the box prints in 7 pt from 7 lines on).
 int LignesHorsPilulier(const std::vector<T_hp> &tabhp);
-
-/// Birth line of the header: "F - Née le 01/02/1930", "M - Né le  -"...
-QString LigneNaissance(db::Dataset &patient);
-/// Service line of the header: "Service : X Chambre : 12 A".
-QString LigneService(db::Dataset &patient);
 
 /// The dossier logo for the compartments: a JPEG is brought to a longer
 /// side of 320 pixels and its copy written to the work file `tempo`; any

@@ -12,11 +12,10 @@
 #include "platform/report/rows.h"
 #include "platform/ui/prompts.h"
 #include "print/weekly/historique.h"
-#include "print/weekly/printdialog.h"
+#include "platform/report/painter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 using rtl::TDateTime;
 
@@ -195,11 +194,6 @@ QString CheminPdfLibre(const QString &chemin)
 SemainierNumero::SemainierNumero(TDatamodule1 &dm, TDataModuleDib *dib)
     : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_jour(dm, dib)
 {
-    attente = [](int ms) {
-        if (ms > 0)
-            QThread::msleep(static_cast<unsigned long>(ms));
-    };
-    apercu = [](report::Report &r) { r.preview(); };
     // The sheets say "Partiel" when the treatment window prints part of its lines.
     feuille = [this](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, FiltrePatient != 0 && Selection); };
     supplement = [this](const ContexteFeuille &c) {
@@ -220,29 +214,15 @@ void SemainierNumero::verifieMiseEnPage(report::Report &etat)
         "sur une seule page."));
 }
 
-bool SemainierNumero::imprime(report::Report &etat, bool &refus)
+SortieImpression SemainierNumero::imprime(report::Report &etat, const QString &nomPatient)
 {
-    ImpressionFaite = false;
-    // Whatever the form, a print from its preview counts as a print.
-    auto avant = etat.onPrintedFromPreview;
-    etat.onPrintedFromPreview = [avant] {
-        if (avant)
-            avant();
-        ImpressionFaite = true;
-    };
-    if (Apercu) {
-        apercu(etat);
-        return ImpressionFaite;
-    }
-    attente(TemporisationImprimante);
-    QString erreur;
-    if (!etat.print(&erreur)) {
-        prompts->error(erreur.isEmpty() ? QStringLiteral("L'impression du semainier a échoué.") : erreur);
-        refus = true;
-        return false;
-    }
-    ImpressionFaite = true;
-    return true;
+    OptionsImpression o;
+    o.dialogue = false;   // asked once for the whole command
+    o.apercu = Apercu;
+    o.attenteMs = TemporisationImprimante;
+    o.attente = attente;
+    o.sujet = nomPatient;
+    return ImprimeEtat(etat, o);
 }
 
 bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTime jourDepart)
@@ -279,48 +259,54 @@ bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTim
     EcritTPrint(m_dm, lignes);
 
     // Stage 6.
-    bool refus = false;
-    const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
     if (semaine.NbCases > 2 * CasesParPage) {
-        // The sheet lists 30 slots: further numbers would stand for no named drug.
+        // The sheet lists 30 slots: further numbers would stand for no named
+        // drug, on the sheet and on its supplement. Nothing of that week prints.
         prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
                          + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
-    } else if (!vide) {
-        if (FprintDialog)
-            FprintDialog->ImprimanteCible = ImprimanteEtiquette;
-        const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
-        {
-            std::unique_ptr<report::Report> etat = feuille(ctx);
-            ForceSecondePage(*etat);
-            verifieMiseEnPage(*etat);
-            if (imprime(*etat, refus)) {
-                AjoutHistoriquePourLivraison(m_dm, nomPatient, semaine.JourDepartSemaine, noPatient, *horloge);
-                ++FeuillesImprimees;
-            }
-        }
-        if (option("EXPORTPDFACTIF") && ImpressionFaite) {
-            const QString chemin = CheminPdfLibre(CheminArchivePdf(QStringLiteral("S"), noPatient, *horloge));
-            QDir().mkpath(QFileInfo(chemin).absolutePath());
-            std::unique_ptr<report::Report> copie = feuille(ctx);
-            ForceSecondePage(*copie);
-            // A failed copy leaves the printed sheet and its history row as they are.
-            if (copie->exportPdf(chemin)) {
-                NomFichierPdf = chemin;
-                FichiersPdf << chemin;
-            }
+        return true;
+    }
+    const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
+    const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
+    if (!vide) {
+        std::unique_ptr<report::Report> etat = feuille(ctx);
+        ForceSecondePage(*etat);
+        verifieMiseEnPage(*etat);
+        const SortieImpression s = imprime(*etat, nomPatient);
+        if (s.resultat == ResultatImpression::Echec)
+            return false;
+        if (s.imprime()) {
+            AjoutHistoriquePourLivraison(m_dm, nomPatient, semaine.JourDepartSemaine, noPatient, *horloge);
+            ++FeuillesImprimees;
+            if (option("EXPORTPDFACTIF"))
+                copiePdf(s.document, noPatient);
         }
     }
-    if (refus)
-        return false;
 
     // Stage 7.
     if (DemandeSupplement && ImpressionFeuilleSupplement) {
         m_dm.ADOprint.First();
-        if (FprintDialog)
-            FprintDialog->ImprimanteCible = ImprimanteEtiquette;
-        const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
         std::unique_ptr<report::Report> etat = supplement(ctx);
-        imprime(*etat, refus);
+        if (imprime(*etat, nomPatient).resultat == ResultatImpression::Echec)
+            return false;
     }
-    return !refus;
+    return true;
+}
+
+void SemainierNumero::copiePdf(const report::Document &document, int noPatient)
+{
+    // The copy is the plan that was printed: the same pages. A copy that
+    // cannot be written is told; the printed sheet and its history row stay.
+    const QString chemin = CheminPdfLibre(CheminArchivePdf(QStringLiteral("S"), noPatient, *horloge));
+    QString erreur;
+    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
+        erreur = QStringLiteral("Impossible de créer le dossier « %1 ».").arg(QFileInfo(chemin).absolutePath());
+    } else if (report::writePdf(document, chemin, &erreur)) {
+        NomFichierPdf = chemin;
+        DocumentCopie = document;
+        FichiersPdf << chemin;
+        return;
+    }
+    prompts->error(QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.\n")
+                   + erreur);
 }

@@ -15,6 +15,7 @@
 // form of the sheet plugs in there; it reads the staging rows from T_PRINT
 // ordered by NUMERO and the week's tables from the context.
 
+#include "print/weekly/impression.h"
 #include "print/weekly/semainier.h"
 
 #include "platform/rtl/datetime.h"
@@ -116,8 +117,7 @@ public:
     // What the command talks to; defaults are the program's own.
     ui::Prompts *prompts;
     const rtl::Clock *horloge;
-    std::function<void(int ms)> attente;               // the printer delay
-    std::function<void(report::Report &)> apercu;      // the modal preview window
+    std::function<void(int ms)> attente;               // the printer delay (empty: sleeps)
     FabriqueFeuille feuille;                            // TQRSEMAINE
     FabriqueFeuille supplement;                         // TQRsupplement
 
@@ -130,12 +130,15 @@ public:
     std::vector<LignePrint> lignes;
     bool DemandeSupplement = false;
     QString NomFichierPdf;           // the last PDF copy written
+    report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the command
     int FeuillesImprimees = 0;       // sheets recorded in the history
 
 private:
-    /// Previews or prints a form; true when a job was accepted.
-    bool imprime(report::Report &etat, bool &refus);
+    /// Previews or prints a sheet through the print call, the dialog already answered.
+    SortieImpression imprime(report::Report &etat, const QString &nomPatient);
+    /// Writes the PDF copy of the printed pages.
+    void copiePdf(const report::Document &document, int noPatient);
     void verifieMiseEnPage(report::Report &etat);
 
     TDatamodule1 &m_dm;

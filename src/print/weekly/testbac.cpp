@@ -3,6 +3,7 @@
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
 #include "platform/ui/prompts.h"
+#include "print/weekly/impression.h"
 #include "print/weekly/pagesetup.h"
 #include "print/weekly/printdialog.h"
 
@@ -144,10 +145,7 @@ QString TFTestBacImprimante::bacChoisi() const
 
 void TFTestBacImprimante::Tester()
 {
-    if (!FprintDialog)
-        return;
-    FprintDialog->ImprimanteCible = ComboPrinterEtiquette->currentText();
-    if (FprintDialog->exec() != QDialog::Accepted)
+    if (!DemandeImpression(ComboPrinterEtiquette->currentText()))
         return;
 
     TQRtest etat;
@@ -162,11 +160,9 @@ void TFTestBacImprimante::Tester()
             return;
         }
     }
-    if (FprintDialog->apercu()) {
-        etat.preview(this);
-    } else {
-        QString erreur;
-        if (!etat.print(&erreur))
-            ui::prompts().error(erreur);
-    }
+    OptionsImpression o;
+    o.dialogue = false;
+    o.apercu = FprintDialog->apercu();
+    o.parent = this;
+    ImprimeEtat(etat, o);
 }

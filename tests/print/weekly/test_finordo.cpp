@@ -84,23 +84,27 @@ private slots:
         const double dateTest = encodeDate(2024, 7, 7);
 
         // Only the unconcerned patient: nothing shown.
-        int montres = 0;
-        TestFinOrdonnances(*dm, {patients[1]}, dateTest, [&](TFtestfinOrdo &) { ++montres; });
-        QCOMPARE(montres, 0);
+        const QString nom = QStringLiteral("TFtestfinOrdo");
+        TestFinOrdonnances(*dm, {patients[1]}, dateTest);
+        QCOMPARE(app->fenetres.count(nom), 0);
 
         // Shown once for both; "Ne plus montrer" is stored.
-        TestFinOrdonnances(*dm, patients, dateTest, [&](TFtestfinOrdo &d) {
-            ++montres;
-            QCOMPARE(d.windowTitle(), QStringLiteral("Test de fin d'ordonnance"));
-            QCOMPARE(d.MemoAlerte->toPlainText().count(QLatin1Char('\n')), 0);
+        app->fenetres.script(nom, [&](QDialog &fenetre) {
+            auto &d = static_cast<TFtestfinOrdo &>(fenetre);
+            [&] {
+                QCOMPARE(d.windowTitle(), QStringLiteral("Test de fin d'ordonnance"));
+                QCOMPARE(d.MemoAlerte->toPlainText().count(QLatin1Char('\n')), 0);
+            }();
             d.CBnepasmontrer->setChecked(true);
+            return int(QDialog::Accepted);
         });
-        QCOMPARE(montres, 1);
+        TestFinOrdonnances(*dm, patients, dateTest);
+        QCOMPARE(app->fenetres.count(nom), 1);
         QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select NEPASTESTERFINORDO from T_MISC")).toInt(), -1);
 
         // The next print command does not check.
-        TestFinOrdonnances(*dm, patients, dateTest, [&](TFtestfinOrdo &) { ++montres; });
-        QCOMPARE(montres, 1);
+        TestFinOrdonnances(*dm, patients, dateTest);
+        QCOMPARE(app->fenetres.count(nom), 1);
     }
 };
 

@@ -7,6 +7,8 @@
 #include "print/weekly/pagesetup.h"
 #include "print/weekly/printdialog.h"
 
+#include "monochrome.h"
+
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -51,7 +53,6 @@ private slots:
         MargeGauche = 3.0f;
         Margehaut = 8.0f;
         Etiquettehauteur = 28.4f;
-        setSourceImpressionNB(nullptr);
         FprintDialog = nullptr;
     }
     void cleanupTestCase()
@@ -244,7 +245,7 @@ private slots:
         MargeGauche = 4.5f;
         Margehaut = 12.0f;
         Etiquettehauteur = 30.0f;
-        setSourceImpressionNB([] { return true; });
+        DossierMonochrome dossier(true);
         Report r;
         r.page.leftMm = 6;
         r.page.topMm = 10;
@@ -283,7 +284,7 @@ private slots:
         TFprintDialog d;
         FprintDialog = &d;
         BacParDefaut = "Tractor";
-        setSourceImpressionNB([] { return true; });
+        DossierMonochrome dossier(true);
         d.ImprimanteCible = "Etiquettes";
         showAndDo(d, [&] {
             d.copies->setValue(4);

@@ -9,6 +9,7 @@
 #include "print/weekly/printsemainier.h"
 
 #include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
 #include "semaineessai.h"
 
 #include <QComboBox>
@@ -34,14 +35,14 @@ class TestPrintSemainier : public QObject {
     std::unique_ptr<fixtures::Application> app;
     std::unique_ptr<TDatamodule1> dm;
     report::RecordingPrintBackend backend;
+    std::unique_ptr<fixtures::DialogueImpression> dialogue;
     int durand = 0, martin = 0, bernard = 0, petit = 0;
 
     std::unique_ptr<TFprintSemainier> fenetre()
     {
         auto w = std::make_unique<TFprintSemainier>(*dm, nullptr);
         w->travail.RequeteDeBase = {QStringLiteral("select * from T_patient")};
-        w->travail.dialogueImpression = [] { return true; };
-        w->travail.montreFinOrdo = [](TFtestfinOrdo &) {};
+        fixtures::ScriptImpression(app->fenetres);
         w->travail.prepareCommande = [](SemainierNumero &c) { c.attente = [](int) {}; };
         w->JvDate->setDate(QDate(2024, 3, 18));
         TypeSemainier = 0;   // the window read the workstation's settings
@@ -66,6 +67,7 @@ private slots:
         app = std::make_unique<fixtures::Application>();
         dm = app->ouvreDossier();
         QVERIFY(dm);
+        dialogue = std::make_unique<fixtures::DialogueImpression>();
         report::setPrintBackend(&backend);
         backend.jobs.clear();
         TemporisationImprimante = 0;
@@ -112,6 +114,7 @@ private slots:
     void cleanup()
     {
         report::setPrintBackend(nullptr);
+        dialogue.reset();
         dm.reset();
         app.reset();
     }

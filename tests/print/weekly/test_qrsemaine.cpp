@@ -6,6 +6,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/report/painter.h"
+#include "platform/report/preview.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
 #include "print/weekly/qrsemaine.h"
@@ -58,7 +59,10 @@ class TestQRSemaine : public QObject {
         c.Apercu = true;
         c.feuille = FabriqueSemaine(partiel);
         c.supplement = FabriqueSupplement(partiel);
-        c.apercu = [&](report::Report &r) { docs.push_back(r.run()); };
+        app->fenetres.script(QStringLiteral("Apercu"), [&](QDialog &d) {
+            docs.push_back(static_cast<report::PreviewWindow &>(d).document());
+            return 0;
+        });
         essai::Positionne(*dm, patient);
         c.PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), lundi);
         return docs;

@@ -18,6 +18,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+#include "fixtures/debordement.h"
+#include "fixtures/impression.h"
 #include "fixtures/pdf.h"
 
 using rtl::encodeTime;
@@ -106,15 +108,10 @@ private slots:
         lignesOrganiseur(2);
         auto c = commande();
         c->Apercu = apercu;
-        int apercus = 0;
-        c->apercu = [&](report::Report &r) {
-            ++apercus;
-            if (imprimeDepuisApercu)
-                QVERIFY(r.printFromPreview());
-        };
+        fixtures::ScriptImpression(app->fenetres, apercu, imprimeDepuisApercu);
         QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
 
-        QCOMPARE(apercus, apercu ? 1 : 0);
+        QCOMPARE(app->fenetres.count(QStringLiteral("Apercu")), apercu ? 1 : 0);
         QCOMPARE(int(backend.jobs.size()), travaux);
         QCOMPARE(ImpressionFaite, travaux == 1);
         QCOMPARE(historiques(), travaux);
@@ -274,6 +271,152 @@ private slots:
         QCOMPARE(p.item(QStringLiteral("QRcpt1"))->text, QStringLiteral("??"));
         QCOMPARE(p.item(QStringLiteral("QRDBdetail1"))->text, QStringLiteral("Pr :  1") + MarqueQuantiteInconnue);
         QCOMPARE(p.item(QStringLiteral("QRDBdetail2"))->text, QStringLiteral("NEANT"));
+    }
+
+    // The fullest weeks of the sheet: every number and every entry stays on
+    // the page, whole, where the person filling the organizer reads it.
+    void rienNeDeborde_data()
+    {
+        QTest::addColumn<int>("cas");
+        QTest::newRow("15 cases le matin, page 1") << 0;
+        QTest::newRow("15 cases le matin, page 2") << 1;
+        QTest::newRow("quatre horaires en plus dans une case") << 2;
+        QTest::newRow("neuf lignes hors pilulier") << 3;
+    }
+    void rienNeDeborde()
+    {
+        QFETCH(int, cas);
+        ImpressionFeuilleSupplement = true;
+        const int lignes = cas == 1 ? 30 : cas == 0 ? 15 : 4;
+        for (int i = 1; i <= lignes; ++i) {
+            essai::Ligne l;
+            l.nom = QStringLiteral("MEDICAMENT %1").arg(i);
+            l.ordre = i;
+            if (cas == 2) {
+                l.qte = {1, 0, 0, 0, i == 4 ? 0.5 : 1, 0, 0, 0};
+                l.heures[0] = encodeTime(13 + i, 30);
+            }
+            essai::AjouteLigne(*dm, patient, l);
+        }
+        if (cas == 3)
+            for (int i = 1; i <= 9; ++i) {
+                essai::Ligne hp;
+                hp.nom = QStringLiteral("HORS PILULIER NUMERO %1").arg(i);
+                hp.horsPilulier = true;
+                hp.aubesoin = i % 3 == 0;
+                hp.remarque = QStringLiteral("1 le matin si douleur");
+                essai::AjouteLigne(*dm, patient, hp);
+            }
+        auto c = commande();
+        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        QVERIFY(!backend.jobs.empty());
+        for (const auto &job : backend.jobs) {
+            const QStringList d = fixtures::Debordements(job.document);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        }
+
+        // Read back from the printed pages, at the spot of the box.
+        auto sansBlancs = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const report::Document &feuille = backend.jobs[0].document;
+        if (cas <= 1) {
+            const int page = cas + 1;
+            const report::PageItem *boite = feuille.pages[size_t(page - 1)].item(QStringLiteral("QRDBdetail1"));
+            QVERIFY(boite);
+            QStringList numeros;
+            for (int n = cas * 15 + 1; n <= cas * 15 + 15; ++n)
+                numeros << QString::number(n);
+            const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, page, boite->rect);
+            QCOMPARE(sansBlancs(lu), QStringLiteral("Pr:") + numeros.join(QLatin1Char('-')));
+        } else if (cas == 2) {
+            QCOMPARE(int(backend.jobs.size()), 2);
+            const QString pdf = app->fichier(QStringLiteral("supplement.pdf"));
+            QVERIFY(report::writePdf(backend.jobs[1].document, pdf));
+            const report::PageItem *boite = backend.jobs[1].document.pages[0].item(QStringLiteral("QRdbDet5"));
+            QVERIFY(boite);
+            const QString lu = sansBlancs(fixtures::TextePdfZone(pdf, 1, boite->rect));
+            for (int i = 1; i <= 4; ++i)
+                QVERIFY2(lu.contains(QStringLiteral("(Ref%1Qté:%2à%3:30)").arg(i).arg(i == 4 ? "1/2" : "1").arg(13 + i)),
+                         qPrintable(lu));
+        } else {
+            const report::PageItem *boite = feuille.pages[0].item(QStringLiteral("QRRich"));
+            QVERIFY(boite);
+            const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, boite->rect);
+            for (int i = 1; i <= 9; ++i)
+                QVERIFY2(lu.contains(QStringLiteral("HORS PILULIER NUME")), qPrintable(lu));
+            QCOMPARE(lu.count(QStringLiteral("1 le matin si douleur")), 9);
+        }
+    }
+
+    void texteTropLongRefuse()
+    {
+        // A compartment that cannot hold its numbers even in small print: the
+        // week is not printed rather than printed with a drug missing.
+        lignesOrganiseur(15);
+        auto c = commande();
+        c->feuille = [](const ContexteFeuille &ctx) {
+            auto f = CreeTQRSEMAINE(ctx, false);
+            if (auto *boite = dynamic_cast<report::TextElement *>(f->detail().find(QStringLiteral("QRDBdetail1"))))
+                boite->height = boite->height / 4;
+            return f;
+        };
+        QVERIFY(!c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(backend.jobs.empty());
+        QCOMPARE(historiques(), 0);
+        QVERIFY(pdfs().isEmpty());
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY2(app->prompts.last().startsWith(QStringLiteral("La feuille de DURAND Jean (12) n'est pas imprimée")),
+                 qPrintable(app->prompts.last()));
+    }
+
+    void copieEtImpressionUneSeuleMiseEnPage()
+    {
+        lignesOrganiseur(3);
+        auto c = commande();
+        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(c->DocumentCopie.pageCount(), 1);
+        QCOMPARE(c->DocumentCopie.pages[0].items.size(), backend.jobs[0].document.pages[0].items.size());
+        for (size_t i = 0; i < c->DocumentCopie.pages[0].items.size(); ++i)
+            QVERIFY(c->DocumentCopie.pages[0].items[i] == backend.jobs[0].document.pages[0].items[i]);
+    }
+
+    void copieImpossible()
+    {
+        // A copy that cannot be written is told; the printed sheet and its history row stay.
+        lignesOrganiseur(1);
+        QFile bloque(QDir(RepApplication).filePath(QStringLiteral("piluliers")));
+        QVERIFY(bloque.open(QIODevice::WriteOnly));
+        bloque.close();
+        auto c = commande();
+        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(historiques(), 1);
+        QVERIFY(c->FichiersPdf.isEmpty());
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY(app->prompts.last().startsWith(QStringLiteral("Le semainier est imprimé, mais sa copie PDF")));
+    }
+
+    void plusDeTrenteCases()
+    {
+        // Numbers 31 and up would name no drug: nothing of that week prints,
+        // not even the supplement.
+        ImpressionFeuilleSupplement = true;
+        for (int i = 1; i <= 31; ++i) {
+            essai::Ligne l;
+            l.nom = QStringLiteral("MEDICAMENT %1").arg(i);
+            l.ordre = i;
+            l.qte = {1, 0, 0, 0, 1, 0, 0, 0};
+            l.heures[0] = encodeTime(15, 0);
+            essai::AjouteLigne(*dm, patient, l);
+        }
+        auto c = commande();
+        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(backend.jobs.empty());
+        QCOMPARE(historiques(), 0);
+        QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
+        QCOMPARE(app->prompts.last(), QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage "
+                                                     "dans les historiques\n(DURAND Jean (12))"));
     }
 
     void pageEnImage()

@@ -9,6 +9,8 @@
 #include "print/weekly/printdialog.h"
 #include "print/weekly/testbac.h"
 
+#include "monochrome.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -72,7 +74,6 @@ private slots:
         setPrintBackend(&backend);
         prompts.clear();
         Imprimantepardefaut = "Bureau";
-        setSourceImpressionNB(nullptr);
         dialog = std::make_unique<TFprintDialog>();
         FprintDialog = dialog.get();
     }
@@ -96,7 +97,7 @@ private slots:
         TFTestBacImprimante w;
         w.Active();
         choose(w, "Lower");
-        setSourceImpressionNB([] { return true; });
+        DossierMonochrome dossier(true);
         answerDialog(-1, false);
         w.Tester();
         QCOMPARE(backend.jobs.size(), size_t(1));
