@@ -122,8 +122,10 @@ QString scaledHtml(const QString &html, const FontSpec &font, double sizePt)
     };
     std::vector<Run> runs;
     std::vector<std::pair<int, QTextCharFormat>> blocks;
+    // A format of the document holds its font resolved against the default
+    // font, relative sizes (<big>, <font size=+1>) included.
     auto scaled = [&](QTextCharFormat f) {
-        const double pt = f.font().resolve(base).pointSizeF();
+        const double pt = f.font().pointSizeF();
         if (pt > 0) {
             f.setFontPointSize(pt * k);
             f.clearProperty(QTextFormat::FontSizeAdjustment);

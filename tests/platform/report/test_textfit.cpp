@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -287,6 +288,44 @@ private slots:
             // Every line shrank with the default font: half a point larger was too tall.
             QVERIFY(fitRichText(html, font, box, fit.sizePt + 0.5).overflow);
         }
+    }
+
+    // Shrinking keeps the proportions the HTML sets: a larger heading stays
+    // larger by the same ratio, bold stays bold.
+    void richTextShrinksEverySize()
+    {
+        const FontSpec font{QStringLiteral("Arial"), 9};
+        QString html = QStringLiteral("<span style=\"font-size:12pt\">AUTRES</span><br><b>GRAS</b><br><big>GRAND</big>");
+        for (int i = 1; i <= 9; ++i)
+            html += QStringLiteral("<br>MEDICAMENT %1").arg(i);
+        // The format of the first run of a document that shows that text.
+        const auto formatOf = [](const QTextDocument &doc, const QString &text) {
+            for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it)
+                    if (it.fragment().text().contains(text))
+                        return it.fragment().charFormat();
+            return QTextCharFormat();
+        };
+        // Sizes as the HTML sets them, at the font's own size.
+        QTextDocument before;
+        setUpRichText(before, html, font, 1000);
+        const double grand = formatOf(before, "GRAND").font().pointSizeF();
+        QVERIFY(grand > 9);
+
+        const FittedRichText fit = fitRichText(html, font, QSizeF(78, 26), 5);
+        QVERIFY(!fit.overflow);
+        QVERIFY(fit.sizePt < 9);
+        QTextDocument doc;
+        FontSpec f = font;
+        f.sizePt = fit.sizePt;
+        setUpRichText(doc, fit.html, f, 1000);
+        QCOMPARE(doc.toPlainText(), before.toPlainText());
+        const auto sizeOf = [&](const QString &text) { return formatOf(doc, text).font().pointSizeF(); };
+        QVERIFY2(qAbs(sizeOf("AUTRES") - 12 * fit.sizePt / 9) < 0.01, qPrintable(QString::number(sizeOf("AUTRES"))));
+        QVERIFY(qAbs(sizeOf("GRAS") - fit.sizePt) < 0.01);
+        QVERIFY(formatOf(doc, "GRAS").font().bold());
+        QVERIFY(qAbs(sizeOf("MEDICAMENT 9") - fit.sizePt) < 0.01);
+        QVERIFY(qAbs(sizeOf("GRAND") - grand * fit.sizePt / 9) < 0.01);
     }
 
     // Through the engine: the page item holds the lines, the size chosen and
