@@ -106,7 +106,7 @@ void paintText(QPainter &p, const PageItem &it, const Mapper &m)
     if (it.wordWrap) {
         drawLines(p, box, it);
     } else {
-        int flags = int(it.alignment) | Qt::TextDontClip;   // a device may draw a little wider than measured
+        int flags = int(it.alignment) | Qt::TextDontClip;   // whole, past its box if need be
         if (!(it.alignment & Qt::AlignVertical_Mask))
             flags |= Qt::AlignTop;
         p.drawText(box, flags, it.text);
