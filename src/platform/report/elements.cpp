@@ -1,6 +1,7 @@
 #include "platform/report/elements.h"
 
 #include "platform/report/report.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/datetime.h"
 
 #include <QFile>
@@ -94,6 +95,17 @@ void TextElement::render(const RenderContext &ctx, std::vector<PageItem> &out)
     it.rect = r;
     it.text = text;
     it.font = font;
+    // The engine breaks wrapped texts itself and shrinks those given a floor;
+    // the painters draw the lines it chose.
+    if (wordWrap || (!autoSize && minSizePt > 0)) {
+        const bool vertical = rotation == 90 || rotation == 270;
+        const QSizeF box = vertical ? r.size().transposed() : r.size();
+        const FittedText fit = fitText(text, font, box, wordWrap, minSizePt);
+        if (wordWrap)
+            it.text = fit.lines.join(QLatin1Char('\n'));
+        it.font.sizePt = fit.sizePt;
+        it.overflow = fit.overflow;
+    }
     it.color = color;
     it.alignment = alignment;
     it.wordWrap = wordWrap;
@@ -138,6 +150,10 @@ void RichText::render(const RenderContext &ctx, std::vector<PageItem> &out)
     it.html = html;
     it.text = plainText();
     it.font = font;
+    const FittedRichText fit = fitRichText(html, font, it.rect.size(), minSizePt);
+    it.html = fit.html;
+    it.font.sizePt = fit.sizePt;
+    it.overflow = fit.overflow;
     out.push_back(std::move(it));
 }
 

@@ -65,8 +65,16 @@ public:
     FontSpec font;
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool autoSize = false;        // the box takes the width of the text
+    bool autoSize = false;        // the box takes the width of the text (unless wrapped)
+    /// Broken into lines by the engine to fit the box's width (see textfit.h
+    /// for where lines may break); the lines must also fit its height.
     bool wordWrap = false;
+    /// The smallest size the text may shrink to, 0.5 pt at a time, when it
+    /// does not fit its box; 0: it keeps its size. A wrapped text that does
+    /// not fit at its floor, and an unwrapped one (not autoSize) with a floor
+    /// still wider than its box, is marked PageItem::overflow. An unwrapped
+    /// text without a floor prints whole at its size, past its box if need be.
+    double minSizePt = 0;
     bool transparent = true;      // false: the box is filled with `background`
     QColor background = Qt::white;
     FrameSides frame;
@@ -133,12 +141,18 @@ protected:
     QString baseText(const RenderContext &ctx) const override;
 };
 
-/// Rich text from HTML, laid out by QTextDocument in the element's box.
+/// Rich text from HTML, laid out by QTextDocument in the element's box
+/// (lines broken at word boundaries only).
 class RichText : public Element {
 public:
     using Element::Element;
     QString html;
     FontSpec font;                  // default font of the text
+    /// Laid out at the box's width, the text must fit its height; when it does
+    /// not, the default font and every size the HTML sets shrink together,
+    /// 0.5 pt at a time, down to this size (0: no shrinking). Still too tall,
+    /// or a word wider than the box: PageItem::overflow.
+    double minSizePt = 0;
     void setPlainText(const QString &text);
     void clear() { html.clear(); }
     void render(const RenderContext &ctx, std::vector<PageItem> &out) override;

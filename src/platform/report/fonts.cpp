@@ -32,12 +32,9 @@ QFont toQFont(const FontSpec &desc)
     return font;
 }
 
-namespace {
-// Measures on a fixed 600 dpi device so that layouts never depend on the screen.
-constexpr int kMeasureDpi = 600;
-const QImage &measureDevice()
+QPaintDevice &measureDevice()
 {
-    static const QImage image = [] {
+    static QImage image = [] {
         QImage im(8, 8, QImage::Format_ARGB32);
         const int dpm = int(kMeasureDpi / 0.0254 + 0.5);
         im.setDotsPerMeterX(dpm);
@@ -46,12 +43,10 @@ const QImage &measureDevice()
     }();
     return image;
 }
-} // namespace
 
 QSizeF textSizeMm(const QString &text, const FontSpec &desc)
 {
-    QImage &device = const_cast<QImage &>(measureDevice());
-    QFontMetricsF fm(toQFont(desc), &device);
+    QFontMetricsF fm(toQFont(desc), &measureDevice());
     const double k = 25.4 / kMeasureDpi;
     return QSizeF(fm.horizontalAdvance(text) * k, fm.height() * k);
 }

@@ -7,6 +7,8 @@
 #include <QSizeF>
 #include <QString>
 
+class QPaintDevice;
+
 namespace report {
 
 struct FontSpec {
@@ -26,5 +28,11 @@ QFont toQFont(const FontSpec &desc);
 /// Size in millimetres of one line of text in a font (width of the text,
 /// height of the line).
 QSizeF textSizeMm(const QString &text, const FontSpec &desc);
+
+/// Resolution of the device every text is measured and laid out on, so that
+/// a layout never depends on the screen or the printer.
+constexpr int kMeasureDpi = 600;
+/// That device (a small picture at kMeasureDpi).
+QPaintDevice &measureDevice();
 
 } // namespace report

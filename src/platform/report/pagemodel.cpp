@@ -8,7 +8,7 @@ bool PageItem::operator==(const PageItem &o) const
         && color == o.color && alignment == o.alignment && wordWrap == o.wordWrap
         && rotation == o.rotation && html == o.html && fill == o.fill && pen == o.pen
         && frame == o.frame && line == o.line && picture == o.picture && clip == o.clip
-        && barcode == o.barcode && barcodeText == o.barcodeText;
+        && barcode == o.barcode && barcodeText == o.barcodeText && overflow == o.overflow;
 }
 
 std::vector<const PageItem *> Page::named(const QString &name) const
@@ -43,6 +43,24 @@ const PageItem *Page::withText(const QString &text) const
         if ((it.kind == ItemKind::Text || it.kind == ItemKind::RichText) && it.text == text)
             return &it;
     return nullptr;
+}
+
+std::vector<const PageItem *> Page::overflowing() const
+{
+    std::vector<const PageItem *> out;
+    for (const PageItem &it : items)
+        if (it.overflow)
+            out.push_back(&it);
+    return out;
+}
+
+std::vector<PlacedItem> Document::overflowing() const
+{
+    std::vector<PlacedItem> out;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PageItem *it : pages[p].overflowing())
+            out.push_back({int(p), it});
+    return out;
 }
 
 } // namespace report

@@ -38,15 +38,19 @@ struct PageItem {
     ItemKind kind = ItemKind::Text;
     QString name;               // name of the element that produced it
     QRectF rect;                // mm, page coordinates
-    QString text;               // text shown (plain text of rich text, data of a bar code)
+    QString text;               // text shown (plain text of rich text, data of a bar code);
+                                // a wrapped text holds the lines the engine chose, joined by '\n'
 
     // Text and rich text
     FontSpec font;
     QColor color = Qt::black;
     Qt::Alignment alignment = Qt::AlignLeft;
-    bool wordWrap = false;
+    bool wordWrap = false;      // text is laid out in lines: painted as they are, never wrapped again
     int rotation = 0;           // 0, 90 (reads bottom to top) or 270 (top to bottom)
     QString html;               // rich text only
+    /// The text does not fit its box even at the floor its form set: drawn
+    /// whole at that size, past the box. A print step refuses such a page.
+    bool overflow = false;
 
     // Boxes and shapes
     QColor fill;                // invalid: transparent
@@ -77,13 +81,23 @@ struct Page {
     QStringList texts() const;
     /// The first item whose text is exactly that text, or nullptr.
     const PageItem *withText(const QString &text) const;
+    /// Items whose text does not fit their box (PageItem::overflow), in drawing order.
+    std::vector<const PageItem *> overflowing() const;
     bool operator==(const Page &) const = default;
+};
+
+/// An item of a document and the index of its page (0 for the first).
+struct PlacedItem {
+    int page = 0;
+    const PageItem *item = nullptr;
 };
 
 struct Document {
     QString title;
     std::vector<Page> pages;
     int pageCount() const { return int(pages.size()); }
+    /// Items of every page whose text does not fit their box, page by page.
+    std::vector<PlacedItem> overflowing() const;
     bool operator==(const Document &) const = default;
 };
 

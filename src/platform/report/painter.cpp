@@ -2,6 +2,7 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/fonts.h"
+#include "platform/report/textfit.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
@@ -31,13 +32,18 @@ struct Mapper {
     QPointF point(const QPointF &pt) const { return pt * k; }
 };
 
-/// The font for a device: point sizes relative to the resolution we paint at,
-/// whatever resolution the device reports.
-QFont deviceFont(const FontSpec &desc, QPainter &p, double pxPerMm)
+/// Texts are set in dots of the measuring device (fonts.h) and scaled to the
+/// device painted on: a font's pixel size (which Qt rounds) and so every
+/// advance are those the engine measured, whatever the resolution.
+double devicePixelsPerDot(double pxPerMm) { return pxPerMm * 25.4 / kMeasureDpi; }
+
+/// The font as the measuring device sees it, for a painter scaled by
+/// devicePixelsPerDot: point sizes relative to the device's own resolution.
+QFont measuredFont(const FontSpec &desc, QPainter &p)
 {
     QFont f = toQFont(desc);
     const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-    f.setPointSizeF(std::max(0.5, desc.sizePt) * (pxPerMm * 25.4) / std::max(1, dpi));
+    f.setPointSizeF(std::max(0.5, desc.sizePt > 0 ? desc.sizePt : f.pointSizeF()) * kMeasureDpi / std::max(1, dpi));
     return f;
 }
 
@@ -52,34 +58,60 @@ QPen devicePen(const Pen &pen, double k)
     return q;
 }
 
+/// The lines the engine laid out, each where the engine measured it: the
+/// device never wraps them again nor moves them. box is in measuring dots.
+void drawLines(QPainter &p, const QRectF &box, const PageItem &it)
+{
+    constexpr double kDotsPerMm = kMeasureDpi / 25.4;
+    const QStringList lines = it.text.split(QLatin1Char('\n'));
+    const double lineHeight = linesHeightMm(1, it.font) * kDotsPerMm;
+    const double pitch = linesHeightMm(2, it.font) * kDotsPerMm - lineHeight;
+    const double block = linesHeightMm(int(lines.size()), it.font) * kDotsPerMm;
+    double y = box.top();
+    if (it.alignment & Qt::AlignBottom)
+        y = box.bottom() - block;
+    else if (it.alignment & Qt::AlignVCenter)
+        y = box.top() + (box.height() - block) / 2;
+    const int flags = int(it.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop | Qt::TextSingleLine
+        | Qt::TextDontClip;
+    for (const QString &line : lines) {
+        p.drawText(QRectF(box.left(), y, box.width(), lineHeight), flags, line);
+        y += pitch;
+    }
+}
+
 void paintText(QPainter &p, const PageItem &it, const Mapper &m)
 {
     const QRectF r = m.rect(it.rect);
     if (it.fill.isValid())
         p.fillRect(r, it.fill);
-    p.setFont(deviceFont(it.font, p, m.k));
-    p.setPen(it.color);
-    int flags = int(it.alignment);
-    if (!(it.alignment & Qt::AlignVertical_Mask))
-        flags |= Qt::AlignTop;
-    if (it.wordWrap)
-        flags |= Qt::TextWordWrap;
-    else
-        flags |= Qt::TextDontClip;   // a device may draw a little wider than measured
-    if (it.rotation == 90 || it.rotation == 270) {
-        p.save();
-        if (it.rotation == 90) {
-            p.translate(r.left(), r.bottom());
-            p.rotate(-90);
-        } else {
-            p.translate(r.right(), r.top());
-            p.rotate(90);
-        }
-        p.drawText(QRectF(0, 0, r.height(), r.width()), flags, it.text);
-        p.restore();
+    p.save();
+    QSizeF size = r.size();
+    if (it.rotation == 90) {   // reads upwards from the bottom of the box
+        p.translate(r.left(), r.bottom());
+        p.rotate(-90);
+        size.transpose();
+    } else if (it.rotation == 270) {
+        p.translate(r.right(), r.top());
+        p.rotate(90);
+        size.transpose();
     } else {
-        p.drawText(r, flags, it.text);
+        p.translate(r.topLeft());
     }
+    const double s = devicePixelsPerDot(m.k);
+    p.scale(s, s);
+    p.setFont(measuredFont(it.font, p));
+    p.setPen(it.color);
+    const QRectF box(0, 0, size.width() / s, size.height() / s);
+    if (it.wordWrap) {
+        drawLines(p, box, it);
+    } else {
+        int flags = int(it.alignment) | Qt::TextDontClip;   // whole, past its box if need be
+        if (!(it.alignment & Qt::AlignVertical_Mask))
+            flags |= Qt::AlignTop;
+        p.drawText(box, flags, it.text);
+    }
+    p.restore();
     if (it.frame.any()) {
         p.setPen(devicePen(it.pen, m.k));
         if (it.frame.top) p.drawLine(r.topLeft(), r.topRight());
@@ -89,23 +121,20 @@ void paintText(QPainter &p, const PageItem &it, const Mapper &m)
     }
 }
 
+/// Rich text laid out exactly as the engine measured it (textfit.h): on the
+/// measuring device at the box's width, then scaled to this device. Drawn
+/// whole, never clipped: an overflow shows.
 void paintRichText(QPainter &p, const PageItem &it, const Mapper &m)
 {
     const QRectF r = m.rect(it.rect);
-    const int dpi = p.device() ? p.device()->logicalDpiY() : 96;
-    const double scale = (m.k * 25.4) / std::max(1, dpi);
+    const double s = devicePixelsPerDot(m.k);
     QTextDocument doc;
-    doc.documentLayout()->setPaintDevice(p.device());
-    QFont f = toQFont(it.font);
-    doc.setDefaultFont(f);
-    doc.setDocumentMargin(0);
-    doc.setHtml(it.html);
-    doc.setTextWidth(r.width() / scale);
+    doc.documentLayout()->setPaintDevice(&measureDevice());
+    setUpRichText(doc, it.html, it.font, r.width() / s);
     p.save();
-    p.setClipRect(r, Qt::IntersectClip);
     p.translate(r.topLeft());
-    p.scale(scale, scale);
-    doc.drawContents(&p, QRectF(0, 0, r.width() / scale, r.height() / scale));
+    p.scale(s, s);
+    doc.drawContents(&p);
     p.restore();
 }
 

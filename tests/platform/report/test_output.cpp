@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -36,6 +37,41 @@ int pdfPages(const QString &path)
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+/// A page holding one compartment box of the weekly sheet (32 × 7.5 mm,
+/// 9 pt bold, wrapped) showing the dose times 1 to `last`.
+Document compartment(int last, double floor, int rotation = 0)
+{
+    Report r;
+    r.page.units = Units::Millimetres;
+    r.page.leftMm = r.page.topMm = 10;
+    r.setDetailCount(1);
+    r.detail().height = 60;
+    QStringList times;
+    for (int i = 1; i <= last; ++i)
+        times << QString::number(i);
+    Label &l = r.detail().addLabel("QRDBdetail1", 20, 20, "Pr :  " + times.join('-'), {"Arial", 9, true});
+    l.autoSize = false;
+    l.wordWrap = true;
+    l.minSizePt = floor;
+    l.rotation = rotation;
+    if (rotation == 0)
+        l.setGeometry(20, 20, 32, 7.5);
+    else
+        l.setGeometry(20, 20, 7.5, 32);
+    l.setFramed(true, QColor(0, 0, 255));
+    return r.run();
+}
+
+/// Numbers read in a text, in order.
+QList<int> numbersIn(const QString &text)
+{
+    QList<int> out;
+    auto it = QRegularExpression(QStringLiteral("\\d+")).globalMatch(text);
+    while (it.hasNext())
+        out << it.next().captured().toInt();
+    return out;
 }
 
 /// Runs an action on the preview window once it is shown modally.
@@ -133,6 +169,130 @@ private slots:
         const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
         if (!out.isEmpty())
             renderPage(doc.pages[0], 150).save(out + "/essai-page1.png");
+    }
+
+    // Every dose time of a full compartment reaches the paper, shrunk to fit
+    // or, past its floor, drawn whole (and marked for the print step).
+    void compartmentPrintsEveryDoseTime_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<double>("floor");
+        QTest::addColumn<bool>("overflow");
+        QTest::newRow("11 at its size") << 11 << 6.0 << false;
+        QTest::newRow("15 at its size") << 15 << 6.0 << false;
+        QTest::newRow("20 shrunk") << 20 << 6.0 << false;
+        QTest::newRow("30 at the floor") << 30 << 6.0 << false;
+        QTest::newRow("30 without a floor") << 30 << 0.0 << true;
+        QTest::newRow("40 past the floor") << 40 << 6.0 << true;
+    }
+    void compartmentPrintsEveryDoseTime()
+    {
+        QFETCH(int, last);
+        QFETCH(double, floor);
+        QFETCH(bool, overflow);
+        const Document doc = compartment(last, floor);
+        QCOMPARE(doc.pages[0].item("QRDBdetail1")->overflow, overflow);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("case.pdf");
+        QString error;
+        QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+        const QString text = pdfText(path);
+        QList<int> expected;
+        for (int i = 1; i <= last; ++i)
+            expected << i;
+        QCOMPARE(numbersIn(text), expected);
+        QVERIFY2(text.contains("Pr :"), qPrintable(text));
+    }
+
+    // Painted as a picture, the lines stay in their box: nothing spills out
+    // of the frame, and every line is drawn (ink down to the last line).
+    void compartmentStaysInItsBox_data()
+    {
+        QTest::addColumn<int>("last");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<double>("dpi");
+        QTest::newRow("15 at 150 dpi") << 15 << 0 << 150.0;
+        QTest::newRow("15 at 96 dpi") << 15 << 0 << 96.0;
+        QTest::newRow("15 at 600 dpi") << 15 << 0 << 600.0;
+        QTest::newRow("20 at 150 dpi") << 20 << 0 << 150.0;
+        QTest::newRow("20 at 100 dpi") << 20 << 0 << 100.0;
+        QTest::newRow("30 at 100 dpi") << 30 << 0 << 100.0;
+        QTest::newRow("15 turned at 150 dpi") << 15 << 90 << 150.0;
+    }
+    void compartmentStaysInItsBox()
+    {
+        QFETCH(int, last);
+        QFETCH(int, rotation);
+        QFETCH(double, dpi);
+        const Document doc = compartment(last, 6, rotation);
+        const PageItem *it = doc.pages[0].item("QRDBdetail1");
+        QVERIFY(!it->overflow);
+        const QImage im = renderPage(doc.pages[0], dpi);
+        const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
+        if (!out.isEmpty())
+            im.copy(QRectF(20 * dpi / 25.4, 20 * dpi / 25.4, 50 * dpi / 25.4, 50 * dpi / 25.4).toRect())
+                .save(QStringLiteral("%1/case-%2-%3-%4.png").arg(out).arg(last).arg(rotation).arg(dpi));
+        // Dark ink (the text; the frame is blue) inside and outside the box.
+        const double k = dpi / 25.4;
+        const QRectF box(it->rect.left() * k, it->rect.top() * k, it->rect.width() * k, it->rect.height() * k);
+        const QRectF frame = box.adjusted(-1.5, -1.5, 1.5, 1.5);
+        int outside = 0;
+        QList<int> inkPerRow(int(box.height()) + 1, 0);   // along the lines: rows, or columns when turned
+        QList<int> inkPerColumn(int(box.width()) + 1, 0);
+        for (int y = 0; y < im.height(); ++y)
+            for (int x = 0; x < im.width(); ++x) {
+                const QColor c = im.pixelColor(x, y);
+                if (c.lightness() > 100 || c.blue() > 150)
+                    continue;
+                if (!frame.contains(x + 0.5, y + 0.5))
+                    ++outside;
+                else if (box.contains(x + 0.5, y + 0.5)) {
+                    ++inkPerRow[int(y - box.top())];
+                    ++inkPerColumn[int(x - box.left())];
+                }
+            }
+        QCOMPARE(outside, 0);
+        // Every line the engine laid out is drawn: as many bands of ink across
+        // the box, one after the other, as there are lines.
+        const QList<int> &across = rotation == 0 ? inkPerRow : inkPerColumn;
+        int bands = 0;
+        for (int i = 0; i < across.size(); ++i)
+            if (across[i] > 0 && (i == 0 || across[i - 1] == 0))
+                ++bands;
+        QVERIFY(it->text.count('\n') >= 1);
+        QCOMPARE(bands, int(it->text.count('\n')) + 1);
+    }
+
+    // Rich text too: every line of a long list of other prescriptions reaches
+    // the paper once shrunk.
+    void richTextPrintsEveryLine()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.setDetailCount(1);
+        r.detail().height = 60;
+        RichText &rich = r.detail().add<RichText>("QRRich");
+        rich.setGeometry(10, 10, 78, 26);
+        rich.font = {"Arial", 9};
+        rich.minSizePt = 6;
+        QStringList lines;
+        for (int i = 1; i <= 9; ++i)
+            lines << QStringLiteral("MEDICAMENT %1 : 1 le matin").arg(i);
+        rich.html = lines.join("<br>");
+        r.detail().addShape("cadre", ShapeKind::Rectangle, 10, 10, 78, 26).penColor = Qt::blue;
+        const Document doc = r.run();
+        const PageItem *it = doc.pages[0].item("QRRich");
+        QVERIFY(!it->overflow);
+        QVERIFY(it->font.sizePt < 9);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("riche.pdf");
+        QVERIFY(writePdf(doc, path));
+        const QString text = pdfText(path);
+        for (const QString &l : lines)
+            QVERIFY2(text.contains(l), qPrintable(text));
+        const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
+        if (!out.isEmpty())
+            renderPage(doc.pages[0], 150).copy(0, 0, 700, 300).save(out + "/riche.png");
     }
 
     void printKeepsTheJobsSettings()

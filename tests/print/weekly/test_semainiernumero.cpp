@@ -255,7 +255,11 @@ private slots:
         ImpressionFeuilleSupplement = true;
         QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 3);
-        QVERIFY(backend.jobs[2].document.pages[0].texts().contains(QStringLiteral("(Ref 1 Qté:1 à 21:00)")));
+        // The entry may be laid out on two lines of its compartment.
+        QStringList textes = backend.jobs[2].document.pages[0].texts();
+        for (QString &t : textes)
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QVERIFY2(textes.contains(QStringLiteral("(Ref 1 Qté:1 à 21:00)")), qPrintable(textes.join('|')));
         QCOMPARE(historiques(), 2);   // none for the supplement
         QCOMPARE(int(pdfs().size()), 2);
     }

@@ -1,0 +1,267 @@
+#include "platform/report/textfit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double kMmPerDot = 25.4 / kMeasureDpi;
+/// What a height may exceed its box by: rounding of the measure, not room.
+constexpr double kHeightSlackMm = 0.01;
+
+/// A blank a line may break at; the no-break spaces of French typography
+/// ("Pr :", "10 000") hold their neighbours together.
+bool isBlank(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00A0: case 0x2007: case 0x202F: case 0xFEFF:
+        return false;
+    default:
+        return c.isSpace();
+    }
+}
+
+/// A hyphen separates two items of a list only after a letter, a digit or a
+/// closing mark; anywhere else (start, after a blank, after another
+/// separator, after an opening bracket) it begins a token: a sign.
+bool hyphenSeparates(QChar before)
+{
+    if (before.isLetterOrNumber())
+        return true;
+    switch (before.category()) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+        return true;
+    default:
+        return before == QLatin1Char('%');
+    }
+}
+
+/// What must stay on one line, then the blanks after it (dropped when the
+/// line ends there).
+struct Piece {
+    QString body;
+    QString gap;
+};
+
+std::vector<Piece> piecesOf(const QString &para)
+{
+    std::vector<Piece> out;
+    Piece cur;
+    bool ink = false;   // cur.body holds more than blanks (a paragraph may start with blanks)
+    const qsizetype n = para.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = para[i];
+        if (isBlank(c) && ink) {
+            while (i < n && isBlank(para[i]))
+                cur.gap += para[i++];
+            out.push_back(std::move(cur));
+            cur = {};
+            ink = false;
+            continue;
+        }
+        cur.body += c;
+        ink = ink || !isBlank(c);
+        ++i;
+        if (i == n || isBlank(para[i]))
+            continue;   // the blank (or the end) is the break
+        const bool separator = c == QLatin1Char(';') || (c == QLatin1Char('-') && i >= 2 && hyphenSeparates(para[i - 2]));
+        if (separator) {
+            out.push_back(std::move(cur));
+            cur = {};
+            ink = false;
+        }
+    }
+    if (!cur.body.isEmpty() || out.empty())
+        out.push_back(std::move(cur));
+    return out;
+}
+
+QStringList paragraphsOf(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+QFontMetricsF metrics(const FontSpec &font)
+{
+    return QFontMetricsF(toQFont(font), &measureDevice());
+}
+
+bool hasInk(const QStringList &lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](const QString &l) {
+        return std::any_of(l.begin(), l.end(), [](QChar c) { return !c.isSpace(); });
+    });
+}
+
+double dotsOf(double mm) { return mm / kMmPerDot; }
+
+/// Rich text with the default font and every size its HTML sets scaled from
+/// font's size to sizePt.
+QString scaledHtml(const QString &html, const FontSpec &font, double sizePt)
+{
+    QTextDocument doc;
+    doc.setDefaultFont(toQFont(font));
+    doc.setHtml(html);
+    const QFont base = doc.defaultFont();
+    const double k = sizePt / base.pointSizeF();
+    struct Run {
+        int from, to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
+    std::vector<std::pair<int, QTextCharFormat>> blocks;
+    // A format of the document holds its font resolved against the default
+    // font, relative sizes (<big>, <font size=+1>) included.
+    auto scaled = [&](QTextCharFormat f) {
+        const double pt = f.font().pointSizeF();
+        if (pt > 0) {
+            f.setFontPointSize(pt * k);
+            f.clearProperty(QTextFormat::FontSizeAdjustment);
+        }
+        return f;
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        blocks.emplace_back(b.position(), scaled(b.charFormat()));
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fr = it.fragment();
+            if (fr.isValid())
+                runs.push_back({fr.position(), fr.position() + fr.length(), scaled(fr.charFormat())});
+        }
+    }
+    QTextCursor c(&doc);
+    for (const auto &[at, format] : blocks) {
+        c.setPosition(at);
+        c.setBlockCharFormat(format);
+    }
+    for (const Run &r : runs) {
+        c.setPosition(r.from);
+        c.setPosition(r.to, QTextCursor::KeepAnchor);
+        c.setCharFormat(r.format);
+    }
+    QFont f = base;
+    f.setPointSizeF(sizePt);
+    doc.setDefaultFont(f);
+    return doc.toHtml();
+}
+
+} // namespace
+
+QStringList breakLines(const QString &text, const FontSpec &font, double widthMm)
+{
+    const QFontMetricsF fm = metrics(font);
+    const double limit = dotsOf(widthMm) + 1e-9;
+    QStringList lines;
+    for (const QString &para : paragraphsOf(text)) {
+        const std::vector<Piece> pieces = piecesOf(para);
+        QString line = pieces.front().body;
+        QString gap = pieces.front().gap;
+        for (size_t i = 1; i < pieces.size(); ++i) {
+            const Piece &p = pieces[i];
+            const QString longer = line + gap + p.body;
+            if (fm.horizontalAdvance(longer) <= limit) {
+                line = longer;
+            } else {
+                lines << line;
+                line = p.body;
+            }
+            gap = p.gap;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+double linesHeightMm(int lines, const FontSpec &font)
+{
+    if (lines <= 0)
+        return 0;
+    const QFontMetricsF fm = metrics(font);
+    return (fm.height() + (lines - 1) * fm.lineSpacing()) * kMmPerDot;
+}
+
+std::vector<double> shrinkSizes(double sizePt, double minSizePt)
+{
+    std::vector<double> out{sizePt};
+    if (sizePt <= 0 || minSizePt <= 0 || minSizePt >= sizePt)
+        return out;
+    for (int step = 1; sizePt - 0.5 * step > minSizePt + 1e-9; ++step)
+        out.push_back(sizePt - 0.5 * step);
+    out.push_back(minSizePt);
+    return out;
+}
+
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt)
+{
+    const double widthMm = boxMm.width() - kWidthSafetyMm;
+    FittedText out;
+    for (double size : shrinkSizes(font.sizePt, minSizePt)) {
+        FontSpec f = font;
+        f.sizePt = size;
+        out.sizePt = size;
+        out.lines = wrap ? breakLines(text, f, widthMm) : paragraphsOf(text);
+        if (!hasInk(out.lines)) {
+            out.overflow = false;
+            return out;
+        }
+        const QFontMetricsF fm = metrics(f);
+        double widest = 0;
+        for (const QString &l : out.lines)
+            widest = std::max(widest, fm.horizontalAdvance(l));
+        const bool fitsWidth = widest <= dotsOf(widthMm) + 1e-9;
+        const bool fitsHeight = !wrap || linesHeightMm(int(out.lines.size()), f) <= boxMm.height() + kHeightSlackMm;
+        out.overflow = !(fitsWidth && fitsHeight);
+        if (!out.overflow)
+            return out;
+    }
+    return out;
+}
+
+void setUpRichText(QTextDocument &doc, const QString &html, const FontSpec &font, double textWidth)
+{
+    doc.setDefaultFont(toQFont(font));
+    doc.setDocumentMargin(0);
+    QTextOption option = doc.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap);   // never inside a word (nor a number)
+    doc.setDefaultTextOption(option);
+    doc.setHtml(html);
+    doc.setTextWidth(textWidth);
+}
+
+FittedRichText fitRichText(const QString &html, const FontSpec &font, const QSizeF &boxMm, double minSizePt)
+{
+    const double width = dotsOf(boxMm.width() - kWidthSafetyMm);
+    FittedRichText out;
+    for (double size : shrinkSizes(font.sizePt, minSizePt)) {
+        out.sizePt = size;
+        out.html = size == font.sizePt ? html : scaledHtml(html, font, size);
+        FontSpec f = font;
+        f.sizePt = size;
+        QTextDocument doc;
+        doc.documentLayout()->setPaintDevice(&measureDevice());
+        setUpRichText(doc, out.html, f, width);
+        if (doc.isEmpty() || doc.toPlainText().trimmed().isEmpty()) {
+            out.overflow = false;
+            return out;
+        }
+        const bool fitsWidth = doc.idealWidth() <= width + 1e-6;
+        const bool fitsHeight = doc.size().height() * kMmPerDot <= boxMm.height() + kHeightSlackMm;
+        out.overflow = !(fitsWidth && fitsHeight);
+        if (!out.overflow)
+            return out;
+    }
+    return out;
+}
+
+} // namespace report

@@ -1,0 +1,77 @@
+#pragma once
+// Fitting texts into their boxes. The engine, not the painter, decides where
+// a wrapped text breaks and at what size it prints, measuring on the fixed
+// device of fonts.h; the painters then draw exactly those lines. A text that
+// does not fit shrinks, 0.5 pt at a time, down to the floor its form sets;
+// what still does not fit is an overflow (PageItem::overflow), kept whole.
+//
+// Break rules of a wrapped text (a pill count must never be split or lost):
+//  - at blanks (dropped at the end of a line; a no-break space is no blank);
+//  - at explicit newlines ("\n", "\r\n", "\r"): paragraphs are kept;
+//  - after the list separators '-' and ';' ("1-2-3" may break as "1-2-" /
+//    "3"); a hyphen separates only after a letter, a digit or a closing mark:
+//    one that begins a token (at the start, after a blank, a separator or an
+//    opening bracket) is a sign, so "-5", "(-5)" and "1;-5" keep their "-5";
+//  - never at ',', '.', '/', ':' or inside a word: "1,5", "0.5", "1/4",
+//    "14:00" stay whole, even when they are wider than the box.
+
+#include "platform/report/fonts.h"
+
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QTextDocument;
+
+namespace report {
+
+/// Room kept free at the right of a box when the engine measures lines, so a
+/// device that draws a little wider than the 600 dpi measure does not spill.
+constexpr double kWidthSafetyMm = 0.2;
+
+/// Lines of a text broken, by the rules above, to fit widthMm in a font
+/// (kWidthSafetyMm is not deducted here). A token wider than the box stands
+/// alone on its line. An empty text gives one empty line.
+QStringList breakLines(const QString &text, const FontSpec &font, double widthMm);
+
+/// Height in millimetres of a block of that many lines in a font, as the
+/// painters set them (line height, leading between lines).
+double linesHeightMm(int lines, const FontSpec &font);
+
+/// Sizes a text is tried at: its font's size, then 0.5 pt smaller each time
+/// down to the floor (the floor itself last). No floor (0) or a floor at or
+/// above the size: the size alone.
+std::vector<double> shrinkSizes(double sizePt, double minSizePt);
+
+struct FittedText {
+    QStringList lines;       // the lines to print
+    double sizePt = 0;       // the size they print at
+    bool overflow = false;   // they do not fit even at the floor
+};
+
+/// Lays a text out in a box of boxMm (width, height). Wrapped: broken into
+/// lines that must fit the width and, together, the height. Not wrapped: its
+/// own lines (explicit newlines only) must fit the width; the height is not
+/// checked. Tried at each of shrinkSizes(font.sizePt, minSizePt); the first
+/// size that fits wins, else the floor with overflow set.
+FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt);
+
+struct FittedRichText {
+    QString html;            // the HTML to print (sizes scaled when shrunk)
+    double sizePt = 0;       // the default font's size
+    bool overflow = false;
+};
+
+/// Lays rich text out at the width of its box and fits its height the same
+/// way: when it shrinks, the default font and every size the HTML sets are
+/// scaled together. A word wider than the box does not fit either.
+FittedRichText fitRichText(const QString &html, const FontSpec &font, const QSizeF &boxMm, double minSizePt);
+
+/// Sets a document up as rich text is painted and measured: no margin, the
+/// default font, lines broken at word boundaries only, textWidth in pixels of
+/// the document's paint device.
+void setUpRichText(QTextDocument &doc, const QString &html, const FontSpec &font, double textWidth);
+
+} // namespace report
