@@ -12,20 +12,17 @@
 
 QString MessageDebordement(const report::Document &document, const QString &sujet)
 {
-    for (const report::Page &page : document.pages)
-        for (const report::PageItem &it : page.items) {
-            if (!it.overflow)
-                continue;
-            QString texte = it.text.simplified();
-            if (texte.size() > 60)
-                texte = texte.left(57) + QStringLiteral("...");
-            const QString quoi = sujet.isEmpty() ? QStringLiteral("Le document") : QStringLiteral("La feuille de ") + sujet;
-            return quoi + QStringLiteral(" n'est pas imprimée : le texte « ") + texte
-                + QStringLiteral(" » ne tient pas dans sa case, même en petits caractères. "
-                                 "Rien ne doit manquer sur une feuille de préparation : "
-                                 "réduisez ce texte ou répartissez les lignes avant d'imprimer.");
-        }
-    return {};
+    const std::vector<report::PlacedItem> debordements = document.overflowing();
+    if (debordements.empty())
+        return {};
+    QString texte = debordements.front().item->text.simplified();
+    if (texte.size() > 60)
+        texte = texte.left(57) + QStringLiteral("...");
+    const QString quoi = sujet.isEmpty() ? QStringLiteral("Le document n'est pas imprimé")
+                                         : QStringLiteral("La feuille de ") + sujet + QStringLiteral(" n'est pas imprimée");
+    return quoi + QStringLiteral(" : le texte « ") + texte
+        + QStringLiteral(" » ne tient pas dans sa case, même en petits caractères. Rien ne doit manquer sur une "
+                         "feuille de préparation : réduisez ce texte ou répartissez les lignes avant d'imprimer.");
 }
 
 bool DemandeImpression(const QString &imprimante)

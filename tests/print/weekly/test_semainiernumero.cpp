@@ -7,6 +7,7 @@
 #include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
+#include "print/weekly/qrsemaine.h"
 #include "print/weekly/semainiernumero.h"
 
 #include "fixtures/dossiers.h"
