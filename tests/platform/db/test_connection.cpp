@@ -264,9 +264,7 @@ void TestConnection::interruptedReadThrows()
         c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                "insert into T (A, B) select i, printf('ligne %05d %.200c', i, 'x') from n");
     }
-    const QList<int> feuilles = fixtures::PagesFeuilles(p, "T");
-    QVERIFY(feuilles.size() > 10);
-    QVERIFY(fixtures::AbimePage(p, feuilles.at(feuilles.size() / 2)));
+    QVERIFY(fixtures::AbimeMilieu(p, "T"));
     Connection c;
     c.open(p);
     // The count stops at the damaged page: an error, not a smaller number.

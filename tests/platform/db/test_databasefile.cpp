@@ -186,9 +186,7 @@ void TestDatabaseFile::integrityCheck()
                "insert into T_PATIENT (NOM) select printf('PATIENT %05d %.100c', i, 'x') from n");
         QVERIFY(checkIntegrity(c, complet).isEmpty());
     }
-    const QList<int> feuilles = fixtures::PagesFeuilles(m_base, "T_PATIENT");
-    QVERIFY(feuilles.size() > 10);
-    QVERIFY(fixtures::AbimePage(m_base, feuilles.at(feuilles.size() / 2)));
+    QVERIFY(fixtures::AbimeMilieu(m_base, "T_PATIENT"));
     Connection c;
     c.open(m_base, Connection::Mode::ReadOnly);
     QStringList defauts;

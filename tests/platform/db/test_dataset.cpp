@@ -530,9 +530,7 @@ void TestDataset::damagedPageStopsTheOpening()
         c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
                "insert into T_PRESCRIPTION (LIBELLE) select printf('ligne %04d %.150c', i, 'x') from n");
     }
-    const QList<int> feuilles = fixtures::PagesFeuilles(chemin, "T_PRESCRIPTION");
-    QVERIFY(feuilles.size() > 10);
-    QVERIFY(fixtures::AbimePage(chemin, feuilles.at(feuilles.size() / 2)));
+    QVERIFY(fixtures::AbimeMilieu(chemin, "T_PRESCRIPTION"));
 
     Connection c;
     c.open(chemin);
