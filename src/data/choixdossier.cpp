@@ -4,6 +4,7 @@
 #include "data/globals.h"
 #include "data/routines.h"
 #include "platform/archive/ziparchive.h"
+#include "platform/db/databasefile.h"
 #include "platform/ui/prompts.h"
 
 #include <QComboBox>
@@ -80,7 +81,10 @@ QString ChoixDossier::CreeDossier(const QString &dossier)
         modele = TrouveFichier(RepApplication, QStringLiteral("BaseBelgique.mdb"));
     else if (CodePays.isEmpty() || CodePays == QStringLiteral("FRA"))
         modele = TrouveFichier(RepApplication, QStringLiteral("BaseVide.mdb"));
-    if (modele.isEmpty() || !CopieFichier(modele, cible) || !RetireLectureSeule(cible)) {
+    // Journal files left beside a deleted dossier of that name belong to it:
+    // SQLite would play them into the new one.
+    if (modele.isEmpty() || !db::removeJournalFiles(cible) || !CopieFichier(modele, cible) ||
+        !RetireLectureSeule(cible)) {
         ui::prompts().error(kEchecInit);
         return QString();
     }
@@ -107,6 +111,9 @@ bool ChoixDossier::SupprimeDossier(const QString &chemin)
         p.error(QStringLiteral("Impossible de supprimer cette base"));
         return false;
     }
+    // Its journal files go with it: a dossier created later under the same
+    // name must not receive its rows.
+    db::removeJournalFiles(chemin);
     return true;
 }
 

@@ -25,11 +25,13 @@ public:
     /// already ends with ".vlq" (any case).
     static QString NomDeFichier(const QString &nom);
 
-    /// "Créer un dossier" in the folder: asks the name and copies the template.
-    /// The path of the new dossier, or empty when nothing was created.
+    /// "Créer un dossier" in the folder: asks the name, clears journal files
+    /// left under that name and copies the template. The path of the new
+    /// dossier, or empty when nothing was created.
     QString CreeDossier(const QString &dossier);
 
-    /// "Supprimer": three confirmations, then the file is deleted. True when deleted.
+    /// "Supprimer": three confirmations, then the file and its journal files
+    /// are deleted. True when deleted.
     bool SupprimeDossier(const QString &chemin);
 };
 

@@ -1,12 +1,14 @@
 #include "data/datamodule1.h"
 
 #include "data/dossierschema.h"
+#include "data/echanges.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
 #include "data/miseaniveau.h"
 #include "data/dosetexts.h"
 #include "data/preferences.h"
 #include "data/routines.h"
+#include "platform/db/databasefile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/prompts.h"
 
@@ -41,6 +43,7 @@ TDatamodule1::TDatamodule1()
     ADOOldMedoc.setTable(QStringLiteral("T_AFFSAPS"));
     QTrace.setSql(QStringLiteral("Select * From T_trace\nWhere DateEven >= :d1\nand dateEven <= :d2\norder by dateeven desc"));
     MiseANiveau = [](const QString &modele, const QString &base) { return MiseANiveauBase(modele, base); };
+    Restitution = [] { return MoteurEchanges::RestitueDossierEndommage(); };
     ArretProgramme = [] {
         if (QCoreApplication::instance())
             QCoreApplication::exit(1);
@@ -96,41 +99,77 @@ bool TDatamodule1::Ouvre_BaseSQL()
             SequenceArret();
             return false;
         }
-        // The copy is written whole under a temporary name, then renamed: a
-        // failed copy leaves no partial dossier behind.
-        if (!CopieFichier(CheminModele(), chemin) || !RetireLectureSeule(chemin)) {
+        // Journal files left beside a deleted dossier of that name belong to
+        // it: SQLite would play them into the new one. The copy is written
+        // whole under a temporary name, then renamed: a failed copy leaves no
+        // partial dossier behind.
+        if (!db::removeJournalFiles(chemin) || !CopieFichier(CheminModele(), chemin) || !RetireLectureSeule(chemin)) {
             ui::prompts().error(QStringLiteral("Impossible d'initialiser la base, fonctionnement impossible"));
             SequenceArret();
             return false;
         }
     }
 
-    const OuvertureBase r = OuvreEtMetANiveau(
-        [&] {
-            ADOConnection1.open(chemin);
-            return Sonde();
-        },
-        [&] { Ferme_baseSQL(); },
-        MiseANiveau ? std::function<bool()>([&] { return MiseANiveau(CheminModele(), chemin); })
-                    : std::function<bool()>());
-    switch (r.issue) {
-    case OuvertureBase::Issue::Ouverte:
-        return true;
-    case OuvertureBase::Issue::Illisible:
-        ui::prompts().error(r.detail);
-        break;
-    case OuvertureBase::Issue::MiseANiveauEchouee:
-        ui::prompts().error(QStringLiteral("La mise à niveau de la base « %1 » a échoué%2. La base reste fermée.")
-                                .arg(chemin, r.detail.isEmpty() ? QString() : QStringLiteral(" : ") + r.detail));
-        break;
-    case OuvertureBase::Issue::NonConforme:
-        ui::prompts().error(
-            QStringLiteral("La base « %1 » ne peut pas être ouverte%2 : %3. La base reste fermée.")
-                .arg(chemin, r.misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), r.detail));
-        break;
+    for (;;) {
+        const OuvertureBase r = OuvreEtMetANiveau(
+            [&] {
+                // Only a dossier is opened for writing, and so upgraded.
+                VerifieDossier(chemin);
+                ADOConnection1.open(chemin);
+                // A damaged page would end the reading of a cursor early: no
+                // window may list a part of the treatments as if it were all.
+                const QStringList defauts = db::checkIntegrity(ADOConnection1, false);
+                if (!defauts.isEmpty())
+                    throw db::DbError(db::DbError::Kind::Damaged, QStringLiteral("dossier endommagé"),
+                                      defauts.join(QStringLiteral(" ; ")));
+                return Sonde();
+            },
+            [&] { Ferme_baseSQL(); },
+            MiseANiveau ? std::function<bool()>([&] { return MiseANiveau(CheminModele(), chemin); })
+                        : std::function<bool()>());
+        switch (r.issue) {
+        case OuvertureBase::Issue::Ouverte:
+            return true;
+        case OuvertureBase::Issue::Verrouillee:
+            if (ui::prompts().yesNo(
+                    QStringLiteral("Le dossier « %1 » est en cours d'utilisation sur un autre poste de la pharmacie, qui "
+                                   "y enregistre des données. Voulez vous réessayer ?")
+                        .arg(chemin)))
+                continue;
+            break;
+        case OuvertureBase::Issue::LectureSeule:
+            ui::prompts().error(
+                QStringLiteral("Le dossier « %1 » est en lecture seule (support protégé en écriture, ou droits "
+                               "insuffisants sur le fichier ou sur son dossier) : il ne peut pas être ouvert pour y "
+                               "travailler. Copiez-le dans un dossier modifiable pour l'ouvrir.")
+                    .arg(chemin));
+            break;
+        case OuvertureBase::Issue::Endommagee:
+            if (ui::prompts().yesNo(
+                    QStringLiteral("Le dossier « %1 » est endommagé : une partie de ses données ne peut plus être lue. "
+                                   "Il n'est pas ouvert, pour que personne ne travaille sur des traitements "
+                                   "incomplets. Voulez vous le remplacer par une sauvegarde ? (le dossier endommagé "
+                                   "est gardé en copie)")
+                        .arg(chemin)) &&
+                Restitution && Restitution())
+                continue;
+            break;
+        case OuvertureBase::Issue::Illisible:
+            ui::prompts().error(r.detail);
+            break;
+        case OuvertureBase::Issue::MiseANiveauEchouee:
+            ui::prompts().error(QStringLiteral("La mise à niveau de la base « %1 » a échoué%2. La base reste fermée.")
+                                    .arg(chemin, r.detail.isEmpty() ? QString() : QStringLiteral(" : ") + r.detail));
+            break;
+        case OuvertureBase::Issue::NonConforme:
+            ui::prompts().error(
+                QStringLiteral("La base « %1 » ne peut pas être ouverte%2 : %3. La base reste fermée.")
+                    .arg(chemin, r.misANiveau ? QStringLiteral(", même après sa mise à niveau") : QString(), r.detail));
+            break;
+        }
+        SequenceArret();
+        return false;
     }
-    SequenceArret();
-    return false;
 }
 
 QString TDatamodule1::Sonde()

@@ -26,11 +26,15 @@ public:
     void DataModuleCreate();
 
     /// Opens the dossier named by CheminBase, creating it from the template
-    /// after a yes when it is missing. A file that does not match the declared
-    /// tables goes through the schema upgrade once, then is opened again. On
-    /// a failure that cannot be mended, tells the user, leaves the dossier
-    /// closed, clears the settings that reopen the last dossier, asks the
-    /// program to end and returns false: the caller then returns at once.
+    /// after a yes when it is missing. Only a dossier is opened (another file
+    /// is refused unchanged); its pages are checked first. A dossier whose
+    /// tables do not match their declaration goes through the schema upgrade
+    /// once, then is opened again. A dossier locked by another workstation is
+    /// offered again on the user's word; a damaged one is offered to be
+    /// replaced by a backup (Restitution). On a failure that cannot be
+    /// mended, tells the user, leaves the dossier closed, clears the settings
+    /// that reopen the last dossier, asks the program to end and returns
+    /// false: the caller then returns at once.
     bool Ouvre_BaseSQL();
     /// Closes the cursors and the connection.
     void Ferme_baseSQL();
@@ -48,6 +52,11 @@ public:
     /// not open as declared, at most once per opening; true when it ran to its
     /// end. MiseANiveauBase by default; unset: the failure is reported as it is.
     std::function<bool(const QString &modele, const QString &base)> MiseANiveau;
+    /// Offered when the dossier is damaged: replaces it by a backup the user
+    /// chooses, the dossier being closed; true when a file was restored (the
+    /// dossier is then opened again). MoteurEchanges::RestitueDossierEndommage
+    /// by default; unset: the damage is told and the program ends.
+    std::function<bool()> Restitution;
     /// Ends the program after an unrecoverable failure (default: leaves the
     /// application's event loop).
     std::function<void()> ArretProgramme;

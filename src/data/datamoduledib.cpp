@@ -6,6 +6,7 @@
 #include "data/globals.h"
 #include "data/miseaniveau.h"
 #include "data/routines.h"
+#include "platform/db/databasefile.h"
 #include "platform/ui/prompts.h"
 
 #include <QFile>
@@ -69,9 +70,11 @@ bool TDataModuleDib::Ouvre_Mybase()
     const QString chemin = CheminMybase();
 
     if (!QFileInfo::exists(chemin)) {
+        // Journal files left under that name belong to a base that is gone.
         // The copy is written whole under a temporary name, then renamed: a
         // failed copy leaves no partial base behind.
-        if (!CopieFichier(CheminBaseLivree(), chemin) || !RetireLectureSeule(chemin)) {
+        if (!db::removeJournalFiles(chemin) || !CopieFichier(CheminBaseLivree(), chemin) ||
+            !RetireLectureSeule(chemin)) {
             QFile::remove(chemin);
             ui::prompts().error(QStringLiteral("Impossible d'initialiser la fonction, fonctionnement impossible"));
             return false;
@@ -92,8 +95,20 @@ bool TDataModuleDib::Ouvre_Mybase()
     case OuvertureBase::Issue::Ouverte:
         return true;
     case OuvertureBase::Issue::Illisible:
+    case OuvertureBase::Issue::Endommagee:
         ui::prompts().error(QStringLiteral("La base de médicaments « %1 » ne peut pas être ouverte : %2")
                                 .arg(chemin, r.detail));
+        break;
+    case OuvertureBase::Issue::Verrouillee:
+        ui::prompts().error(QStringLiteral("La base de médicaments « %1 » est en cours d'utilisation sur un autre "
+                                           "poste de la pharmacie, qui y enregistre des données. Elle reste fermée.")
+                                .arg(chemin));
+        break;
+    case OuvertureBase::Issue::LectureSeule:
+        ui::prompts().error(QStringLiteral("La base de médicaments « %1 » est en lecture seule (support protégé en "
+                                           "écriture, ou droits insuffisants sur le fichier ou sur son dossier). Elle "
+                                           "reste fermée.")
+                                .arg(chemin));
         break;
     case OuvertureBase::Issue::MiseANiveauEchouee:
         ui::prompts().error(

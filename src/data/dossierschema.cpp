@@ -1,6 +1,7 @@
 #include "data/dossierschema.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/databasefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,4 +336,25 @@ void EcritBaseVide(const QString &chemin)
         QFile::remove(provisoire);
         throw db::DbError(db::DbError::Kind::Other, QStringLiteral("Impossible d'écrire le fichier « %1 ».").arg(chemin));
     }
+}
+
+void VerifieDossier(const QString &chemin)
+{
+    const QFileInfo f(chemin);
+    const QString refus = QStringLiteral("Le fichier « %1 » n'est pas un dossier Velmaquorin : il n'a été ni ouvert "
+                                         "ni modifié.")
+                              .arg(chemin);
+    if (!f.isFile())
+        throw db::DbError(db::DbError::Kind::FileMissing, QStringLiteral("Le fichier « %1 » est introuvable.").arg(chemin));
+    // An empty file would be taken by SQLite for an empty database.
+    if (f.size() == 0)
+        throw db::DbError(db::DbError::Kind::NotADatabase, refus);
+    db::Connection c;
+    db::openForReading(c, chemin);
+    for (const QString &table : {QStringLiteral("T_MISC"), QStringLiteral("T_PATIENT"), QStringLiteral("T_PRESCRIPTION")})
+        if (c.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = :t "
+                                    "COLLATE NOCASE"),
+                     {table})
+                .toInt() == 0)
+            throw db::DbError(db::DbError::Kind::NotADatabase, refus, QStringLiteral("table %1 absente").arg(table));
 }

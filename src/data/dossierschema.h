@@ -20,3 +20,11 @@ void RemplitBaseVide(db::Connection &c);
 /// every declared table and the starting content. Replaces the file when it
 /// exists; throws db::DbError on failure and leaves nothing half-written.
 void EcritBaseVide(const QString &chemin);
+
+/// Checks, without changing one byte of it, that the file is a dossier: a
+/// database holding T_MISC, T_PATIENT and T_PRESCRIPTION. Throws db::DbError
+/// otherwise: FileMissing; NotADatabase for an empty file or another
+/// program's database ("... n'est pas un dossier Velmaquorin") as for a file
+/// that is no database at all; or the failure met while reading it (Locked,
+/// Damaged, ReadOnly).
+void VerifieDossier(const QString &chemin);

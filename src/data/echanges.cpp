@@ -2,10 +2,13 @@
 
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "data/dossierschema.h"
 #include "data/globals.h"
 #include "data/routines.h"
 #include "platform/archive/ziparchive.h"
+#include "platform/db/comparateur.h"
 #include "platform/db/connection.h"
+#include "platform/db/databasefile.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/filedialogs.h"
@@ -17,7 +20,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,85 +158,211 @@ bool MoteurEchanges::SauvegardeGenerale()
     return ecrit;
 }
 
-bool MoteurEchanges::EnvoiDisque(const QString &EDNomdufichierDestination)
+std::vector<archive::ZipEntry> MoteurEchanges::FichiersASauvegarder()
 {
-    CurseurAttente attente;
     std::vector<archive::ZipEntry> fichiers;
     const QDir rep(RepApplication);
     for (const QString &extension : {QStringLiteral(".vlq"), QStringLiteral(".dib")})
         for (const QFileInfo &f : rep.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase))
             if (f.fileName().endsWith(extension, Qt::CaseInsensitive))
                 fichiers.push_back({f.fileName(), f.absoluteFilePath()});
+
+    // The open dossier, wherever it lies, under a name no other entry takes.
+    if (CheminBase.isEmpty() || !QFileInfo(CheminBase).isFile())
+        return fichiers;
+    for (const archive::ZipEntry &f : fichiers)
+        if (MemesChemins(f.sourcePath, CheminBase))
+            return fichiers;
+    const QFileInfo ouvert(CheminBase);
+    const auto pris = [&](const QString &nom) {
+        return std::any_of(fichiers.begin(), fichiers.end(),
+                           [&](const archive::ZipEntry &f) { return f.name.compare(nom, Qt::CaseInsensitive) == 0; });
+    };
+    QString nom = ouvert.fileName();
+    for (int n = 2; pris(nom); ++n)
+        nom = QStringLiteral("%1 (%2).%3").arg(ouvert.completeBaseName()).arg(n).arg(ouvert.suffix());
+    fichiers.push_back({nom, ouvert.absoluteFilePath()});
+    return fichiers;
+}
+
+bool MoteurEchanges::EnvoiDisque(const QString &EDNomdufichierDestination)
+{
+    CurseurAttente attente;
+    const QString erreurDestination = QStringLiteral("Erreur de sauvegarde, vérifiez la destination");
+    const std::vector<archive::ZipEntry> sources = FichiersASauvegarder();
     Progres(QStringLiteral("Compression en cours..."));
+    // The copies are made beside the archive, and removed with their folder.
+    QTemporaryDir travail(QFileInfo(EDNomdufichierDestination).absolutePath() + QStringLiteral("/.velmaquorin-XXXXXX"));
+    if (sources.empty() || !travail.isValid()) {
+        ui::prompts().information(erreurDestination);
+        return false;
+    }
+    std::vector<archive::ZipEntry> copies;
+    for (const archive::ZipEntry &f : sources) {
+        const QString copie = travail.filePath(QString::number(copies.size()));
+        try {
+            CopieBase(f.sourcePath, copie);
+        } catch (const db::DbError &e) {
+            // A data file SQLite cannot read as a database (a file of the
+            // former program, a damaged dossier) is taken as it is.
+            const bool illisible =
+                e.kind() == db::DbError::Kind::NotADatabase || e.kind() == db::DbError::Kind::Damaged;
+            if (!illisible || !CopieFichier(f.sourcePath, copie)) {
+                ui::prompts().error(QStringLiteral("Erreur de sauvegarde : le fichier « %1 » n'a pas pu être copié "
+                                                   "(%2). La sauvegarde n'a pas été faite.")
+                                        .arg(QDir::toNativeSeparators(f.sourcePath), e.message()));
+                return false;
+            }
+        }
+        copies.push_back({f.name, copie});
+    }
     QString erreur;
-    if (fichiers.empty() || !EcritArchive(EDNomdufichierDestination, fichiers, &erreur)) {
-        ui::prompts().information(QStringLiteral("Erreur de sauvegarde, vérifiez la destination"));
+    if (!EcritArchive(EDNomdufichierDestination, copies, &erreur)) {
+        ui::prompts().information(erreurDestination);
         return false;
     }
     return true;
 }
 
-bool MoteurEchanges::EstUnDossier(const QString &chemin)
+QString MoteurEchanges::RefusRestitution(const QString &chemin)
 {
+    const QString nom = QDir::toNativeSeparators(chemin);
+    const QString endommage = QStringLiteral("Le fichier %1 est endommagé : la vérification de ses pages y trouve des "
+                                             "erreurs. Récupération impossible, le dossier en place est gardé.")
+                                  .arg(nom);
     try {
+        VerifieDossier(chemin);
         db::Connection c;
-        c.open(chemin, db::Connection::Mode::ReadOnly);
-        for (const QString &table : {QStringLiteral("T_MISC"), QStringLiteral("T_PATIENT"),
-                                     QStringLiteral("T_PRESCRIPTION"), QStringLiteral("T_USER")})
-            if (c.scalar(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = :t "
-                                        "collate nocase"),
-                         {table})
-                    .toInt() == 0)
-                return false;
-        return true;
-    } catch (const db::DbError &) {
-        return false;
+        db::openForReading(c, chemin);
+        if (!db::checkIntegrity(c, true).isEmpty())
+            return endommage;
+        return QString();
+    } catch (const db::DbError &e) {
+        if (e.kind() == db::DbError::Kind::Damaged)
+            return endommage;
+        if (e.kind() == db::DbError::Kind::Locked)
+            return QStringLiteral("Le fichier %1 est en cours d'utilisation sur un autre poste : récupération "
+                                  "impossible pour l'instant.")
+                .arg(nom);
+        return QStringLiteral("Le fichier %1 n'est pas un dossier Velmaquorin : récupération impossible").arg(nom);
     }
 }
 
-bool MoteurEchanges::Restitue()
+bool MoteurEchanges::EstUnDossier(const QString &chemin)
 {
-    m_dm.ADOmisc.First();
-    const QString depart = m_dm.Ouverte() ? m_dm.ADOmisc.FieldByName(QStringLiteral("DESTINATION")).asString()
-                                          : QString();
+    return RefusRestitution(chemin).isEmpty();
+}
+
+QString MoteurEchanges::RemplaceDossier(const QString &source, const QString &cible, const CopieBaseFn &copie)
+{
+    QString securite;
+    if (QFileInfo::exists(cible)) {
+        securite = db::CheminCopieSecurite(cible, rtl::Now());
+        const QString echec = QStringLiteral("la copie de sécurité « %1 » du dossier remplacé n'a pas pu être faite, "
+                                             "il est gardé tel quel")
+                                  .arg(securite.isEmpty() ? QStringLiteral("BKP") : securite);
+        if (securite.isEmpty())
+            throw db::DbError(db::DbError::Kind::Other, echec);
+        try {
+            copie(cible, securite);
+        } catch (const db::DbError &e) {
+            // A dossier too damaged for SQLite to read it is kept as its bytes.
+            const bool illisible =
+                e.kind() == db::DbError::Kind::NotADatabase || e.kind() == db::DbError::Kind::Damaged;
+            if (!illisible || !CopieFichier(cible, securite))
+                throw db::DbError(e.kind(), echec + QStringLiteral(" (") + e.message() + QStringLiteral(")"),
+                                  e.detail());
+        }
+    }
+    // Its rows are in the safety copy: a journal of the replaced file must
+    // not be played into the new one.
+    if (!db::removeJournalFiles(cible))
+        throw db::DbError(db::DbError::Kind::Other,
+                          QStringLiteral("les fichiers de journal de « %1 » n'ont pas pu être effacés").arg(cible));
+    copie(source, cible);
+    RetireLectureSeule(cible);
+    return securite;
+}
+
+MoteurEchanges::FinRestitution MoteurEchanges::Restitution(const QString &depart, const std::function<void()> &ferme,
+                                                           const CopieBaseFn &copie)
+{
     const auto choisi = ui::fileDialogs().openFile(QStringLiteral("Restituer"), depart,
                                                    QStringLiteral("Velmaquorin (*.vlq)"));
     if (!choisi || choisi->isEmpty())
-        return true;
+        return FinRestitution::Annulee;
     const QString source = *choisi;
     const QString nom = QFileInfo(source).fileName();
-    if (!EstUnDossier(source)) {
-        ui::prompts().error(QStringLiteral("Le fichier %1 n'est pas un dossier Velmaquorin : récupération impossible")
-                                .arg(QDir::toNativeSeparators(source)));
-        return false;
+    // A file that is not a sound dossier never replaces one.
+    const QString refus = RefusRestitution(source);
+    if (!refus.isEmpty()) {
+        ui::prompts().error(refus);
+        return FinRestitution::Refusee;
     }
     if (!ui::prompts().okCancel(QStringLiteral("Confirmez vous la récupération du dossier ") + nom +
                                 QStringLiteral(" ?")))
-        return true;
+        return FinRestitution::Annulee;
     const bool memeNom = nom == QFileInfo(CheminBase).fileName();
     const QString question =
         memeNom ? QStringLiteral("La base à récupérer est celle utilisée actuellement. Confirmez vous le remplacement ?")
                 : QStringLiteral("La base à récupérer n'est pas celle utilisée actuellement. Confirmez vous quand même "
                                  "la récupération ?");
     if (!ui::prompts().okCancel(question))
-        return false;
+        return FinRestitution::Refusee;
 
     // Into the folder of the open dossier.
     const QString cible = QFileInfo(CheminBase).absoluteDir().filePath(nom);
-    m_dm.Ferme_baseSQL();
-    bool copie = false;
-    if (!MemesChemins(source, cible)) {
-        // A journal left by an earlier run belongs to the file being replaced.
-        QFile::remove(cible + QStringLiteral("-wal"));
-        QFile::remove(cible + QStringLiteral("-shm"));
-        copie = CopieFichier(source, cible) && RetireLectureSeule(cible);
+    if (ferme)
+        ferme();
+    const QString echec = QStringLiteral("Erreur de transfert du fichier");
+    if (MemesChemins(source, cible)) {
+        ui::prompts().error(echec);
+        return FinRestitution::Echouee;
     }
-    if (copie)
-        ui::prompts().information(QStringLiteral("Récupération terminée"));
-    else
-        ui::prompts().error(QStringLiteral("Erreur de transfert du fichier"));
+    try {
+        CurseurAttente attente;
+        RemplaceDossier(source, cible, copie);
+    } catch (const db::DbError &e) {
+        ui::prompts().error(echec + QStringLiteral("\n") + e.message());
+        return FinRestitution::Echouee;
+    }
+    ui::prompts().information(QStringLiteral("Récupération terminée"));
+    return FinRestitution::Faite;
+}
+
+bool MoteurEchanges::Restitue()
+{
+    QString depart;
+    if (m_dm.Ouverte() && m_dm.ADOmisc.Active()) {
+        m_dm.ADOmisc.First();
+        depart = m_dm.ADOmisc.FieldByName(QStringLiteral("DESTINATION")).asString();
+    }
+    switch (Restitution(depart, [this] { m_dm.Ferme_baseSQL(); }, CopieBase)) {
+    case FinRestitution::Annulee:
+        return true;
+    case FinRestitution::Refusee:
+        return false;
+    case FinRestitution::Faite:
+    case FinRestitution::Echouee:
+        break;
+    }
     m_dm.Ouvre_BaseSQL();
     return true;
+}
+
+bool MoteurEchanges::RestitueDossierEndommage(const CopieBaseFn &copie)
+{
+    for (;;) {
+        switch (Restitution(QString(), {}, copie)) {
+        case FinRestitution::Faite:
+            return true;
+        case FinRestitution::Refusee:
+            continue;
+        case FinRestitution::Annulee:
+        case FinRestitution::Echouee:
+            return false;
+        }
+    }
 }
 
 TFechanges::TFechanges(TDatamodule1 &dm, TDataModuleDib &dib, QWidget *parent) : QDialog(parent), m_moteur(dm, dib)

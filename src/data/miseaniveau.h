@@ -1,8 +1,8 @@
 #pragma once
 // The schema upgrade run by the data modules when a dossier or the drug base
 // does not open as declared: a safety copy of the file next to it (with the
-// shared file-copy routine), then the upgrade against the model file in one
-// transaction, under the wait cursor.
+// shared file-copy routine, under the file's write lock), then the upgrade
+// against the model file in one transaction, under the wait cursor.
 
 #include "platform/db/comparateur.h"
 
@@ -13,18 +13,22 @@
 /// Upgrades the file `base` to the tables of the file `modele`; one
 /// information message per column left as it was ("Impossible d'ajouter ...",
 /// "Impossible de modifier ..."). True when it ran to its end. Throws
-/// db::DbError, with the file unchanged, when the safety copy cannot be made,
-/// the model cannot be read or a table cannot be created. The safety copy is
-/// made with CopieFichier unless another copy routine is given.
+/// db::DbError, with the file unchanged, when the file is locked or read-only
+/// (no copy made), the safety copy cannot be made, the model cannot be read
+/// or a table cannot be created. The safety copy is made with CopieFichier
+/// unless another copy routine is given.
 bool MiseANiveauBase(const QString &modele, const QString &base, const db::CopieFichierFn &copie = {});
 
 /// How the opening of a data file ended.
 struct OuvertureBase {
     enum class Issue {
         Ouverte,              // opened and as declared
-        Illisible,            // missing, or not a database
+        Illisible,            // missing, not a database, or not the kind of file expected
         MiseANiveauEchouee,   // did not match, and the upgrade failed
-        NonConforme,          // does not match (after the upgrade, when one ran)
+        NonConforme,          // does not match (after the upgrade, when one ran), or failed otherwise
+        Verrouillee,          // another workstation holds its lock
+        LectureSeule,         // the file or its folder cannot be written
+        Endommagee,           // some of its pages can no longer be read
     };
     Issue issue = Issue::Ouverte;
     QString detail;           // the fault found, or the upgrade's own error ("" when it gave none)
@@ -33,7 +37,8 @@ struct OuvertureBase {
 
 /// Opens a data file, checks it and, when it does not match its declaration,
 /// upgrades it once and opens it again. `ouvreEtSonde` opens the file and
-/// returns the first fault found ("" when none) or throws db::DbError;
+/// returns the first difference of its tables from their declaration ("" when
+/// none) or throws db::DbError, whose kind gives the issue (no upgrade then);
 /// `ferme` closes it again after a fault; `miseANiveau` (may be empty: no
 /// upgrade) upgrades the closed file, true when it ran to its end. The file
 /// is left open only when the result is Ouverte.

@@ -39,6 +39,8 @@ private slots:
     void deletionNeedsThreeYes_data();
     void deletionNeedsThreeYes();
     void deletionOfTheOpenDossierRefused();
+    void deletionTakesTheJournalFiles();
+    void creationOverLeftoverJournalIsEmpty();
     void legacyFileBecomesADossier();
     void legacyCopyNeverReplacesADossier();
     void windowOpensTheChosenFile();
@@ -198,6 +200,50 @@ void TestChoixDossier::deletionOfTheOpenDossierRefused()
     QVERIFY(QFile::exists(CheminBase));
     QCOMPARE(app.prompts.count("error"), 1);
     QCOMPARE(app.prompts.count("yesNo"), 0);
+}
+
+void TestChoixDossier::deletionTakesTheJournalFiles()
+{
+    Application app;
+    auto dm = app.module();
+    const QString chemin = fixtures::DossierAvecJournalWal(app.fichier("Residence.vlq"), 30);
+    Ecrit(chemin + "-shm", QByteArray(32768, '\0'));
+    Ecrit(chemin + "-journal", "journal");
+    app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    ChoixDossier c;
+    QVERIFY(c.SupprimeDossier(chemin));
+    QCOMPARE(QDir(app.dossier()).entryList({"Residence*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestChoixDossier::creationOverLeftoverJournalIsEmpty()
+{
+    Application app;
+    auto dm = app.module();
+    // The journal a deleted dossier left behind (deleted by an earlier
+    // version, or by hand) holds 30 patients.
+    const QString ancien = fixtures::DossierAvecJournalWal(app.fichier("Residence.vlq"), 30);
+    QVERIFY(QFile::remove(ancien));
+    QVERIFY(QFile::exists(ancien + "-wal"));
+    {
+        // SQLite would play it into any file of that name: they would come back.
+        QTemporaryDir autre;
+        QVERIFY(QFile::copy(app.fichier("BaseVide.mdb"), autre.filePath("Residence.vlq")));
+        QVERIFY(QFile::copy(ancien + "-wal", autre.filePath("Residence.vlq-wal")));
+        db::Connection c;
+        c.open(autre.filePath("Residence.vlq"), db::Connection::Mode::ReadOnly);
+        QCOMPARE(c.scalar("select count(*) from T_PATIENT").toInt(), 30);
+    }
+
+    ChoixDossier c;
+    app.prompts.inputs = {QString("Residence")};
+    const QString cree = c.CreeDossier(app.dossier());
+    QCOMPARE(cree, app.fichier("Residence.vlq"));
+    QVERIFY(!QFile::exists(cree + "-wal"));
+    CheminBase = cree;
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOpatient.RecordCount(), 0);
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    QCOMPARE(app.prompts.count("error"), 0);
 }
 
 void TestChoixDossier::legacyFileBecomesADossier()

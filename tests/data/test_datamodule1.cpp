@@ -5,6 +5,11 @@
 #include "data/miseaniveau.h"
 #include "data/preferences.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/drugbases.h"
+#include "fixtures/ecrivain.h"
+#include "fixtures/pages.h"
+#include "platform/db/databasefile.h"
+#include "platform/ui/filedialogs.h"
 
 #include <QtTest>
 
@@ -41,7 +46,59 @@ private slots:
     void missingModelIsReported();
     void compteCachet_data();
     void compteCachet();
+    void rollbackJournalForNewAndOpenedDossiers();
+    void createdOverLeftoverJournalIsEmpty();
+    void writeAheadDossierOpensWithItsRows();
+    void onlyADossierIsOpened_data();
+    void onlyADossierIsOpened();
+    void lockedDossierIsNotUpgraded_data();
+    void lockedDossierIsNotUpgraded();
+    void lockedDossierRetried();
+    void readOnlyDossierIsTold_data();
+    void readOnlyDossierIsTold();
+    void damagedDossierIsNotOpened();
+    void damagedDossierReplacedByABackup();
 };
+
+namespace {
+
+QByteArray Octets(const QString &chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Copies(const QString &dossier)
+{
+    return QDir(dossier).entryList({"BKP*"}, QDir::Files);
+}
+
+/// An empty dossier at the path with 3000 prescribed lines of one patient.
+void DossierDe3000Lignes(const QString &chemin)
+{
+    fixtures::DossierVide(chemin);
+    db::Connection c;
+    c.open(chemin);
+    c.exec("insert into T_PATIENT (NOM) values ('DUPONT')");
+    c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+           "insert into T_PRESCRIPTION (NoPatient, NomMed, CommentaireAuBesoin) "
+           "select 1, printf('MEDICAMENT %04d', i), printf('%.100c', 'x') from n");
+}
+
+/// Prompts that run something when a yes/no question is asked (another
+/// workstation letting the dossier go while the question is shown).
+class PromptsPendantQuestion : public ui::ScriptedPrompts {
+public:
+    std::function<void()> pendant;
+    bool yesNo(const QString &text) override
+    {
+        if (pendant)
+            pendant();
+        return ui::ScriptedPrompts::yesNo(text);
+    }
+};
+
+} // namespace
 
 void TestDatamodule1::creationRecordsFolderAndBelgianSwitch_data()
 {
@@ -621,5 +678,242 @@ void TestDatamodule1::compteCachet()
     QCOMPARE(dm->CompteCachet(0.5f), 1.0f);
 }
 
-QTEST_MAIN(TestDatamodule1)
+void TestDatamodule1::rollbackJournalForNewAndOpenedDossiers()
+{
+    Application app;
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(dm->Ouvre_BaseSQL());   // created from the template
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    dm->AjoutTrace("Essai");
+    QVERIFY(dm->Ouvre_BaseSQL());   // opened again
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA synchronous").toInt(), 2);
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA secure_delete").toInt(), 1);
+    // Every committed row is in the file itself, nothing beside it.
+    QCOMPARE(QDir(app.dossier()).entryList({"Essai.vlq*"}, QDir::Files | QDir::Hidden), QStringList{"Essai.vlq"});
+}
+
+void TestDatamodule1::createdOverLeftoverJournalIsEmpty()
+{
+    Application app;
+    // A dossier of that name was deleted; its journal of 30 patients stayed.
+    fixtures::DossierAvecJournalWal(CheminBase, 30);
+    QVERIFY(QFile::remove(CheminBase));
+    auto dm = app.module();
+    app.prompts.answers = {ui::Answer::Yes};
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOpatient.RecordCount(), 0);
+    QCOMPARE(app.prompts.texts(), QStringList{"Voulez vous créer la base" + CheminBase + " ?"});
+}
+
+void TestDatamodule1::writeAheadDossierOpensWithItsRows()
+{
+    Application app;
+    fixtures::DossierAvecJournalWal(CheminBase, 20);
+    auto dm = app.module();
+    QVERIFY(dm->Ouvre_BaseSQL());
+    QCOMPARE(dm->ADOpatient.RecordCount(), 20);
+    QCOMPARE(dm->ADOConnection1.scalar("PRAGMA journal_mode").toString(), QString("delete"));
+    dm->Ferme_baseSQL();
+    QVERIFY(!QFile::exists(CheminBase + "-wal"));
+    QCOMPARE(app.prompts.shown.size(), size_t(0));
+}
+
+void TestDatamodule1::onlyADossierIsOpened_data()
+{
+    QTest::addColumn<QString>("genre");
+    QTest::newRow("zero-length file") << "vide";
+    QTest::newRow("another program's database") << "etranger";
+    QTest::newRow("the drug base") << "dib";
+    QTest::newRow("without its prescribed lines") << "sans prescriptions";
+}
+
+void TestDatamodule1::onlyADossierIsOpened()
+{
+    QFETCH(QString, genre);
+    Application app;
+    if (genre == "vide") {
+        QFile f(CheminBase);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (genre == "etranger") {
+        db::Connection c;
+        c.open(CheminBase, db::Connection::Mode::Create);
+        c.exec("create table clients (id integer primary key, nom text)");
+        c.exec("insert into clients (nom) values ('Pharmacie du Centre')");
+    } else if (genre == "dib") {
+        fixtures::BaseDibEssai(CheminBase);
+    } else {
+        fixtures::DossierSelon(CheminBase, fixtures::SchemaSansTable("T_PRESCRIPTION"));
+    }
+    const QByteArray avant = Octets(CheminBase);
+    auto dm = app.module();   // with the real upgrade
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("Le fichier « %1 » n'est pas un dossier Velmaquorin : il n'a été ni ouvert ni "
+                                        "modifié.").arg(CheminBase)});
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+    QCOMPARE(Octets(CheminBase), avant);
+    QVERIFY(Copies(app.dossier()).isEmpty());
+    QCOMPARE(QDir(app.dossier()).entryList({"Essai.vlq*"}, QDir::Files | QDir::Hidden), QStringList{"Essai.vlq"});
+}
+
+void TestDatamodule1::lockedDossierIsNotUpgraded_data()
+{
+    QTest::addColumn<bool>("ancien");
+    QTest::addColumn<QString>("verrou");
+    // Committing: the file cannot even be read for a moment.
+    QTest::newRow("dossier being committed") << false << "BEGIN EXCLUSIVE";
+    // Writing: it can be read, but the upgrade cannot write.
+    QTest::newRow("older dossier being written") << true << "BEGIN IMMEDIATE";
+}
+
+void TestDatamodule1::lockedDossierIsNotUpgraded()
+{
+    QFETCH(bool, ancien);
+    QFETCH(QString, verrou);
+    Application app;
+    if (ancien)
+        fixtures::DossierSelon(CheminBase, fixtures::SchemaSansTable("T_SUIVI"));
+    else
+        fixtures::DossierVide(CheminBase);
+    const QString avant = fixtures::Releve(CheminBase);
+    fixtures::Ecrivain autre(CheminBase);
+    QVERIFY(autre.ouvert());
+    QCOMPARE(autre.execute(verrou), QString("ok"));
+    QCOMPARE(autre.execute("insert into T_PATIENT (NOM) values ('EN COURS')"), QString("ok"));
+
+    auto dm = app.module();   // with the real upgrade
+    app.prompts.answers = {ui::Answer::No};
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("Le dossier « %1 » est en cours d'utilisation sur un autre poste de la "
+                                        "pharmacie, qui y enregistre des données. Voulez vous réessayer ?")
+                             .arg(CheminBase)});
+    QCOMPARE(app.prompts.shown[0].kind, QString("yesNo"));
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+    // No safety copy taken, nothing changed.
+    QVERIFY(Copies(app.dossier()).isEmpty());
+    autre.arrete();
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+}
+
+void TestDatamodule1::lockedDossierRetried()
+{
+    Application app;
+    fixtures::DossierVide(CheminBase);
+    fixtures::Ecrivain autre(CheminBase);
+    QVERIFY(autre.ouvert());
+    QCOMPARE(autre.execute("BEGIN EXCLUSIVE"), QString("ok"));
+    QCOMPARE(autre.execute("insert into T_PATIENT (NOM) values ('MARTIN')"), QString("ok"));
+    PromptsPendantQuestion prompts;
+    ui::setPrompts(&prompts);
+    // While the question is shown, the other workstation finishes its write.
+    prompts.pendant = [&] { QCOMPARE(autre.execute("COMMIT"), QString("ok")); };
+    prompts.answers = {ui::Answer::Yes};
+    auto dm = app.module();
+    const bool ouvert = dm->Ouvre_BaseSQL();
+    ui::setPrompts(&app.prompts);
+    QVERIFY(ouvert);
+    QCOMPARE(prompts.count("yesNo"), 1);
+    QCOMPARE(dm->ADOpatient.RecordCount(), 1);
+    QCOMPARE(dm->ADOpatient.FieldByName("NOM").asString(), QString("MARTIN"));
+    QCOMPARE(app.arrets, 0);
+}
+
+void TestDatamodule1::readOnlyDossierIsTold_data()
+{
+    QTest::addColumn<bool>("ancien");
+    QTest::newRow("current dossier") << false;
+    QTest::newRow("older dossier") << true;
+}
+
+void TestDatamodule1::readOnlyDossierIsTold()
+{
+    QFETCH(bool, ancien);
+    Application app;
+    if (ancien)
+        fixtures::DossierSelon(CheminBase, fixtures::SchemaSansTable("T_SUIVI"));
+    else
+        fixtures::DossierVide(CheminBase);
+    const QByteArray avant = Octets(CheminBase);
+    fixtures::FichierProtege protege(CheminBase);
+    if (!protege.actif())
+        QSKIP("No way to make a file unwritable here");
+    auto dm = app.module();
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("Le dossier « %1 » est en lecture seule (support protégé en écriture, ou droits "
+                                        "insuffisants sur le fichier ou sur son dossier) : il ne peut pas être ouvert "
+                                        "pour y travailler. Copiez-le dans un dossier modifiable pour l'ouvrir.")
+                             .arg(CheminBase)});
+    QCOMPARE(app.prompts.shown[0].kind, QString("error"));
+    QVERIFY(!dm->Ouverte());
+    QCOMPARE(app.arrets, 1);
+    QVERIFY(Copies(app.dossier()).isEmpty());
+    QCOMPARE(Octets(CheminBase), avant);
+}
+
+void TestDatamodule1::damagedDossierIsNotOpened()
+{
+    Application app;
+    DossierDe3000Lignes(CheminBase);
+    QVERIFY(fixtures::AbimeMilieu(CheminBase, "T_PRESCRIPTION"));
+    const QByteArray avant = Octets(CheminBase);
+    auto dm = app.module();
+    int upgrades = 0;
+    dm->MiseANiveau = [&](const QString &, const QString &) { ++upgrades; return true; };
+    int restitutions = 0;
+    dm->Restitution = [&] { ++restitutions; return false; };
+    app.prompts.answers = {ui::Answer::No};
+    QVERIFY(!dm->Ouvre_BaseSQL());
+    QCOMPARE(app.prompts.texts(),
+             QStringList{QStringLiteral("Le dossier « %1 » est endommagé : une partie de ses données ne peut plus être "
+                                        "lue. Il n'est pas ouvert, pour que personne ne travaille sur des traitements "
+                                        "incomplets. Voulez vous le remplacer par une sauvegarde ? (le dossier "
+                                        "endommagé est gardé en copie)")
+                             .arg(CheminBase)});
+    QCOMPARE(restitutions, 0);
+    QCOMPARE(upgrades, 0);
+    // No cursor lists a part of the lines.
+    QVERIFY(!dm->Ouverte());
+    QVERIFY(!dm->ADOprescription.Active());
+    QVERIFY(!dm->ADOpatient.Active());
+    QCOMPARE(app.arrets, 1);
+    QCOMPARE(Octets(CheminBase), avant);
+}
+
+void TestDatamodule1::damagedDossierReplacedByABackup()
+{
+    Application app;
+    DossierDe3000Lignes(CheminBase);
+    QTemporaryDir sauvegardes;
+    db::copyDatabase(CheminBase, sauvegardes.filePath("Essai.vlq"));
+    QVERIFY(fixtures::AbimeMilieu(CheminBase, "T_PRESCRIPTION"));
+    const QByteArray abime = Octets(CheminBase);
+    ui::ScriptedFileDialogs dialogues;
+    ui::setFileDialogs(&dialogues);
+    dialogues.answers = {sauvegardes.filePath("Essai.vlq")};
+    // Replace by a backup? yes; restore this file? yes; in place of the dossier in use? yes.
+    app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    auto dm = app.module();   // with the program's restore
+    const bool ouvert = dm->Ouvre_BaseSQL();
+    ui::setFileDialogs(nullptr);
+    QVERIFY(ouvert);
+    QCOMPARE(app.prompts.texts().last(), QString("Récupération terminée"));
+    dm->ADOprescription.Open();
+    QCOMPARE(dm->ADOprescription.RecordCount(), 3000);
+    QCOMPARE(app.arrets, 0);
+    // The damaged dossier is kept as it was: every page, its header's
+    // counters apart.
+    const QStringList copies = Copies(app.dossier());
+    QCOMPARE(copies.size(), 1);
+    const QByteArray copie = Octets(app.fichier(copies[0]));
+    QCOMPARE(copie.size(), abime.size());
+    QVERIFY(copie.mid(100) == abime.mid(100));
+}
+
+VELMA_MAIN_AVEC_ECRIVAIN(TestDatamodule1)
 #include "test_datamodule1.moc"

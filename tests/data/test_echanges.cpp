@@ -1,10 +1,14 @@
+#include "data/choixdossier.h"
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
 #include "data/globals.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
+#include "fixtures/ecrivain.h"
+#include "fixtures/pages.h"
 #include "platform/archive/ziparchive.h"
+#include "platform/db/databasefile.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/filedialogs.h"
 
@@ -68,6 +72,18 @@ void Ecrit(const QString &chemin, const QByteArray &octets)
     f.write(octets);
 }
 
+int Patients(const QString &chemin)
+{
+    db::Connection c;
+    c.open(chemin, db::Connection::Mode::ReadOnly);
+    return c.scalar("select count(*) from T_PATIENT").toInt();
+}
+
+QStringList Copies(const QString &dossier)
+{
+    return QDir(dossier).entryList({"BKP*"}, QDir::Files);
+}
+
 } // namespace
 
 class TestEchanges : public QObject {
@@ -87,6 +103,13 @@ private slots:
     void restoreStopsOnCancel_data();
     void restoreStopsOnCancel();
     void window();
+    void backupHoldsWhatAnotherWorkstationCommitted();
+    void backupTakesTheOpenDossierWhereverItLies_data();
+    void backupTakesTheOpenDossierWhereverItLies();
+    void backupRecordsNothingWhenAFileIsNotIn();
+    void backupDeleteRestoreGivesEveryRowBack();
+    void restoreRefusesADamagedFile();
+    void failedRestoreCopyKeepsTheDossierAndItsSafetyCopy();
 };
 
 void TestEchanges::backupHoldsExactlyTheDataFiles()
@@ -262,6 +285,14 @@ void TestEchanges::restoreRoundTrip()
                           "Récupération terminée"}));
     QVERIFY(b.dm->Ouverte());
     QCOMPARE(patients(), "DUPONT,MARTIN");
+    QCOMPARE(b.dm->ADOConnection1.scalar("PRAGMA journal_mode").toString(), "delete");
+    // The dossier it replaced is kept beside it.
+    const QStringList copies = Copies(b.app.dossier());
+    QCOMPARE(copies, QStringList{"BKP202403151030"});
+    db::Connection ancien;
+    ancien.open(b.app.fichier(copies[0]), db::Connection::Mode::ReadOnly);
+    QCOMPARE(ancien.scalar("select group_concat(NOM, ',') from (select NOM from T_PATIENT order by NOM)").toString(),
+             "DURAND,MARTIN");
 }
 
 void TestEchanges::restoreOfAnotherDossier()
@@ -341,5 +372,191 @@ void TestEchanges::window()
     QCOMPARE(w.LabelProgression->text(), QString());
 }
 
-QTEST_MAIN(TestEchanges)
+void TestEchanges::backupHoldsWhatAnotherWorkstationCommitted()
+{
+    Banc b;
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DE CE POSTE')");
+    // Another workstation has the dossier open and commits 40 patients.
+    fixtures::Ecrivain autre(CheminBase);
+    QVERIFY(autre.ouvert());
+    QCOMPARE(autre.execute("BEGIN"), "ok");
+    QCOMPARE(autre.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 40) "
+                           "insert into T_PATIENT (NOM) select 'AUTRE POSTE ' || i from n"),
+             "ok");
+    QCOMPARE(autre.execute("COMMIT"), "ok");
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Transfert terminé"});
+
+    QTemporaryDir extrait;
+    const archive::ExtractResult r = archive::extractZip(b.destination.filePath("Velmaquorin.zip"), extrait.path());
+    QCOMPARE(r.extracted.size(), 2);
+    QCOMPARE(Patients(extrait.filePath("Essai.vlq")), 41);
+    db::Connection copie;
+    copie.open(extrait.filePath("Essai.vlq"), db::Connection::Mode::ReadOnly);
+    QVERIFY(db::checkIntegrity(copie, true).isEmpty());
+    // The copies were made beside the archive and are gone.
+    QCOMPARE(QDir(b.destination.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Velmaquorin.zip"});
+}
+
+void TestEchanges::backupTakesTheOpenDossierWhereverItLies_data()
+{
+    QTest::addColumn<bool>("homonyme");   // a dossier of the same name in the application folder
+    QTest::addColumn<QString>("entree");
+    QTest::newRow("own name") << false << "Residence.vlq";
+    QTest::newRow("name taken in the application folder") << true << "Residence (2).vlq";
+}
+
+void TestEchanges::backupTakesTheOpenDossierWhereverItLies()
+{
+    QFETCH(bool, homonyme);
+    QFETCH(QString, entree);
+    Banc b;
+    if (homonyme)
+        fixtures::DossierVide(b.app.fichier("Residence.vlq"));
+    QTemporaryDir ailleurs;
+    CheminBase = fixtures::DossierVide(ailleurs.filePath("Residence.vlq"));
+    QVERIFY(b.dm->Ouvre_BaseSQL());
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('LOIN')");
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+
+    const QString zip = b.destination.filePath("Velmaquorin.zip");
+    QStringList attendues{"Essai.vlq", "Myvelmaquorin.dib", entree};
+    if (homonyme)
+        attendues << "Residence.vlq";
+    attendues.sort();
+    QCOMPARE(ListeUnzip(zip), attendues);
+    QTemporaryDir extrait;
+    archive::extractZip(zip, extrait.path());
+    QCOMPARE(Patients(extrait.filePath(entree)), 1);
+    QCOMPARE(b.Traces("Sauvegarde toutes les bases sur "), 1);
+}
+
+void TestEchanges::backupRecordsNothingWhenAFileIsNotIn()
+{
+    Banc b;
+    b.Parametres(0, false, "/avant");
+    b.dialogues.answers = {b.destination.path()};
+    MoteurEchanges m(*b.dm, *b.dib);
+    // The drug base cannot be read for the whole wait: another workstation holds it.
+    m.CopieBase = [](const QString &source, const QString &copie) {
+        if (source.endsWith(".dib"))
+            throw db::DbError(db::DbError::Kind::Locked, "La base « Myvelmaquorin.dib » est verrouillée");
+        db::copyDatabase(source, copie);
+    };
+    QVERIFY(!m.SauvegardeGenerale());
+    QCOMPARE(b.app.prompts.count("error"), 1);
+    QVERIFY2(b.app.prompts.last().startsWith("Erreur de sauvegarde : le fichier « "), qPrintable(b.app.prompts.last()));
+    QVERIFY(b.app.prompts.last().endsWith("La sauvegarde n'a pas été faite."));
+    QVERIFY(!b.app.prompts.texts().contains("Transfert terminé"));
+    QCOMPARE(QDir(b.destination.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(b.Param("DESTINATIONSVG").toString(), "/avant");
+    QCOMPARE(b.Param("DATEDERNIERESAUVEGARDE").toDouble(), 0.0);
+    QCOMPARE(b.Traces("Sauvegarde"), 0);
+}
+
+void TestEchanges::backupDeleteRestoreGivesEveryRowBack()
+{
+    Banc b;
+    db::Connection &c = b.dm->ADOConnection1;
+    c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 50) "
+           "insert into T_PATIENT (NOM, PRENOM) select 'PATIENT ' || i, 'Prénom ' || i from n");
+    c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 400) "
+           "insert into T_PRESCRIPTION (NoPatient, NomMed, QTE1) select 1 + i % 50, 'MEDICAMENT ' || i, 0.5 from n");
+    b.dm->AjoutTrace("Création des patients");
+    const QString avant = fixtures::Releve(CheminBase);
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    QTemporaryDir extrait;
+    QCOMPARE(archive::extractZip(b.destination.filePath("Velmaquorin.zip"), extrait.path()).extracted.size(), 2);
+
+    // The dossier is deleted.
+    b.dm->Ferme_baseSQL();
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(ChoixDossier().SupprimeDossier(CheminBase));
+    QVERIFY(!QFile::exists(CheminBase));
+
+    // Restored from the archive.
+    b.app.prompts.clear();
+    b.dialogues.answers = {extrait.filePath("Essai.vlq")};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.app.prompts.last(), "Récupération terminée");
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    QCOMPARE(b.dm->ADOpatient.RecordCount(), 50);
+    QVERIFY(Copies(b.app.dossier()).isEmpty());   // nothing was replaced
+}
+
+void TestEchanges::restoreRefusesADamagedFile()
+{
+    Banc b;
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DUPONT')");
+    QTemporaryDir source;
+    const QString copie = source.filePath("Essai.vlq");
+    db::copyDatabase(CheminBase, copie);
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('MARTIN')");
+    // Bytes flipped in the page of the patients.
+    const QList<int> pages = fixtures::PagesFeuilles(copie, "T_PATIENT");
+    QCOMPARE(pages.size(), 1);
+    QVERIFY(fixtures::AbimePage(copie, pages[0]));
+    const QString avant = fixtures::Releve(CheminBase);
+    b.dialogues.answers = {copie};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(!MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.app.prompts.texts(),
+             QStringList{"Le fichier " + QDir::toNativeSeparators(copie) + " est endommagé : la vérification de ses "
+                         "pages y trouve des erreurs. Récupération impossible, le dossier en place est gardé."});
+    QCOMPARE(b.app.prompts.shown[0].kind, "error");
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    QVERIFY(Copies(b.app.dossier()).isEmpty());
+}
+
+void TestEchanges::failedRestoreCopyKeepsTheDossierAndItsSafetyCopy()
+{
+    Banc b;
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DUPONT')");
+    QTemporaryDir source;
+    fixtures::DossierVide(source.filePath("Essai.vlq"));
+    const QString avant = fixtures::Releve(CheminBase);
+    const QStringList fichiers = QDir(b.app.dossier()).entryList(QDir::Files | QDir::Hidden);
+    MoteurEchanges m(*b.dm, *b.dib);
+    // The safety copy is made; the copy of the restored file fails half-way (a disk full).
+    m.CopieBase = [](const QString &de, const QString &vers) {
+        if (QFileInfo(vers).fileName().startsWith("BKP")) {
+            db::copyDatabase(de, vers);
+            return;
+        }
+        throw db::DbError(db::DbError::Kind::Other, "Impossible d'écrire le fichier : disque plein");
+    };
+    b.dialogues.answers = {source.filePath("Essai.vlq")};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(m.Restitue());
+    QCOMPARE(b.app.prompts.count("error"), 1);
+    QVERIFY(b.app.prompts.last().startsWith("Erreur de transfert du fichier"));
+    QVERIFY(!b.app.prompts.texts().contains("Récupération terminée"));
+    // The old dossier is open again, whole, and its safety copy is there.
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    const QStringList copies = Copies(b.app.dossier());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fixtures::Releve(b.app.fichier(copies[0])), avant);
+    // Nothing else was left behind.
+    QStringList attendus = fichiers;
+    attendus << copies[0];
+    attendus.sort(Qt::CaseInsensitive);
+    QStringList presents = QDir(b.app.dossier()).entryList(QDir::Files | QDir::Hidden);
+    presents.sort(Qt::CaseInsensitive);
+    QCOMPARE(presents, attendus);
+}
+
+VELMA_MAIN_AVEC_ECRIVAIN(TestEchanges)
 #include "test_echanges.moc"

@@ -8,7 +8,7 @@
 #include "data/preferences.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
-#include "fixtures/empreinte.h"
+#include "fixtures/pages.h"
 #include "fixtures/impression.h"
 #include "patients/wchoixbcb.h"
 #include "patients/wdetbcb.h"
@@ -66,8 +66,8 @@ class TestVerrou : public QObject {
     template <class F>
     void sousVerrou(const QString &chemin, F &&commande)
     {
-        const QString dossier = fixtures::Empreinte(CheminBase);
-        const QString base = fixtures::Empreinte(app->fichier(QStringLiteral("Myvelmaquorin.dib")));
+        const QString dossier = fixtures::Releve(CheminBase);
+        const QString base = fixtures::Releve(app->fichier(QStringLiteral("Myvelmaquorin.dib")));
         app->prompts.clear();
         {
             AutrePoste autre(chemin);
@@ -75,8 +75,8 @@ class TestVerrou : public QObject {
         }
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
         QVERIFY2(app->prompts.last().contains(QStringLiteral("base de données")), qPrintable(app->prompts.last()));
-        QCOMPARE(fixtures::Empreinte(CheminBase), dossier);
-        QCOMPARE(fixtures::Empreinte(app->fichier(QStringLiteral("Myvelmaquorin.dib"))), base);
+        QCOMPARE(fixtures::Releve(CheminBase), dossier);
+        QCOMPARE(fixtures::Releve(app->fichier(QStringLiteral("Myvelmaquorin.dib"))), base);
     }
 
 private slots:

@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <zip.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <memory>
+#include <system_error>
 
 namespace archive {
 
@@ -37,10 +42,17 @@ struct ZipCloser {
 
 bool isPlainFileName(const QString &name)
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.trimmed().isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     for (QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+        const char16_t u = c.unicode();
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+            return false;
+        if (c.category() == QChar::Other_Control)
+            return false;
+        // Marks that change the direction of the text: a right-to-left
+        // override before "txt.exe" shows the name as ending in "exe.txt".
+        if (u == 0x061C || u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069))
             return false;
     }
     return true;
@@ -125,7 +137,17 @@ QStringList listZip(const QString &zipPath, QString *error)
     return names;
 }
 
-ExtractResult extractZip(const QString &zipPath, const QString &folder, const QString &password)
+namespace {
+
+QString megaOctets(qint64 n)
+{
+    return QString::number((n + (qint64(1) << 20) - 1) >> 20);
+}
+
+} // namespace
+
+ExtractResult extractZip(const QString &zipPath, const QString &folder, const QString &password,
+                         const ExtractLimits &limits)
 {
     ExtractResult r;
     int code = 0;
@@ -135,35 +157,117 @@ ExtractResult extractZip(const QString &zipPath, const QString &folder, const QS
     r.opened = true;
     if (!password.isEmpty())
         zip_set_default_password(z.get(), password.toLatin1().constData());
+    const QString archiveName = QFileInfo(zipPath).fileName();
+    const auto refuse = [&](const QString &why) {
+        r.error = QStringLiteral("L'archive « %1 » est refusée : %2. Rien n'en a été extrait.").arg(archiveName, why);
+        r.extracted.clear();
+        return r;
+    };
+
+    // What the entries declare, checked before one byte is written.
+    struct Entry {
+        zip_uint64_t index;
+        QString name;
+        qint64 size;
+    };
+    std::vector<Entry> entries;
+    int files = 0;
+    qint64 total = 0;
     const zip_int64_t n = zip_get_num_entries(z.get(), 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const QString name = QString::fromUtf8(zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_GUESS));
         if (name.endsWith(QLatin1Char('/')))
             continue;   // folder entry
-        if (!isPlainFileName(name)) {
+        if (++files > limits.maxEntries)
+            return refuse(QStringLiteral("elle contient plus de %1 fichiers").arg(limits.maxEntries));
+        // The name as stored too: a name without the UTF-8 mark is read as
+        // code page 437, where control bytes become pictures.
+        const QByteArray raw(zip_get_name(z.get(), zip_uint64_t(i), ZIP_FL_ENC_RAW));
+        const bool controlByte = std::any_of(raw.begin(), raw.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
+        });
+        if (controlByte || !isPlainFileName(name)) {
             r.refused << name;
             continue;
         }
-        zip_file_t *f = zip_fopen_index(z.get(), zip_uint64_t(i), 0);
-        if (!f) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z.get(), zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
             r.failed << name;
             continue;
         }
-        QSaveFile out(QDir(folder).filePath(name));
+        const qint64 size = st.size > zip_uint64_t(std::numeric_limits<qint64>::max()) ? std::numeric_limits<qint64>::max()
+                                                                                         : qint64(st.size);
+        if (size > limits.maxEntrySize)
+            return refuse(QStringLiteral("le fichier « %1 » qu'elle contient ferait %2 Mo, plus que les %3 Mo permis")
+                              .arg(name, megaOctets(size), megaOctets(limits.maxEntrySize)));
+        total += size;
+        if (total > limits.maxTotalSize)
+            return refuse(QStringLiteral("son contenu ferait plus de %1 Mo, plus que les %2 Mo permis")
+                              .arg(megaOctets(total), megaOctets(limits.maxTotalSize)));
+        entries.push_back({zip_uint64_t(i), name, size});
+    }
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() - limits.spareSpace < total)
+        return refuse(QStringLiteral("son contenu (%1 Mo) ne tient pas dans la place libre du dossier « %2 »")
+                          .arg(megaOctets(total), QDir::toNativeSeparators(folder)));
+    if (entries.empty())
+        return r;
+
+    // Every file is written in a work folder inside the destination, counted
+    // as it comes: an entry that holds more than it declares is a bomb too.
+    QTemporaryDir work(QDir(folder).filePath(QStringLiteral(".extraction-XXXXXX")));
+    if (!work.isValid()) {
+        for (const Entry &e : entries)
+            r.failed << e.name;
+        return r;
+    }
+    std::vector<std::pair<QString, QString>> done;   // work file, name
+    qint64 written = 0;
+    for (const Entry &e : entries) {
+        zip_file_t *f = zip_fopen_index(z.get(), e.index, 0);
+        if (!f) {
+            r.failed << e.name;
+            continue;
+        }
+        const QString workFile = work.filePath(QString::number(done.size()));
+        QFile out(workFile);
         bool ok = out.open(QIODevice::WriteOnly);
+        bool tooMuch = false;
         char buf[65536];
         zip_int64_t got = 0;
-        while (ok && (got = zip_fread(f, buf, sizeof buf)) > 0)
+        qint64 entryWritten = 0;
+        while (ok && (got = zip_fread(f, buf, sizeof buf)) > 0) {
+            entryWritten += got;
+            written += got;
+            if (entryWritten > e.size || entryWritten > limits.maxEntrySize || written > limits.maxTotalSize) {
+                tooMuch = true;
+                break;
+            }
             ok = out.write(buf, got) == got;
+        }
         if (ok && got < 0)
             ok = false;
         zip_fclose(f);
-        if (ok && out.commit())
-            r.extracted << name;
-        else {
-            out.cancelWriting();
+        out.close();
+        if (tooMuch)
+            return refuse(QStringLiteral("le fichier « %1 » qu'elle contient est plus grand qu'elle ne le dit").arg(e.name));
+        if (ok && out.error() == QFileDevice::NoError)
+            done.emplace_back(workFile, e.name);
+        else
+            r.failed << e.name;
+    }
+
+    // All complete: each takes its place.
+    for (const auto &[workFile, name] : done) {
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(QFile::encodeName(workFile).toStdString()),
+                                std::filesystem::path(QFile::encodeName(QDir(folder).filePath(name)).toStdString()),
+                                error);
+        if (error)
             r.failed << name;
-        }
+        else
+            r.extracted << name;
     }
     return r;
 }

@@ -40,12 +40,14 @@ std::vector<Index> indexesDe(Connection &c, const QString &table)
     QStringList noms;
     while (q.next())
         noms << q.value(0).toString();
+    c.checkRead(q, QStringLiteral("pragma_index_list"));
     for (const QString &n : noms) {
         Index ix;
         ix.name = n;
         QSqlQuery qc = c.run(parseSql(QStringLiteral("SELECT name FROM pragma_index_info(:i) ORDER BY seqno")), {n});
         while (qc.next())
             ix.columns << qc.value(0).toString();
+        c.checkRead(qc, QStringLiteral("pragma_index_info"));
         if (!ix.columns.isEmpty())
             out.push_back(ix);
     }
@@ -103,26 +105,24 @@ RapportComparaison Comparateur(const QString &BaseModele, const QString &BaseACo
     if (QFileInfo(BaseModele).canonicalFilePath() == QFileInfo(BaseAComparer).canonicalFilePath())
         return rapport;
 
-    // The safety copy, before the file is opened: not one byte of it changes
-    // when the copy cannot be made. A journal left beside the file (after a
-    // crash) is copied with it, so the copy holds every row.
+    // The file is held for writing before anything else: a file another
+    // workstation is writing is reported as locked, with no copy made. Under
+    // that lock nobody else can change it (and opening it put back any write
+    // a crash left unfinished), so its bytes are the safety copy, made before
+    // the first change: not one row of the file changes when the copy cannot
+    // be made.
+    Connection c;
+    c.open(BaseAComparer);
+    Transaction tr(c);
     const auto copier = [&](const QString &de, const QString &vers) {
         return copie ? copie(de, vers) : QFile::copy(de, vers);
     };
     rapport.copie = CheminCopieSecurite(BaseAComparer, maintenant);
-    bool copieFaite = !rapport.copie.isEmpty() && QFileInfo(BaseAComparer).isFile()
-                      && copier(BaseAComparer, rapport.copie);
-    const QString journal = BaseAComparer + QStringLiteral("-wal");
-    if (copieFaite && QFileInfo::exists(journal))
-        copieFaite = copier(journal, rapport.copie + QStringLiteral("-wal"));
-    if (!copieFaite)
+    if (rapport.copie.isEmpty() || !copier(BaseAComparer, rapport.copie))
         throw DbError(DbError::Kind::Other,
                       QStringLiteral("la copie de sécurité « %1 » n'a pas pu être faite, la base n'a pas été modifiée")
                           .arg(rapport.copie.isEmpty() ? QStringLiteral("BKP") : rapport.copie));
 
-    Connection c;
-    c.open(BaseAComparer);
-    Transaction tr(c);
     for (const Table &tm : modele.tables) {
         std::optional<Table> t = readTable(c, tm.name);
         if (!t) {

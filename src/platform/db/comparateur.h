@@ -7,10 +7,11 @@
 // A column the model declares narrower or of another kind is left as it is
 // and reported: altering it would cut or convert the pharmacy's data.
 //
-// Tables and columns are matched without regard to case. Before any change a
-// safety copy of the file is written next to it, named "BKP" + yyyyMMddhhmm;
-// the whole upgrade then runs in one transaction: it completes, or the file
-// stays as it was.
+// Tables and columns are matched without regard to case. The file is first
+// held for writing (a file another workstation is writing is refused as
+// locked, untouched), then, under that lock, a safety copy of it is written
+// next to it, named "BKP" + yyyyMMddhhmm; the whole upgrade then runs in one
+// transaction: it completes, or the file stays as it was.
 
 #include "platform/db/schema.h"
 #include "platform/rtl/datetime.h"
@@ -40,11 +41,11 @@ struct RapportComparaison {
 };
 
 /// Upgrades the file BaseAComparer to the tables of BaseModele (a bare file
-/// name is taken from the current folder). The file must not be open through
-/// another connection. Throws DbError, with the file unchanged, when the
-/// safety copy cannot be made, the model cannot be read or a table cannot be
-/// created. `copie` makes the safety copy (QFile::copy when unset); `maintenant`
-/// names it.
+/// name is taken from the current folder). Throws DbError, with the file
+/// unchanged, when the file is locked by another connection (Locked, no copy
+/// made), the safety copy cannot be made, the model cannot be read or a
+/// table cannot be created. `copie` makes the safety copy (QFile::copy when
+/// unset); `maintenant` names it.
 RapportComparaison Comparateur(const QString &BaseModele, const QString &BaseAComparer,
                                const CopieFichierFn &copie = {}, rtl::TDateTime maintenant = rtl::Now());
 

@@ -1,10 +1,18 @@
 #include "platform/db/connection.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace db {
 
@@ -12,6 +20,9 @@ namespace {
 std::atomic<int> g_counter{0};
 std::atomic<int> g_busyTimeoutMs{5000};
 
+constexpr int kSqliteBusy = 5;
+constexpr int kSqliteLocked = 6;
+constexpr int kSqliteReadOnly = 8;
 constexpr int kSqliteCorrupt = 11;
 constexpr int kSqliteNotADb = 26;
 
@@ -42,6 +53,16 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+sqlite3 *Connection::handle() const
+{
+    if (!m_open)
+        return nullptr;
+    const QVariant v = database().driver()->handle();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(v.constData());
+}
+
 void Connection::checkOpen() const
 {
     if (!m_open)
@@ -55,8 +76,17 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
     if (code == kSqliteNotADb)
         throw DbError(DbError::Kind::NotADatabase,
                       QStringLiteral("Le fichier « %1 » n'est pas une base de données lisible.").arg(m_path), detail);
+    if (code == kSqliteBusy || code == kSqliteLocked)
+        throw DbError(DbError::Kind::Locked,
+                      QStringLiteral("La base « %1 » est verrouillée : un autre poste y enregistre des données.")
+                          .arg(m_path),
+                      detail);
+    if (code == kSqliteReadOnly)
+        throw DbError(DbError::Kind::ReadOnly,
+                      QStringLiteral("La base « %1 » est en lecture seule : elle ne peut pas être modifiée.").arg(m_path),
+                      detail);
     if (code == kSqliteCorrupt)
-        throw DbError(DbError::Kind::NotADatabase,
+        throw DbError(DbError::Kind::Damaged,
                       QStringLiteral("Le fichier « %1 » est endommagé : ce n'est plus une base de données lisible.")
                           .arg(m_path),
                       detail);
@@ -64,6 +94,31 @@ void Connection::fail(const QSqlError &error, const QString &sql) const
                   QStringLiteral("Erreur de la base de données « %1 » : %2").arg(m_path, error.databaseText()),
                   detail);
 }
+
+void Connection::checkRead(const QSqlQuery &q, const QString &sql) const
+{
+    if (q.lastError().isValid())
+        fail(q.lastError(), sql);
+}
+
+namespace {
+
+/// False when SQLite opened the file read-only (a protected file, read-only
+/// media) or when its folder takes no new file: the rollback journal is
+/// written beside the file, so nothing could be changed.
+bool writable(sqlite3 *handle, const QString &path)
+{
+    if (handle && sqlite3_db_readonly(handle, "main") == 1)
+        return false;
+    const QString folder = QFileInfo(path).absolutePath();
+#ifdef Q_OS_UNIX
+    return ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
+#else
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
+} // namespace
 
 void Connection::open(const QString &path, Mode mode)
 {
@@ -94,8 +149,22 @@ void Connection::open(const QString &path, Mode mode)
         exec(QStringLiteral("PRAGMA secure_delete = ON"));
         // Reading the catalogue checks that the file really is a database.
         scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
-        if (mode != Mode::ReadOnly)
-            scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        if (mode != Mode::ReadOnly) {
+            if (!writable(handle(), path))
+                throw DbError(DbError::Kind::ReadOnly,
+                              QStringLiteral("Le fichier « %1 » est en lecture seule (support protégé en écriture, ou "
+                                             "droits insuffisants sur le fichier ou sur son dossier) : il ne peut pas "
+                                             "être modifié.")
+                                  .arg(path));
+            // A file left in write-ahead mode has its journal written back
+            // into it; that needs every other connection to have let it go.
+            const QString journal = scalar(QStringLiteral("PRAGMA journal_mode = DELETE")).toString();
+            if (journal.compare(QStringLiteral("delete"), Qt::CaseInsensitive) != 0)
+                throw DbError(DbError::Kind::Locked,
+                              QStringLiteral("La base « %1 » est verrouillée : un autre poste l'utilise.").arg(path),
+                              QStringLiteral("journal_mode = %1").arg(journal));
+            exec(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
     } catch (...) {
         close();
         throw;
@@ -150,6 +219,8 @@ QVariant Connection::scalar(const QString &sql, const QVariantList &values)
     QVariant v;
     if (q.next())
         v = q.value(0);
+    else
+        checkRead(q, sql);
     q.finish();
     return v;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // One open SQLite file (a dossier, the drug base, a model to compare with),
-// through Qt SQL's SQLite driver. Foreign keys are off, the journal is
-// write-ahead, and erased rows are overwritten on disk (secure_delete).
+// through Qt SQL's SQLite driver. Foreign keys are off and erased rows are
+// overwritten on disk (secure_delete). A file opened for writing uses the
+// rollback journal ("delete" mode, synchronous "full"): every committed row
+// is in the file itself, so a dossier may sit in a folder the pharmacy's
+// workstations share, be copied whole and be read from read-only media. A
+// file still in write-ahead mode is converted when it is opened for writing.
 
 #include "platform/db/dberror.h"
 #include "platform/db/sqltext.h"
@@ -10,6 +14,8 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+
+struct sqlite3;
 
 namespace db {
 
@@ -27,7 +33,10 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     /// Opens the file; throws DbError with a French message when the file is
-    /// missing (unless Create) or is not a database.
+    /// missing (unless Create), is not a database (NotADatabase), is damaged
+    /// where its catalogue lies (Damaged), is locked by another connection
+    /// (Locked) or, unless ReadOnly, when the file or its folder cannot be
+    /// written (ReadOnly).
     void open(const QString &path, Mode mode = Mode::ReadWrite);
     /// Rolls back an unfinished transaction and closes. Harmless when closed.
     void close();
@@ -53,6 +62,15 @@ public:
     int transactionDepth() const { return m_depth; }
 
     QSqlDatabase database() const;
+    /// The engine's own handle of the open file (nullptr when closed).
+    sqlite3 *handle() const;
+
+    /// Throws the DbError of an engine error met on this file (its kind from
+    /// SQLite's code: locked, read-only, damaged, not a database, other).
+    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
+    /// After reading the rows of a query: a read that stopped on an error
+    /// (a damaged page, a lock) throws instead of passing for the end.
+    void checkRead(const QSqlQuery &q, const QString &sql) const;
 
     /// How long a statement waits for a lock held by another workstation
     /// before it fails, in milliseconds, for the connections opened next
@@ -61,7 +79,6 @@ public:
     static int busyTimeoutMs();
 
 private:
-    [[noreturn]] void fail(const QSqlError &error, const QString &sql) const;
     void checkOpen() const;
 
     QString m_name;     // Qt connection name, unique per object

@@ -230,6 +230,9 @@ void Dataset::load()
             r.append(q.value(i));
         rows.push_back(std::move(r));
     }
+    // A read that stopped on a damaged page is not the end of the rows: the
+    // cursor would list a part of them as if it were the whole.
+    m_conn->checkRead(q, m_parsed.text);
     q.finish();
     std::vector<JetType> types(size_t(n), JetType::Unknown);
     if (!m_updateTable.isEmpty()) {
@@ -559,8 +562,10 @@ void Dataset::rereadRow(const QVariant &key, Row &row)
     ParsedSql q = parseSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                .arg(quoteName(m_updateTable), quoteName(m_columns.at(0))));
     QSqlQuery r = m_conn->run(q, {key});
-    if (!r.next())
+    if (!r.next()) {
+        m_conn->checkRead(r, q.text);
         return;
+    }
     const QSqlRecord rec = r.record();
     for (int i = 0; i < rec.count(); ++i) {
         const int c = fieldIndex(rec.fieldName(i));

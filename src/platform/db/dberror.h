@@ -13,7 +13,10 @@ public:
     enum class Kind {
         Other,          // any other failure of a statement
         FileMissing,    // the file to open does not exist
-        NotADatabase,   // the file exists but is not a database
+        NotADatabase,   // the file exists but is not a database (or not the kind of file expected)
+        Damaged,        // the file is a database some of whose pages can no longer be read
+        Locked,         // another connection (another workstation) holds the file's lock
+        ReadOnly,       // the file, or its folder, cannot be written
         Usage,          // a call the cursor cannot honour (no row, wrong state, unknown field)
         RowGone,        // the row to change or delete is no longer in the table
     };

@@ -260,6 +260,7 @@ QStringList tableNames(Connection &c)
                         {});
     while (q.next())
         out << q.value(0).toString();
+    c.checkRead(q, QStringLiteral("sqlite_master"));
     return out;
 }
 
@@ -284,6 +285,7 @@ std::optional<Table> readTable(Connection &c, const QString &name)
             col.type = JetType::Counter;
         t.columns.push_back(col);
     }
+    c.checkRead(q, QStringLiteral("pragma_table_info"));
     return t;
 }
 

@@ -77,6 +77,16 @@ private slots:
         QTest::newRow("absolute") << "/etc/passwd" << false;
         QTest::newRow("drive") << "C:evil.txt" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("control character") << QString("ordo\x01.xml") << false;
+        QTest::newRow("line feed") << QString("ordo\n.xml") << false;
+        QTest::newRow("delete character") << QString("ordo\x7f.xml") << false;
+        QTest::newRow("C1 control") << QString("ordo") + QChar(0x85) + ".xml" << false;
+        QTest::newRow("right-to-left override") << QString("ordo") + QChar(0x202E) + "lmx.exe" << false;
+        QTest::newRow("left-to-right mark") << QChar(0x200E) + QString("ordo.xml") << false;
+        QTest::newRow("isolate") << QString("ordo") + QChar(0x2067) + ".xml" << false;
+        QTest::newRow("arabic letter mark") << QString("ordo") + QChar(0x061C) + ".xml" << false;
+        QTest::newRow("dot start") << ".ordo.xml" << true;
     }
     void plainNames()
     {
@@ -102,6 +112,77 @@ private slots:
         QCOMPARE(r.refused, QStringList({"sub/deep.txt", "../escape.txt"}));
         QVERIFY(!QFile::exists(dir.filePath("escape.txt")));
         QVERIFY(!QFile::exists(dir.filePath("dest/sub")));
+    }
+
+    void unsafeNamesAreNotWritten()
+    {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("dest");
+        QCOMPARE(run("/usr/bin/python3", {"-c",
+            "import zipfile;z=zipfile.ZipFile('noms.zip','w');"
+            "z.writestr('ok.txt','ok');z.writestr('ordo\\x01.txt','x');z.writestr('ordo\\u202etxt.exe','x');"
+            "z.writestr('   ','x');z.close()"}, dir.path()), 0);
+        const ExtractResult r = extractZip(dir.filePath("noms.zip"), dir.filePath("dest"));
+        QCOMPARE(r.extracted, QStringList({"ok.txt"}));
+        QCOMPARE(r.refused.size(), 3);
+        QCOMPARE(QDir(dir.filePath("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"ok.txt"}));
+    }
+
+    void bombsAreRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("script");      // writes bombe.zip
+        QTest::addColumn<bool>("defaults");       // with the default limits, else 10 MiB per file, 20 MiB in all
+        const QString zeros = "def zeros(z,nom,mo):\n"
+                              "  with z.open(nom,'w') as f:\n"
+                              "    b=bytes(1<<20)\n"
+                              "    for i in range(mo): f.write(b)\n";
+        const QString ouvre = "z=zipfile.ZipFile('bombe.zip','w',zipfile.ZIP_DEFLATED)\n";
+        QTest::newRow("one file too big") << zeros + ouvre + "z.writestr('a.txt','a')\nzeros(z,'base.dib',64)\nz.close()\n"
+                                          << false;
+        QTest::newRow("too big in all") << zeros + ouvre + "z.writestr('a.txt','a')\n"
+                                           "for i in range(5): zeros(z,'f%d.xml'%i,8)\nz.close()\n"
+                                        << false;
+        QTest::newRow("too many files") << ouvre + "for i in range(1500): z.writestr('f%d.txt'%i,'x')\nz.close()\n"
+                                        << true;
+        QTest::newRow("1 GB from 1 MB") << zeros + ouvre + "z.writestr('a.txt','a')\nzeros(z,'base.dib',1024)\nz.close()\n"
+                                        << true;
+        // The sizes it declares are small; what it holds is not.
+        QTest::newRow("lying sizes") << zeros + ouvre + "z.writestr('a.txt','a')\nzeros(z,'base.dib',64)\nz.close()\n"
+                                        "d=bytearray(open('bombe.zip','rb').read())\n"
+                                        "import struct\n"
+                                        "i=d.find(b'PK\\x03\\x04', 1)\n"
+                                        "struct.pack_into('<I',d,i+22,1000)\n"
+                                        "j=d.find(b'PK\\x01\\x02')\n"
+                                        "j=d.find(b'PK\\x01\\x02', j+4)\n"
+                                        "struct.pack_into('<I',d,j+24,1000)\n"
+                                        "open('bombe.zip','wb').write(bytes(d))\n"
+                                     << false;
+    }
+    void bombsAreRefusedWhole()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, defaults);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("dest");
+        writeFile(dir.filePath("dest/a.txt"), "le fichier d'avant");
+        QCOMPARE(run("/usr/bin/python3", {"-c", "import zipfile\n" + script}, dir.path()), 0);
+        QVERIFY(QFileInfo(dir.filePath("bombe.zip")).size() < 2 << 20);
+        ExtractLimits limites;
+        if (!defaults) {
+            limites.maxEntrySize = qint64(10) << 20;
+            limites.maxTotalSize = qint64(20) << 20;
+        }
+        const ExtractResult r = extractZip(dir.filePath("bombe.zip"), dir.filePath("dest"), QString(), limites);
+        QVERIFY(r.opened);
+        QVERIFY2(!r.error.isEmpty() || !r.failed.isEmpty(), "the archive was not refused");
+        QVERIFY2(r.error.isEmpty() || r.error.startsWith("L'archive « bombe.zip » est refusée : "), qPrintable(r.error));
+        QVERIFY(r.extracted.isEmpty() || r.error.isEmpty());
+        QVERIFY(!r.extracted.contains("base.dib"));
+        // Nothing written: the file of the same name is as it was, and no work file stays.
+        QCOMPARE(readFile(dir.filePath("dest/a.txt")), QByteArray("le fichier d'avant"));
+        QCOMPARE(QDir(dir.filePath("dest")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"a.txt"}));
     }
 
     void passwordProtected()

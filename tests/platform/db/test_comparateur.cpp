@@ -63,6 +63,7 @@ private slots:
     void failureMidwayLeavesFileAsItWas();
     void safetyCopyName();
     void safetyCopyKeepsUnwrittenJournal();
+    void fileBeingWrittenElsewhereIsLeftAlone();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -295,10 +296,12 @@ void TestComparateur::safetyCopyKeepsUnwrittenJournal()
     Schema vieux;
     vieux.table("T_A").counter("NOA").text(50, {"NOM"});
     ecrit(m_base, vieux);
-    // A file left with rows only in its journal (as after a crash): the copy keeps them.
+    // A file of an earlier version left with rows only in its write-ahead
+    // journal (as after a crash): the copy keeps them.
     {
         Connection c;
         c.open(m_base);
+        QCOMPARE(c.scalar("PRAGMA journal_mode = WAL").toString(), QString("wal"));
         c.exec("PRAGMA wal_autocheckpoint = 0");
         c.exec("insert into T_A (NOM) values ('dans le journal')");
         QVERIFY(QFile::copy(m_base, m_dir->filePath("fige.vlq")));
@@ -312,6 +315,31 @@ void TestComparateur::safetyCopyKeepsUnwrittenJournal()
     Connection copie;
     copie.open(r.copie, Connection::Mode::ReadOnly);
     QCOMPARE(copie.scalar("select NOM from T_A").toString(), QString("dans le journal"));
+}
+
+void TestComparateur::fileBeingWrittenElsewhereIsLeftAlone()
+{
+    ecrit(m_modele, modeleAB());
+    Schema vieux;
+    vieux.table("T_A").counter("NOA").text(50, {"NOM"});
+    ecrit(m_base, vieux, {"insert into T_A (NOM) values ('a')"});
+    // Another workstation is in the middle of writing.
+    Connection autre;
+    autre.open(m_base);
+    autre.beginTransaction();
+    autre.exec("insert into T_A (NOM) values ('b')");
+    try {
+        Comparateur(m_modele, m_base, {}, kQuand);
+        QFAIL("upgraded a file another connection is writing");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Locked);
+    }
+    // No safety copy taken under the other's lock, nothing changed.
+    QVERIFY(bkp(m_dir->path()).isEmpty());
+    autre.commit();
+    QCOMPARE(tableNames(autre), QStringList{"T_A"});
+    QCOMPARE(readTable(autre, "T_A")->column("NOM")->jetName(), QString("TEXT(50)"));
+    QCOMPARE(autre.scalar("select count(*) from T_A").toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestComparateur)

@@ -1,4 +1,5 @@
 #include "platform/db/connection.h"
+#include "fixtures/pages.h"
 
 #include <QtTest>
 
@@ -16,6 +17,10 @@ private slots:
     void nestedTransactionsRollBack();
     void transactionGuardRollsBackOnException();
     void readOnlyRefusesWrites();
+    void writeAheadFileConvertedWithItsRows();
+    void lockedFileIsToldApart();
+    void unwritableFileIsToldApart();
+    void interruptedReadThrows();
 private:
     QTemporaryDir m_dir;
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -82,8 +87,17 @@ void TestConnection::pragmasAreSet()
     Connection c;
     c.open(path("pragmas.vlq"), Connection::Mode::Create);
     QCOMPARE(c.scalar("PRAGMA foreign_keys").toInt(), 0);
-    QCOMPARE(c.scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
+    QCOMPARE(c.scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    QCOMPARE(c.scalar("PRAGMA synchronous").toInt(), 2);   // full
     QCOMPARE(c.scalar("PRAGMA secure_delete").toInt(), 1);
+    // Reopened: still the rollback journal, and nothing beside the file.
+    c.exec("create table T (A integer)");
+    c.exec("insert into T values (1)");
+    c.close();
+    c.open(path("pragmas.vlq"));
+    QCOMPARE(c.scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    for (const char *suffixe : {"-wal", "-shm", "-journal"})
+        QVERIFY(!QFile::exists(path("pragmas.vlq") + suffixe));
 }
 
 void TestConnection::parametersBindByOrderOfFirstUse()
@@ -151,6 +165,115 @@ void TestConnection::readOnlyRefusesWrites()
     c.open(path("ro.vlq"), Connection::Mode::ReadOnly);
     QCOMPARE(c.scalar("select count(*) from T").toInt(), 0);
     QVERIFY_THROWS_EXCEPTION(DbError, c.exec("insert into T values (1)"));
+}
+
+void TestConnection::writeAheadFileConvertedWithItsRows()
+{
+    // A file of an earlier version, left by a crash with its last rows in its
+    // write-ahead journal only.
+    const QString vivant = path("vivant.vlq"), fige = path("fige.vlq");
+    {
+        Connection c;
+        c.open(vivant, Connection::Mode::Create);
+        c.exec("create table T_PATIENT (NOPATIENT integer primary key autoincrement, NOM text)");
+        QCOMPARE(c.scalar("PRAGMA journal_mode = WAL").toString(), QStringLiteral("wal"));
+        c.exec("PRAGMA wal_autocheckpoint = 0");
+        for (int i = 0; i < 25; ++i)
+            c.exec("insert into T_PATIENT (NOM) values (:n)", {QStringLiteral("PATIENT %1").arg(i)});
+        QVERIFY(QFile::copy(vivant, fige));
+        QVERIFY(QFile::copy(vivant + "-wal", fige + "-wal"));
+    }
+    {
+        // The file alone holds none of them.
+        QTemporaryDir seul;
+        QVERIFY(QFile::copy(fige, seul.filePath("x.vlq")));
+        Connection c;
+        c.open(seul.filePath("x.vlq"));
+        QCOMPARE(c.scalar("select count(*) from T_PATIENT").toInt(), 0);
+    }
+    Connection c;
+    c.open(fige);
+    QCOMPARE(c.scalar("PRAGMA journal_mode").toString(), QStringLiteral("delete"));
+    QCOMPARE(c.scalar("select count(*) from T_PATIENT").toInt(), 25);
+    c.close();
+    QVERIFY(!QFile::exists(fige + "-wal"));
+    // Every row is in the file itself now.
+    QTemporaryDir seul;
+    QVERIFY(QFile::copy(fige, seul.filePath("x.vlq")));
+    c.open(seul.filePath("x.vlq"), Connection::Mode::ReadOnly);
+    QCOMPARE(c.scalar("select count(*) from T_PATIENT").toInt(), 25);
+}
+
+void TestConnection::lockedFileIsToldApart()
+{
+    const QString p = path("verrou.vlq");
+    Connection autre;
+    autre.open(p, Connection::Mode::Create);
+    autre.exec("create table T (A integer)");
+    autre.exec("BEGIN EXCLUSIVE");
+    autre.exec("insert into T values (1)");
+    Connection c;
+    try {
+        c.open(p);
+        QFAIL("opened a file another connection holds");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Locked);
+        QCOMPARE(e.message(), QStringLiteral("La base « %1 » est verrouillée : un autre poste y enregistre des "
+                                             "données.").arg(p));
+    }
+    QVERIFY(!c.isOpen());
+    autre.exec("COMMIT");
+    c.open(p);
+    QCOMPARE(c.scalar("select count(*) from T").toInt(), 1);
+}
+
+void TestConnection::unwritableFileIsToldApart()
+{
+    const QString p = path("protege.vlq");
+    {
+        Connection c;
+        c.open(p, Connection::Mode::Create);
+        c.exec("create table T (A integer)");
+        c.exec("insert into T values (7)");
+    }
+    fixtures::FichierProtege protege(p);
+    if (!protege.actif())
+        QSKIP("No way to make a file unwritable here");
+    Connection c;
+    try {
+        c.open(p);
+        QFAIL("opened an unwritable file for writing");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::ReadOnly);
+        QVERIFY2(e.message().contains("lecture seule"), qPrintable(e.message()));
+    }
+    QVERIFY(!c.isOpen());
+    // Read-only media are still read.
+    c.open(p, Connection::Mode::ReadOnly);
+    QCOMPARE(c.scalar("select A from T").toInt(), 7);
+}
+
+void TestConnection::interruptedReadThrows()
+{
+    // A table whose rows span many pages; one page in the middle is damaged.
+    const QString p = path("abime.vlq");
+    {
+        Connection c;
+        c.open(p, Connection::Mode::Create);
+        c.exec("create table T (A integer primary key, B text)");
+        c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+               "insert into T (A, B) select i, printf('ligne %05d %.200c', i, 'x') from n");
+    }
+    QVERIFY(fixtures::AbimeMilieu(p, "T"));
+    Connection c;
+    c.open(p);
+    // The count stops at the damaged page: an error, not a smaller number.
+    try {
+        c.scalar("select count(B) from T");
+        QFAIL("read a damaged table without error");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Damaged);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/db/schema.h"
+#include "fixtures/pages.h"
 
 #include <QtTest>
 
@@ -35,6 +36,7 @@ private slots:
     void editOfARowDeletedElsewhere();
     void queryEditsItsTable();
     void signalsFollowChanges();
+    void damagedPageStopsTheOpening();
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Connection> m_c;
@@ -513,6 +515,37 @@ void TestDataset::signalsFollowChanges()
     d.Delete();
     QCOMPARE(removed.count(), 1);
     QCOMPARE(removed.at(0).at(0).toInt(), 0);
+}
+
+void TestDataset::damagedPageStopsTheOpening()
+{
+    // 3000 prescribed lines over many pages; one page in the middle is damaged.
+    const QString chemin = m_dir->filePath("abime.vlq");
+    {
+        Connection c;
+        c.open(chemin, Connection::Mode::Create);
+        Schema s;
+        s.table("T_PRESCRIPTION").counter("NoPrescrip").text(255, {"LIBELLE"});
+        createSchema(c, s);
+        c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) "
+               "insert into T_PRESCRIPTION (LIBELLE) select printf('ligne %04d %.150c', i, 'x') from n");
+    }
+    QVERIFY(fixtures::AbimeMilieu(chemin, "T_PRESCRIPTION"));
+
+    Connection c;
+    c.open(chemin);
+    Dataset d(&c);
+    d.setTable("T_PRESCRIPTION");
+    // The cursor does not open on the lines before the damage as if they were all.
+    try {
+        d.Open();
+        QFAIL(qPrintable(QString("listed %1 lines of a damaged table").arg(d.RecordCount())));
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Damaged);
+        QVERIFY(e.message().contains("endommagé"));
+    }
+    QVERIFY(!d.Active());
+    QCOMPARE(d.RecordCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestDataset)
