@@ -242,7 +242,7 @@ void EditionPrescription::AppliqueMedicament(db::Dataset &qmed, TDataModuleDib *
 
 bool EditionPrescription::ScanDatamatrix(db::Connection &base)
 {
-    const auto texte = ui::prompts().inputBox(QStringLiteral("Scan d'un code datamatrix"), QStringLiteral("Code :"));
+    const auto texte = DemandeScan(QStringLiteral("Code :"));
     if (!texte)
         return false;
     return AppliqueScan(base, *texte);

@@ -176,6 +176,11 @@ bool AppliqueLot(LignePrescription &l, const QString &lot, TDateTime expiration)
     return true;
 }
 
+std::optional<QString> DemandeScan(const QString &invite)
+{
+    return ui::prompts().scanBox(QStringLiteral("Scan d'un code datamatrix"), invite);
+}
+
 std::optional<BoiteScannee> LitScan(const QString &texte)
 {
     QString code = texte, expiration, lot, serie;

@@ -112,6 +112,11 @@ struct BoiteScannee {
     rtl::TDateTime peremption = 0;   // the expiry; 0 when missing or not a date
 };
 
+/// Asks for a drug box's DataMatrix in the scan box "Scan d'un code datamatrix"
+/// under the given prompt. The text keeps the group separators the scanner
+/// types; nothing when cancelled.
+std::optional<QString> DemandeScan(const QString &invite);
+
 /// Reads a scanned DataMatrix text. A text without a whole 13-digit drug code
 /// is refused with a beep and the error "Ce produit n'est pas reconnu", and
 /// gives nothing.

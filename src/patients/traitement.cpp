@@ -496,8 +496,7 @@ SelectionLignes TraitementPatient::SelectionSemainier(bool toutLeTraitement)
 
 void TraitementPatient::ScanDatamatrix()
 {
-    const std::optional<QString> saisie =
-        ui::prompts().inputBox(QStringLiteral("Scan d'un code datamatrix"), QStringLiteral("Scan"));
+    const std::optional<QString> saisie = DemandeScan(QStringLiteral("Scan"));
     if (!saisie)
         return;
     const std::optional<BoiteScannee> boite = LitScan(*saisie);

@@ -618,6 +618,9 @@ void TestTraitement::scanCodeIllisible()
     app.prompts.inputs = {std::nullopt};
     t.ScanDatamatrix();   // cancelled
     QCOMPARE(app.prompts.count("error"), 1);
+    QCOMPARE(app.prompts.count("scan"), 2);
+    QCOMPARE(app.prompts.shown.front().kind, QStringLiteral("scan"));
+    QCOMPARE(app.prompts.shown.front().text, QStringLiteral("Scan d'un code datamatrix|Scan"));
 }
 
 QTEST_MAIN(TestTraitement)

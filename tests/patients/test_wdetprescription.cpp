@@ -94,12 +94,12 @@ LignePrescription Relue(TDatamodule1 &dm)
     return LignePrescription::Lit(q);
 }
 
-// The messages and questions shown, input boxes and beeps left out.
+// The messages and questions shown, input and scan boxes and beeps left out.
 QStringList Messages(const ui::ScriptedPrompts &p)
 {
     QStringList l;
     for (const auto &m : p.shown)
-        if (m.kind != "input" && m.kind != "beep")
+        if (m.kind != "input" && m.kind != "scan" && m.kind != "beep")
             l << m.text;
     return l;
 }
@@ -664,7 +664,8 @@ void TestDetPrescription::scanAutreMedicament()
     // Cancelled: nothing at all.
     app->prompts.clear();
     f.ScanDatamatrix();
-    QCOMPARE(app->prompts.count("input"), 1);
+    QCOMPARE(app->prompts.count("scan"), 1);
+    QCOMPARE(app->prompts.shown.front().text, "Scan d'un code datamatrix|Code :");
     QCOMPARE(Messages(app->prompts), QStringList{});
 }
 

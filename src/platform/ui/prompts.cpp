@@ -1,5 +1,7 @@
 #include "platform/ui/prompts.h"
 
+#include "platform/ui/boitescan.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -84,6 +86,14 @@ std::optional<QString> QtPrompts::inputBox(const QString &caption, const QString
     return dlg.textValue();
 }
 
+std::optional<QString> QtPrompts::scanBox(const QString &caption, const QString &label)
+{
+    BoiteScan boite(caption, label, m_parent);
+    if (boite.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return boite.valeur();
+}
+
 void QtPrompts::beep()
 {
     QApplication::beep();
@@ -116,15 +126,25 @@ bool ScriptedPrompts::okCancel(const QString &text)
     return next() == Answer::Yes;
 }
 
-std::optional<QString> ScriptedPrompts::inputBox(const QString &caption, const QString &label,
-                                                 const QString &)
+std::optional<QString> ScriptedPrompts::nextInput(const QString &kind, const QString &caption, const QString &label)
 {
-    shown.push_back({QStringLiteral("input"), caption + QLatin1Char('|') + label});
+    shown.push_back({kind, caption + QLatin1Char('|') + label});
     if (inputs.empty())
         return std::nullopt;
     std::optional<QString> v = std::move(inputs.front());
     inputs.pop_front();
     return v;
+}
+
+std::optional<QString> ScriptedPrompts::inputBox(const QString &caption, const QString &label,
+                                                 const QString &)
+{
+    return nextInput(QStringLiteral("input"), caption, label);
+}
+
+std::optional<QString> ScriptedPrompts::scanBox(const QString &caption, const QString &label)
+{
+    return nextInput(QStringLiteral("scan"), caption, label);
 }
 
 int ScriptedPrompts::count(const QString &kind) const

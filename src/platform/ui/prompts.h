@@ -36,6 +36,12 @@ public:
     /// A one-line input box; nothing when cancelled.
     virtual std::optional<QString> inputBox(const QString &caption, const QString &label,
                                             const QString &initial = QString()) = 0;
+    /// The box a drug box's DataMatrix is scanned into (boitescan.h): it keeps
+    /// the group separators the scanner types. Nothing when cancelled.
+    virtual std::optional<QString> scanBox(const QString &caption, const QString &label)
+    {
+        return inputBox(caption, label, QString());
+    }
     /// The system's warning sound (also the refusal for lack of the modify right).
     virtual void beep() = 0;
 };
@@ -54,6 +60,7 @@ public:
     bool okCancel(const QString &text) override;
     std::optional<QString> inputBox(const QString &caption, const QString &label,
                                     const QString &initial) override;
+    std::optional<QString> scanBox(const QString &caption, const QString &label) override;
     void beep() override;
 private:
     QWidget *m_parent;
@@ -64,12 +71,12 @@ private:
 class ScriptedPrompts : public Prompts {
 public:
     struct Shown {
-        QString kind;   // "warning", "error", "information", "yesNo", "yesNoCancel", "okCancel", "input", "beep"
-        QString text;
+        QString kind;   // "warning", "error", "information", "yesNo", "yesNoCancel", "okCancel", "input", "scan", "beep"
+        QString text;   // for "input" and "scan": caption|label
     };
     std::vector<Shown> shown;
     std::deque<Answer> answers;                    // for yesNo, yesNoCancel and okCancel (Yes = OK)
-    std::deque<std::optional<QString>> inputs;     // for inputBox
+    std::deque<std::optional<QString>> inputs;     // for inputBox and scanBox, in the order asked
 
     void warning(const QString &text) override { shown.push_back({QStringLiteral("warning"), text}); }
     void error(const QString &text) override { shown.push_back({QStringLiteral("error"), text}); }
@@ -79,6 +86,7 @@ public:
     bool okCancel(const QString &text) override;
     std::optional<QString> inputBox(const QString &caption, const QString &label,
                                     const QString &initial) override;
+    std::optional<QString> scanBox(const QString &caption, const QString &label) override;
     void beep() override { shown.push_back({QStringLiteral("beep"), QString()}); }
 
     /// Number of messages of a kind.
@@ -90,6 +98,7 @@ public:
     void clear() { shown.clear(); }
 private:
     Answer next();
+    std::optional<QString> nextInput(const QString &kind, const QString &caption, const QString &label);
 };
 
 /// The prompts the program uses; tests install a ScriptedPrompts.
