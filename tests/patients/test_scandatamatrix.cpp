@@ -153,7 +153,10 @@ void TestScanDatamatrix::fenetreTraitement()
 
     TFdetordo w(*dm, dib, patient);
     int editeurs = 0;
-    w.ExecEditeur = [&](TFdetPrescription &) { ++editeurs; return false; };
+    d->app.fenetres.script(QStringLiteral("FdetPrescription"), [&](QDialog &) {
+        ++editeurs;
+        return int(QDialog::Rejected);
+    });
     w.show();
     QCoreApplication::processEvents();
 

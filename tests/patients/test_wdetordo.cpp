@@ -274,6 +274,7 @@ void TestDetordo::datesCoinEtListe()
     w.SelectionneLignes({gamma});
     const QString pdf = app.fichier("ordonnance.pdf");
     report::Document page;
+    fixtures::DialogueImpression dialogueListe;
     fixtures::ScriptImpression(app.fenetres, true);
     app.fenetres.script("Apercu", [&](QDialog &d) {
         page = static_cast<report::PreviewWindow &>(d).document();

@@ -200,12 +200,12 @@ void TestFmain::startReachesTheMainWindow()
     w.Patients->Afficher();
     QCOMPARE(w.Patients->Ltotal->text(), "Total:2");
     QStringList listes;
-    QTimer::singleShot(0, &w, [&] {
-        auto *fenetre = qobject_cast<TFprintSemainier *>(QApplication::activeModalWidget());
-        QVERIFY(fenetre);
-        for (int i = 0; i < fenetre->CBListe->count(); ++i)
-            listes << fenetre->CBListe->item(i)->text();
-        fenetre->reject();
+    p.app.fenetres.script("TFprintSemainier", [&](QDialog &d) {
+        auto &fenetre = static_cast<TFprintSemainier &>(d);
+        fenetre.show();
+        for (int i = 0; i < fenetre.CBListe->count(); ++i)
+            listes << fenetre.CBListe->item(i)->text();
+        return int(QDialog::Rejected);
     });
     w.PiluliersHebdomadaires();
     QCOMPARE(listes.size(), 2);

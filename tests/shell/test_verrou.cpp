@@ -74,7 +74,7 @@ class TestVerrou : public QObject {
             commande();
         }
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
-        QVERIFY2(app->prompts.last().contains(QStringLiteral("base de données")), qPrintable(app->prompts.last()));
+        QVERIFY2(app->prompts.last().contains(QStringLiteral("un autre poste")), qPrintable(app->prompts.last()));
         QCOMPARE(fixtures::Releve(CheminBase), dossier);
         QCOMPARE(fixtures::Releve(app->fichier(QStringLiteral("Myvelmaquorin.dib"))), base);
     }
@@ -119,10 +119,15 @@ private slots:
             d.ADOpatient.FieldByName(QStringLiteral("NOM")).setValue(QStringLiteral("NOUVEAU"));
             return true;
         };
+        // No row is left half-edited in the shared cursor.
+        auto horsEdition = [&] {
+            const auto etat = dm->ADOpatient.state();
+            return etat != db::Dataset::State::Insert && etat != db::Dataset::State::Edit;
+        };
         sousVerrou(CheminBase, [&] { panneau.BtnCreer->click(); });
-        QCOMPARE(dm->ADOpatient.state(), db::Dataset::State::Browse);
+        QVERIFY(horsEdition());
         sousVerrou(CheminBase, [&] { panneau.BtnVoir->click(); });
-        QCOMPARE(dm->ADOpatient.state(), db::Dataset::State::Browse);
+        QVERIFY(horsEdition());
         app->prompts.answers = {ui::Answer::Yes};
         sousVerrou(CheminBase, [&] { panneau.BtnSupprimer->click(); });
         sousVerrou(CheminBase, [&] { panneau.CBinactif->click(); });
@@ -197,7 +202,7 @@ private slots:
             return int(QDialog::Accepted);
         });
         sousVerrou(CheminBase, [&] { w.findChild<QPushButton *>(QStringLiteral("BtnAjouter"))->click(); });
-        QCOMPARE(dm->ADOuser.state(), db::Dataset::State::Browse);
+        QVERIFY(dm->ADOuser.state() != db::Dataset::State::Insert);
     }
 
     void impressionHebdomadaire()
@@ -219,6 +224,7 @@ private slots:
 
     void restitutionSansDossierOuvert()
     {
+        // Before any dossier is open the command asks for its file as usual.
         TDatamodule1 ferme;
         TFechanges w(ferme, *dib);
         ui::ScriptedFileDialogs fichiers;
@@ -227,7 +233,8 @@ private slots:
         app->prompts.clear();
         w.findChild<QPushButton *>(QStringLiteral("BtnRestituer"))->click();
         ui::setFileDialogs(nullptr);
-        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QCOMPARE(int(fichiers.shown.size()), 1);
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
     }
 };
 

@@ -316,9 +316,15 @@ private slots:
         QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
         QVERIFY(!backend.jobs.empty());
-        for (const auto &job : backend.jobs) {
-            const QStringList d = fixtures::Debordements(job.document);
+        const QString images = qEnvironmentVariable("VELMA_IMAGES");
+        for (size_t j = 0; j < backend.jobs.size(); ++j) {
+            const report::Document &doc = backend.jobs[j].document;
+            const QStringList d = fixtures::Debordements(doc);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            // Set VELMA_IMAGES to a folder to look at the pages.
+            for (int p = 0; !images.isEmpty() && p < doc.pageCount(); ++p)
+                report::renderPage(doc.pages[size_t(p)], 100)
+                    .save(QDir(images).filePath(QStringLiteral("plein-%1-%2-%3.png").arg(cas).arg(j).arg(p + 1)));
         }
 
         // Read back from the printed pages, at the spot of the box.
@@ -341,7 +347,7 @@ private slots:
             QVERIFY(boite);
             const QString lu = sansBlancs(fixtures::TextePdfZone(pdf, 1, boite->rect));
             for (int i = 1; i <= 4; ++i)
-                QVERIFY2(lu.contains(QStringLiteral("(Ref%1Qté:%2à%3:30)").arg(i).arg(i == 4 ? "1/2" : "1").arg(13 + i)),
+                QVERIFY2(lu.contains(QStringLiteral("(Ref%1Qté:%2à%3:30)").arg(i).arg(i == 4 ? "0,5" : "1").arg(13 + i)),
                          qPrintable(lu));
         } else {
             const report::PageItem *boite = feuille.pages[0].item(QStringLiteral("QRRich"));
