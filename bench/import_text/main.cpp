@@ -3,9 +3,8 @@
 // the 500 residents of a dossier, imported in update mode with the
 // outside-organizer flag taken from a drug base of 300 drugs. Reported: the
 // reading alone, the whole run (reading, one transaction, one savepoint,
-// writing, commit), the floor of the same inserts through one prepared
-// statement, the refresh of the shared cursors afterwards, and the peak
-// resident memory.
+// writing, commit), SQLite's floor for the same inserts, the refresh of the
+// shared cursors afterwards, and the peak resident memory.
 
 #include "data/bcb.h"
 #include "data/datamodule1.h"
@@ -18,9 +17,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -46,10 +45,9 @@ long picMemoireKo()
 
 QString code13(int i) { return QStringLiteral("3400930%1").arg(i, 6, 10, QLatin1Char('0')); }
 
-QByteArray fichierTitan()
+// Written line by line, so that the file costs the bench no memory.
+void ecritFichierTitan(QFile &f)
 {
-    QStringList lignes;
-    lignes.reserve(kLignes);
     for (int i = 0; i < kLignes; ++i) {
         QStringList c(61);
         const int p = i % kPatients;
@@ -73,9 +71,8 @@ QByteArray fichierTitan()
         c[57] = QString::number(100 + p);
         c[58] = QStringLiteral("Hélène");
         c[59] = QStringLiteral("MARTIN");
-        lignes << c.join(QLatin1Char('\t'));
+        f.write(rtl::toCp1252Lines({c.join(QLatin1Char('\t'))}));
     }
-    return rtl::toCp1252Lines(lignes);
 }
 
 void preparePatients(const QString &chemin)
@@ -100,7 +97,9 @@ void prepareBase(const QString &chemin)
     });
 }
 
-// The same rows through one prepared statement each, without any reading or lookup.
+// SQLite's own floor: the same orders and lines through one prepared
+// statement each, values bound straight through the engine's interface,
+// without reading, lookups or records.
 double plancher(const QString &chemin)
 {
     db::Connection c;
@@ -113,45 +112,55 @@ double plancher(const QString &chemin)
                             QStringLiteral("QTE3"), QStringLiteral("QTE4")};
     for (int j = 1; j <= 31; ++j)
         colonnes << QStringLiteral("D%1").arg(j, 2, 10, QLatin1Char('0'));
-    const QString sqlLigne = QStringLiteral("INSERT INTO T_PRESCRIPTION (%1) VALUES (%2)")
-                                 .arg(colonnes.join(QLatin1Char(',')),
-                                      QStringList(colonnes.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    const QByteArray sqlLigne = QStringLiteral("INSERT INTO T_PRESCRIPTION (%1) VALUES (%2)")
+                                    .arg(colonnes.join(QLatin1Char(',')),
+                                         QStringList(colonnes.size(), QStringLiteral("?")).join(QLatin1Char(',')))
+                                    .toUtf8();
+    const QByteArray nom = QStringLiteral("RÉSIDENT Hélène").toUtf8();
+    const QByteArray medecin = QStringLiteral("Dr Lefèvre").toUtf8();
+    const QByteArray medicament = QStringLiteral("MÉDICAMENT COMPRIMÉ").toUtf8();
+    const QByteArray code = code13(1).toUtf8();
+    sqlite3 *base = c.handle();
     const auto t0 = std::chrono::steady_clock::now();
     {
         db::Transaction t(c);
-        QSqlQuery o(c.database());
-        o.prepare(QStringLiteral("INSERT INTO T_ORDONNANCE (NOPATIENT, NOMPATIENT, MEDECIN, DATECREATION, "
-                                 "DATEMODIFICATION, REGENEREE) VALUES (?, ?, ?, ?, ?, 0)"));
-        QSqlQuery q(c.database());
-        q.prepare(sqlLigne);
+        sqlite3_stmt *o = nullptr;
+        sqlite3_stmt *q = nullptr;
+        sqlite3_prepare_v2(base,
+                           "INSERT INTO T_ORDONNANCE (NOPATIENT, NOMPATIENT, MEDECIN, DATECREATION, DATEMODIFICATION, "
+                           "REGENEREE) VALUES (?, ?, ?, ?, ?, 0)",
+                           -1, &o, nullptr);
+        sqlite3_prepare_v2(base, sqlLigne.constData(), -1, &q, nullptr);
         for (int i = 0; i < kLignes; ++i) {
-            o.bindValue(0, i % kPatients);
-            o.bindValue(1, QStringLiteral("RÉSIDENT Hélène"));
-            o.bindValue(2, QStringLiteral("Dr Lefèvre"));
-            o.bindValue(3, 45352.0);
-            o.bindValue(4, 45352.0);
-            o.exec();
-            int k = 0;
-            q.bindValue(k++, o.lastInsertId());
-            q.bindValue(k++, i % kPatients);
-            q.bindValue(k++, QStringLiteral("RÉSIDENT Hélène"));
-            q.bindValue(k++, QStringLiteral("MÉDICAMENT COMPRIMÉ"));
-            q.bindValue(k++, code13(i % kMedicaments));
-            q.bindValue(k++, QStringLiteral(""));
-            q.bindValue(k++, 0);
-            q.bindValue(k++, 0);
-            q.bindValue(k++, 45352.0);
-            q.bindValue(k++, QVariant());
-            q.bindValue(k++, 0);
-            q.bindValue(k++, 0);
+            sqlite3_bind_int(o, 1, i % kPatients);
+            sqlite3_bind_text(o, 2, nom.constData(), int(nom.size()), SQLITE_STATIC);
+            sqlite3_bind_text(o, 3, medecin.constData(), int(medecin.size()), SQLITE_STATIC);
+            sqlite3_bind_double(o, 4, 45352.0);
+            sqlite3_bind_double(o, 5, 45352.0);
+            sqlite3_step(o);
+            sqlite3_reset(o);
+            int k = 1;
+            sqlite3_bind_int64(q, k++, sqlite3_last_insert_rowid(base));
+            sqlite3_bind_int(q, k++, i % kPatients);
+            sqlite3_bind_text(q, k++, nom.constData(), int(nom.size()), SQLITE_STATIC);
+            sqlite3_bind_text(q, k++, medicament.constData(), int(medicament.size()), SQLITE_STATIC);
+            sqlite3_bind_text(q, k++, code.constData(), int(code.size()), SQLITE_STATIC);
+            sqlite3_bind_text(q, k++, "", 0, SQLITE_STATIC);
+            sqlite3_bind_int(q, k++, 0);
+            sqlite3_bind_int(q, k++, 0);
+            sqlite3_bind_double(q, k++, 45352.0);
+            sqlite3_bind_null(q, k++);
+            sqlite3_bind_int(q, k++, 0);
+            sqlite3_bind_int(q, k++, 0);
             for (int d = 0; d < 4; ++d)
-                q.bindValue(k++, 1.0);
-            while (k < colonnes.size())
-                q.bindValue(k++, -1);
-            q.exec();
+                sqlite3_bind_double(q, k++, 1.0);
+            while (k <= colonnes.size())
+                sqlite3_bind_int(q, k++, -1);
+            sqlite3_step(q);
+            sqlite3_reset(q);
         }
-        o.finish();
-        q.finish();
+        sqlite3_finalize(o);
+        sqlite3_finalize(q);
         t.commit();
     }
     return secondesDepuis(t0);
@@ -171,20 +180,11 @@ int main(int argc, char **argv)
     {
         QFile f(fichier);
         f.open(QIODevice::WriteOnly);
-        f.write(fichierTitan());
+        ecritFichierTitan(f);
     }
     std::printf("TITAN file: %d lines, %.1f MB; dossier of %d patients; drug base of %d drugs\n", kLignes,
                 double(QFile(fichier).size()) / 1e6, kPatients, kMedicaments);
     const long avant = picMemoireKo();
-
-    {
-        QFile f(fichier);
-        f.open(QIODevice::ReadOnly);
-        const QByteArray octets = f.readAll();
-        const auto t0 = std::chrono::steady_clock::now();
-        const FichierLu lu = LecteurTitan().Lit(octets, OptionsLecture());
-        std::printf("Reading alone (bytes to records): %.3f s, %zu lines\n", secondesDepuis(t0), lu.lignes.size());
-    }
 
     for (int essai = 1; essai <= 3; ++essai) {
         const QString chemin = dir.filePath(QStringLiteral("essai%1.vlq").arg(essai));
@@ -205,6 +205,9 @@ int main(int argc, char **argv)
         std::printf("Import run %d: %.3f s, %d lines written (%.1f us per line), %d patients in the dossier\n", essai,
                     s, bilan.fichiers.at(0).lignes, s * 1e6 / kLignes,
                     dm.ADOConnection1.scalar(QStringLiteral("select count(*) from T_PATIENT")).toInt());
+        if (essai == 1)
+            std::printf("Peak resident memory after the first run: %.1f MB (%.1f MB before it)\n",
+                        double(picMemoireKo()) / 1024.0, double(avant) / 1024.0);
 
         if (essai == 1) {
             // What the window does after a run: the shared cursors read the dossier again.
@@ -220,12 +223,22 @@ int main(int argc, char **argv)
         }
     }
 
+    {
+        QFile f(fichier);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray octets = f.readAll();
+        const auto t0 = std::chrono::steady_clock::now();
+        const FichierLu lu = LecteurTitan().Lit(octets, OptionsLecture());
+        std::printf("Reading alone (bytes to records): %.3f s, %zu lines\n", secondesDepuis(t0), lu.lignes.size());
+    }
+
     const QString plancherChemin = dir.filePath(QStringLiteral("plancher.vlq"));
     QFile::copy(modele, plancherChemin);
     const double p = plancher(plancherChemin);
-    std::printf("Floor: %d orders + %d lines through one prepared statement each: %.3f s (%.1f us per line)\n",
+    std::printf("SQLite's floor, %d orders + %d lines through one prepared statement each: %.3f s (%.1f us per "
+                "line)\n",
                 kLignes, kLignes, p, p * 1e6 / kLignes);
-    std::printf("Peak resident memory: %.1f MB (%.1f MB before the runs)\n", double(picMemoireKo()) / 1024.0,
-                double(avant) / 1024.0);
+    std::printf("Peak resident memory at the end (cursors of 20,000 lines included): %.1f MB\n",
+                double(picMemoireKo()) / 1024.0);
     return 0;
 }

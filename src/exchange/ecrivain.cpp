@@ -4,15 +4,80 @@
 #include "platform/db/connection.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
-namespace {
+#include <sqlite3.h>
 
-QVariant texte(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant date(const std::optional<rtl::TDateTime> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant reel(const std::optional<double> &v) { return v ? QVariant(*v) : QVariant(); }
-QVariant entier(const std::optional<int> &v) { return v ? QVariant(*v) : QVariant(); }
-int ouiNon(bool v) { return v ? -1 : 0; }
+/// One statement of the dossier prepared once and run for every row, its
+/// values bound in the order of its parameters:
+///   ins << noPatient << nom << std::optional<QString>() ; ins.execute();
+class InsertionPreparee {
+public:
+    InsertionPreparee(db::Connection &c, const QString &sql) : m_c(c), m_sql(sql)
+    {
+        sqlite3 *base = c.handle();
+        if (!base)
+            throw db::DbError(db::DbError::Kind::Usage, QStringLiteral("Aucune base de données n'est ouverte."));
+        if (sqlite3_prepare16_v2(base, sql.utf16(), int(sql.size() * 2), &m_stmt, nullptr) != SQLITE_OK)
+            echec();
+    }
+    ~InsertionPreparee() { sqlite3_finalize(m_stmt); }
+    InsertionPreparee(const InsertionPreparee &) = delete;
+    InsertionPreparee &operator=(const InsertionPreparee &) = delete;
+
+    /// A text, empty when null.
+    InsertionPreparee &operator<<(const QString &v)
+    {
+        const void *texte = v.isEmpty() ? static_cast<const void *>(u"") : static_cast<const void *>(v.constData());
+        return verifie(sqlite3_bind_text16(m_stmt, ++m_i, texte, int(v.size() * 2), SQLITE_TRANSIENT));
+    }
+    InsertionPreparee &operator<<(const std::optional<QString> &v) { return v ? *this << *v : nul(); }
+    InsertionPreparee &operator<<(double v) { return verifie(sqlite3_bind_double(m_stmt, ++m_i, v)); }
+    InsertionPreparee &operator<<(const std::optional<double> &v) { return v ? *this << *v : nul(); }
+    InsertionPreparee &operator<<(qint64 v) { return verifie(sqlite3_bind_int64(m_stmt, ++m_i, v)); }
+    InsertionPreparee &operator<<(int v) { return *this << qint64(v); }
+    InsertionPreparee &operator<<(const std::optional<int> &v) { return v ? *this << *v : nul(); }
+    /// A Yes/No column: -1 yes, 0 no.
+    InsertionPreparee &operator<<(bool v) { return *this << qint64(v ? -1 : 0); }
+    InsertionPreparee &nul() { return verifie(sqlite3_bind_null(m_stmt, ++m_i)); }
+
+    /// Runs the statement with the values bound; the key of the row inserted.
+    qint64 execute()
+    {
+        m_i = 0;
+        const int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            sqlite3_reset(m_stmt);
+            echec();
+        }
+        sqlite3_reset(m_stmt);
+        return sqlite3_last_insert_rowid(sqlite3_db_handle(m_stmt));
+    }
+
+private:
+    InsertionPreparee &verifie(int rc)
+    {
+        if (rc != SQLITE_OK)
+            echec();
+        return *this;
+    }
+    [[noreturn]] void echec()
+    {
+        sqlite3 *base = m_c.handle();
+        const QString texte = QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(base)));
+        m_c.fail(QSqlError(QString(), texte, QSqlError::StatementError,
+                           QString::number(sqlite3_extended_errcode(base))),
+                 m_sql);
+    }
+
+    db::Connection &m_c;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+    int m_i = 0;
+};
+
+namespace {
 
 QString insertion(const QString &table, const QStringList &colonnes)
 {
@@ -36,11 +101,7 @@ EcrivainDossier::EcrivainDossier(db::Connection &dossier, ReferentielMedicaments
 {
 }
 
-void EcrivainDossier::exec(QSqlQuery &q, const QString &sql)
-{
-    if (!q.exec())
-        m_dossier.fail(q.lastError(), sql);
-}
+EcrivainDossier::~EcrivainDossier() = default;
 
 void EcrivainDossier::prepare()
 {
@@ -49,7 +110,7 @@ void EcrivainDossier::prepare()
     const QStringList presence = {QStringLiteral("RES11"), QStringLiteral("RES21"), QStringLiteral("RES31"),
                                   QStringLiteral("RES41"), QStringLiteral("RES51"), QStringLiteral("RES61"),
                                   QStringLiteral("RES71")};
-    m_sqlPatient = insertion(QStringLiteral("T_PATIENT"),
+    const QString sqlPatient = insertion(QStringLiteral("T_PATIENT"),
                              QStringList{QStringLiteral("ACTIF"), QStringLiteral("Identifiant"), QStringLiteral("NOM"),
                                          QStringLiteral("PRENOM"), QStringLiteral("JEUNEFILLE"),
                                          QStringLiteral("NumeroChambre"), QStringLiteral("Service"),
@@ -57,11 +118,11 @@ void EcrivainDossier::prepare()
                                          QStringLiteral("DateNaissance"), QStringLiteral("Allergies"),
                                          QStringLiteral("MEDECIN")}
                                  + presence);
-    m_sqlOrdonnance = insertion(QStringLiteral("T_ORDONNANCE"),
+    const QString sqlOrdonnance = insertion(QStringLiteral("T_ORDONNANCE"),
                                 {QStringLiteral("NOPATIENT"), QStringLiteral("NOMPATIENT"), QStringLiteral("MEDECIN"),
                                  QStringLiteral("DATECREATION"), QStringLiteral("DATEMODIFICATION"),
                                  QStringLiteral("NUMEROORDO"), QStringLiteral("REGENEREE")});
-    m_sqlLigne = insertion(QStringLiteral("T_PRESCRIPTION"),
+    const QString sqlLigne = insertion(QStringLiteral("T_PRESCRIPTION"),
                            QStringList{QStringLiteral("NOORDO"), QStringLiteral("NOPATIENT"),
                                        QStringLiteral("NOMPATIENT"), QStringLiteral("NOMMED"),
                                        QStringLiteral("CODECIP"), QStringLiteral("NUMEROORDO"),
@@ -73,17 +134,11 @@ void EcrivainDossier::prepare()
                                + serie(QStringLiteral("D"), 1, 31, 2)
                                + QStringList{QStringLiteral("REMARQUE"), QStringLiteral("CommentaireAuBesoin"),
                                              QStringLiteral("NOLOT1"), QStringLiteral("DLU1")});
-    m_sqlEtablissement = QStringLiteral("UPDATE T_MISC SET ResNom = ?, ResFiness = ?");
-
-    auto prepare = [this](std::optional<QSqlQuery> &q, const QString &sql) {
-        q.emplace(m_dossier.database());
-        if (!q->prepare(sql))
-            m_dossier.fail(q->lastError(), sql);
-    };
-    prepare(m_insPatient, m_sqlPatient);
-    prepare(m_insOrdonnance, m_sqlOrdonnance);
-    prepare(m_insLigne, m_sqlLigne);
-    prepare(m_majEtablissement, m_sqlEtablissement);
+    m_insPatient = std::make_unique<InsertionPreparee>(m_dossier, sqlPatient);
+    m_insOrdonnance = std::make_unique<InsertionPreparee>(m_dossier, sqlOrdonnance);
+    m_insLigne = std::make_unique<InsertionPreparee>(m_dossier, sqlLigne);
+    m_majEtablissement =
+        std::make_unique<InsertionPreparee>(m_dossier, QStringLiteral("UPDATE T_MISC SET ResNom = ?, ResFiness = ?"));
     m_pret = true;
 }
 
@@ -130,21 +185,14 @@ const EcrivainDossier::PatientConnu &EcrivainDossier::patient(const PatientLu &p
     if (connu != m_patients.constEnd())
         return *connu;
 
-    QSqlQuery &q = *m_insPatient;
-    int i = 0;
-    q.bindValue(i++, -1);   // ACTIF
-    q.bindValue(i++, p.identifiant);
-    for (const std::optional<QString> *v : {&p.nom, &p.prenom, &p.jeuneFille, &p.numeroChambre, &p.service,
-                                             &p.noSecu, &p.sexe})
-        q.bindValue(i++, texte(*v));
-    q.bindValue(i++, date(p.dateNaissance));
-    q.bindValue(i++, texte(p.allergies));
-    q.bindValue(i++, texte(p.medecin));
+    InsertionPreparee &q = *m_insPatient;
+    q << true << p.identifiant << p.nom << p.prenom << p.jeuneFille << p.numeroChambre << p.service << p.noSecu
+      << p.sexe << p.dateNaissance << p.allergies << p.medecin;
     for (int jour = 0; jour < 7; ++jour)
-        q.bindValue(i++, -1);   // present every weekday
-    exec(q, m_sqlPatient);
+        q << true;   // present every weekday
+    const qint64 numero = q.execute();
     m_nouveaux.push_back(cle);
-    return *m_patients.insert(cle, {q.lastInsertId().toLongLong(),
+    return *m_patients.insert(cle, {numero,
                                     p.nom.value_or(QString()) + QLatin1Char(' ') + p.prenom.value_or(QString())});
 }
 
@@ -161,16 +209,10 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
         const QString nomPatient =
             fichier.longueurNomPatient > 0 ? p.nomPatient.left(fichier.longueurNomPatient) : p.nomPatient;
 
-        QSqlQuery &o = *m_insOrdonnance;
-        o.bindValue(0, p.numero);
-        o.bindValue(1, nomPatient);
-        o.bindValue(2, l.ordonnance.medecin);
-        o.bindValue(3, date(l.ordonnance.date));
-        o.bindValue(4, date(l.ordonnance.date));
-        o.bindValue(5, texte(l.ordonnance.numeroOrdo));
-        o.bindValue(6, 0);   // REGENEREE
-        exec(o, m_sqlOrdonnance);
-        const qint64 noOrdo = o.lastInsertId().toLongLong();
+        const qint64 noOrdo = (*m_insOrdonnance << p.numero << nomPatient << l.ordonnance.medecin
+                                                 << l.ordonnance.date << l.ordonnance.date << l.ordonnance.numeroOrdo
+                                                 << false)
+                                   .execute();
 
         const PrescriptionLue &m = l.prescription;
         bool horsPilulier = m.horsPilulier.valeur;
@@ -178,39 +220,23 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
             if (const auto medicament = m_medicaments.Cherche(m.codeCip))
                 horsPilulier = medicament->horsPilulier;
 
-        QSqlQuery &q = *m_insLigne;
-        int i = 0;
-        q.bindValue(i++, noOrdo);
-        q.bindValue(i++, p.numero);
-        q.bindValue(i++, nomPatient);
-        q.bindValue(i++, m.nomMed);
-        q.bindValue(i++, m.codeCip);
-        q.bindValue(i++, QStringLiteral(""));   // NUMEROORDO: a current line
-        q.bindValue(i++, 0);                             // NONRENOUVELABLE
-        q.bindValue(i++, m.codage);
-        q.bindValue(i++, entier(m.frequenceJour));
-        q.bindValue(i++, date(m.dateDebut));
-        q.bindValue(i++, date(m.dateFin));
-        q.bindValue(i++, ouiNon(horsPilulier));
-        q.bindValue(i++, ouiNon(m.auBesoin));
+        InsertionPreparee &q = *m_insLigne;
+        q << noOrdo << p.numero << nomPatient << m.nomMed << m.codeCip
+          << QStringLiteral("")   // NUMEROORDO: a current line
+          << false                // NONRENOUVELABLE
+          << m.codage << m.frequenceJour << m.dateDebut << m.dateFin << horsPilulier << m.auBesoin;
         for (const std::optional<double> &qte : m.qte)
-            q.bindValue(i++, reel(qte));
+            q << qte;
         for (const std::optional<rtl::TDateTime> &h : m.heureDiv)
-            q.bindValue(i++, date(h));
+            q << h;
         for (bool jour : m.jours)
-            q.bindValue(i++, ouiNon(jour));
-        q.bindValue(i++, texte(m.remarque));
-        q.bindValue(i++, texte(m.commentaireAuBesoin));
-        q.bindValue(i++, texte(m.noLot1));
-        q.bindValue(i++, date(m.dlu1));
-        exec(q, m_sqlLigne);
+            q << jour;
+        q << m.remarque << m.commentaireAuBesoin << m.noLot1 << m.dlu1;
+        q.execute();
         ++ecrites;
     }
     if (fichier.etablissement) {
-        QSqlQuery &e = *m_majEtablissement;
-        e.bindValue(0, fichier.etablissement->resNom);
-        e.bindValue(1, fichier.etablissement->resFiness);
-        exec(e, m_sqlEtablissement);
+        (*m_majEtablissement << fichier.etablissement->resNom << fichier.etablissement->resFiness).execute();
     }
     return ecrites;
 }

@@ -5,26 +5,28 @@
 // base's outside-organizer flag where the format asks for it.
 //
 // It works inside the transaction of the import run (importation.h): rows go
-// in through statements prepared once, patients are found in a table held in
-// memory for the run, drugs through ReferentielMedicaments. Failures throw
-// db::DbError; the run rolls the file back and calls AnnuleFichier.
+// in through SQLite statements prepared once for the run (on the dossier
+// connection's own handle, in its transaction), patients are found in a table
+// held in memory for the run, drugs through ReferentielMedicaments. Failures
+// throw db::DbError; the run rolls the file back and calls AnnuleFichier.
 
 #include "exchange/enregistrements.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
-#include <optional>
+#include <memory>
 #include <vector>
 
 namespace db { class Connection; }
 class ReferentielMedicaments;
+class InsertionPreparee;
 
 class EcrivainDossier {
 public:
     EcrivainDossier(db::Connection &dossier, ReferentielMedicaments &medicaments);
+    ~EcrivainDossier();
     EcrivainDossier(const EcrivainDossier &) = delete;
     EcrivainDossier &operator=(const EcrivainDossier &) = delete;
 
@@ -48,7 +50,6 @@ private:
     void prepare();
     void chargePatients();
     const PatientConnu &patient(const PatientLu &p);
-    void exec(QSqlQuery &q, const QString &sql);
 
     db::Connection &m_dossier;
     ReferentielMedicaments &m_medicaments;
@@ -56,6 +57,5 @@ private:
     bool m_patientsLus = false;
     QHash<QString, PatientConnu> m_patients;   // Identifiant, case folded
     std::vector<QString> m_nouveaux;           // patients created by the file being written
-    std::optional<QSqlQuery> m_insPatient, m_insOrdonnance, m_insLigne, m_majEtablissement;
-    QString m_sqlPatient, m_sqlOrdonnance, m_sqlLigne, m_sqlEtablissement;
+    std::unique_ptr<InsertionPreparee> m_insPatient, m_insOrdonnance, m_insLigne, m_majEtablissement;
 };

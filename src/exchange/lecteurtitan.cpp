@@ -19,7 +19,7 @@
 
 #include "exchange/lecteurs.h"
 
-#include "platform/rtl/cp1252.h"
+#include <QSet>
 
 namespace {
 
@@ -39,55 +39,72 @@ std::optional<rtl::TDateTime> date(const QString &texte, const QString &erreur, 
     return std::nullopt;
 }
 
+// The texts of a file repeat from line to line (a patient's name on each of
+// his lines, the doctor, the drugs): each distinct text is kept once.
+class Textes {
+public:
+    QString operator()(QStringView v)
+    {
+        QString t = v.toString();
+        const auto connu = m_textes.constFind(t);
+        if (connu != m_textes.constEnd())
+            return *connu;
+        m_textes.insert(t);
+        return t;
+    }
+
+private:
+    QSet<QString> m_textes;
+};
+
 FichierLu lit(const QByteArray &octets, const OptionsLecture &options, bool mdrwin)
 {
+    Textes partage;
     const QChar tab(QLatin1Char('\t'));
     const QStringView oui(u"O");
     FichierLu fichier;
     if (mdrwin)
         fichier.longueurNomPatient = 150;
-    const QStringList lignes = rtl::fromCp1252Lines(octets);
-    fichier.lignes.reserve(size_t(lignes.size()));
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QString &texte = lignes.at(i);
+    fichier.lignes.reserve(size_t(NombreDeLignes(octets)));
+    PourChaqueLigne(octets, [&](int numero, const QString &texte) {
         if (texte.trimmed().isEmpty())
-            continue;
+            return;
         const ChampsLigne c(texte, tab);
         if (c.nombre() < 2) {
             ++fichier.horsFormat;
-            continue;
+            return;
         }
         // Patients entered by hand have no key: an empty key would join one of them.
         if (c.vue(5).trimmed().isEmpty()) {
             ++fichier.sansIdentifiant;
-            continue;
+            return;
         }
 
         LigneLue l;
-        l.numero = i + 1;
-        fichier.etablissement = EtablissementLu{c[2], mdrwin ? QStringLiteral("") : c[1]};
+        l.numero = numero;
+        fichier.etablissement = EtablissementLu{partage(c.vue(2)), mdrwin ? QStringLiteral("") : partage(c.vue(1))};
 
         PatientLu &p = l.patient;
-        p.identifiant = c[5];
+        p.identifiant = partage(c.vue(5));
         if (mdrwin) {
-            p.nom = c[6].left(50);
+            p.nom = partage(c.vue(6).left(50));
             p.prenom = QStringLiteral("");
             p.jeuneFille = QStringLiteral("");
-            p.numeroChambre = c[3].left(10);
-            p.service = c[4].left(20);
+            p.numeroChambre = partage(c.vue(3).left(10));
+            p.service = partage(c.vue(4).left(20));
         } else {
-            p.nom = c[6];
-            p.prenom = c[59];
-            p.jeuneFille = c[60];
-            p.numeroChambre = c[58];
+            p.nom = partage(c.vue(6));
+            p.prenom = partage(c.vue(59));
+            p.jeuneFille = partage(c.vue(60));
+            p.numeroChambre = partage(c.vue(58));
         }
 
-        l.ordonnance.medecin = mdrwin ? c[8].left(150) : c[8];
+        l.ordonnance.medecin = partage(mdrwin ? c.vue(8).left(150) : c.vue(8));
         l.ordonnance.date = date(c[9], kErreurDateCreation, fichier);
 
         PrescriptionLue &m = l.prescription;
-        m.nomMed = mdrwin ? c[12].left(150) : c[12];
-        m.codeCip = mdrwin ? c[11].left(20) : c[11];
+        m.nomMed = partage(mdrwin ? c.vue(12).left(150) : c.vue(12));
+        m.codeCip = partage(mdrwin ? c.vue(11).left(20) : c.vue(11));
         m.codage = 0;
         m.dateDebut = date(c[9], kErreurDateDebut, fichier);
         m.dateFin = date(c[10], kErreurDateFin, fichier);
@@ -114,7 +131,7 @@ FichierLu lit(const QByteArray &octets, const OptionsLecture &options, bool mdrw
             m.jours[size_t(j)] = c.vaut(27 + j, oui);
 
         fichier.lignes.push_back(std::move(l));
-    }
+    });
     return fichier;
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/preferences.h"
 #include "data/routines.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/format.h"
 
 #include <QRegularExpression>
@@ -26,6 +27,29 @@ QStringView ChampsLigne::vue(int n) const
     if (n < 1)
         n = 1;
     return m_champs.at(std::min<qsizetype>(n, m_champs.size()) - 1);
+}
+
+void PourChaqueLigne(const QByteArray &octets, const std::function<void(int, const QString &)> &f)
+{
+    // Slices end just after a line feed, so that no line end is cut in two.
+    constexpr qsizetype kTranche = 256 * 1024;
+    int numero = 0;
+    for (qsizetype debut = 0; debut < octets.size();) {
+        qsizetype fin = octets.size();
+        if (debut + kTranche < octets.size()) {
+            const qsizetype lf = octets.indexOf('\n', debut + kTranche);
+            if (lf >= 0)
+                fin = lf + 1;
+        }
+        for (const QString &ligne : rtl::fromCp1252Lines(QByteArray::fromRawData(octets.constData() + debut, fin - debut)))
+            f(++numero, ligne);
+        debut = fin;
+    }
+}
+
+int NombreDeLignes(const QByteArray &octets)
+{
+    return int(octets.count('\n') + octets.count('\r') - octets.count("\r\n") + 1);
 }
 
 EtatDate LitDateAAAAMMJJ(const QString &texte, rtl::TDateTime &date)

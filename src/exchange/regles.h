@@ -10,7 +10,10 @@
 #include <QString>
 #include <QStringView>
 
+#include <QByteArray>
+
 #include <array>
+#include <functional>
 
 /// The fields of one line cut at a separator, as the outside systems write
 /// them: no quoting, no escaping, nothing trimmed. A field asked beyond the
@@ -34,6 +37,12 @@ private:
     QList<QStringView> m_champs;
     int m_suivant = 0;
 };
+
+/// The lines of a Windows-1252 text file (CR LF, LF or CR), one at a time with
+/// its number from 1: a large file is decoded a slice at a time, never whole.
+void PourChaqueLigne(const QByteArray &octets, const std::function<void(int numero, const QString &ligne)> &f);
+/// The number of lines PourChaqueLigne gives, at most (to reserve room for their records).
+int NombreDeLignes(const QByteArray &octets);
 
 /// What a date field held.
 enum class EtatDate {

@@ -3,6 +3,7 @@
 
 #include "data/preferences.h"
 #include "exchange/regles.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/format.h"
 #include "platform/settings/keystore.h"
 
@@ -14,6 +15,8 @@ private slots:
     void champs_data();
     void champs();
     void champsSuivants();
+    void lignes_data();
+    void lignes();
     void dates_data();
     void dates();
     void quantites_data();
@@ -60,6 +63,37 @@ void TestRegles::champsSuivants()
     QCOMPARE(c.suivant(), QString(""));
     // A separator of another reader does not cut.
     QCOMPARE(ChampsLigne(QStringLiteral("1;2"), QLatin1Char('\t'))[1], QStringLiteral("1;2"));
+}
+
+void TestRegles::lignes_data()
+{
+    QTest::addColumn<QByteArray>("octets");
+
+    QByteArray grand;
+    for (int i = 0; i < 4000; ++i) {
+        grand += rtl::toCp1252(QStringLiteral("ligne %1 é\t").arg(i)) + QByteArray(i % 300, 'x');
+        grand += i % 7 == 0 ? "\r" : i % 3 == 0 ? "\n" : "\r\n";
+    }
+    QTest::newRow("large file, CR LF, LF and CR") << grand;
+    QTest::newRow("a line longer than a slice, no end") << QByteArray(300000, 'y') + "\r\nfin";
+    QTest::newRow("CR LF on a slice's edge") << QByteArray(256 * 1024 - 1, 'z') + "\r\nsuite\r\n";
+    QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\nb\n");
+    QTest::newRow("empty file") << QByteArray();
+}
+
+void TestRegles::lignes()
+{
+    // Read a slice at a time, the lines are those of the whole file.
+    QFETCH(QByteArray, octets);
+    QStringList lues;
+    int dernier = 0;
+    PourChaqueLigne(octets, [&](int numero, const QString &ligne) {
+        QCOMPARE(numero, dernier + 1);
+        dernier = numero;
+        lues << ligne;
+    });
+    QCOMPARE(lues, rtl::fromCp1252Lines(octets));
+    QVERIFY(NombreDeLignes(octets) >= lues.size());
 }
 
 void TestRegles::dates_data()
