@@ -178,11 +178,17 @@ void TFimportPresc::Progres(const QString &texte)
 
 void TFimportPresc::Button1Click()
 {
-    bool fermer = false;
+    // The questions and the file dialog come first, under the normal cursor;
+    // the import runs under the wait cursor; its end is told once it is back.
+    const std::optional<DemandeImport> demande = m_import.Demande(Options());
+    if (!demande)
+        return;
+    BilanImportation bilan;
     m_enCours = true;
-    ui::execute([&] { fermer = m_import.Importer(Options()); });
+    const bool fait = ui::execute([&] { bilan = m_import.Lance(*demande); });
     m_enCours = false;
-    if (fermer) {
+    if (fait) {
+        Importation::AnnonceBilan(bilan);
         accept();
         return;
     }

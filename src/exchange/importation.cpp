@@ -60,32 +60,34 @@ int BilanImportation::importes() const
 
 QVariant Importation::Misc(const QString &colonne)
 {
+    // The shared cursor of the dossier's one T_MISC row, open with the dossier.
     db::Dataset &misc = m_dm.ADOmisc;
     if (misc.Active() && !misc.IsEmpty())
         return misc.FieldByName(colonne).value();
-    // Only the names of this file reach here.
-    return m_dm.ADOConnection1.scalar(QStringLiteral("select %1 from T_MISC").arg(colonne));
+    return QVariant();
 }
 
-bool Importation::Importer(const OptionsImport &options)
+std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
 {
     const std::vector<FormatImport> &formats = FormatsImport();
     if (options.format < 0 || options.format >= int(formats.size()))
-        return false;
+        return std::nullopt;
     const FormatImport &format = formats[size_t(options.format)];
 
     if (format.source == FormatImport::Source::NetSoins && Misc(QStringLiteral("CHAINENETSOINS")).toString().isEmpty()) {
         ui::prompts().error(kChaineNetSoins);
-        return false;
+        return std::nullopt;
     }
-    std::unique_ptr<LecteurImport> lecteur = LecteurDuFormat(options.format);
-    if (!lecteur) {
+    DemandeImport demande;
+    demande.options = options;
+    demande.lecteur = LecteurDuFormat(options.format);
+    if (!demande.lecteur) {
         ui::prompts().information(kPasDisponible);
-        return false;
+        return std::nullopt;
     }
 
     if (options.remplacer && !ui::prompts().yesNo(kConfirmationEffacement))
-        return false;
+        return std::nullopt;
 
     if (options.transfertPrealable) {
         switch (Misc(QStringLiteral("METHODETRANSFERT")).toInt()) {
@@ -97,7 +99,7 @@ bool Importation::Importer(const OptionsImport &options)
             break;
         case 3:
             ui::prompts().warning(kImportEmail);
-            return false;
+            return std::nullopt;
         default:
             break;
         }
@@ -108,25 +110,36 @@ bool Importation::Importer(const OptionsImport &options)
     const std::optional<QString> fichier =
         ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
     if (!fichier)
-        return false;
+        return std::nullopt;
+    demande.fichiers = QStringList{*fichier};
 
-    const BilanImportation bilan = Execute(*lecteur, {*fichier}, options);
-    if (bilan.annule)
-        return false;
-    AnnonceBilan(bilan);
+    // The reader's questions come before anything changes.
+    if (!demande.lecteur->Questions())
+        return std::nullopt;
+    return demande;
+}
+
+BilanImportation Importation::Lance(const DemandeImport &demande)
+{
+    const BilanImportation bilan = Execute(*demande.lecteur, demande.fichiers, demande.options);
     if (bilan.importes() > 0)
         RafraichitCurseurs();
+    return bilan;
+}
+
+bool Importation::Importer(const OptionsImport &options)
+{
+    const std::optional<DemandeImport> demande = Demande(options);
+    if (!demande)
+        return false;
+    AnnonceBilan(Lance(*demande));
     return true;
 }
 
-BilanImportation Importation::Execute(LecteurImport &lecteur, const QStringList &fichiers,
+BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStringList &fichiers,
                                       const OptionsImport &options)
 {
     BilanImportation bilan;
-    if (!lecteur.Questions()) {
-        bilan.annule = true;
-        return bilan;
-    }
 
     // Every file is read before anything changes.
     const OptionsLecture lecture{options.automatiserHP, FenetresPrise::DesPreferences()};

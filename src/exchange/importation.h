@@ -1,15 +1,16 @@
 #pragma once
 // The import of prescriptions, as the import window runs it.
 //
-// Importer is the whole command: the replace confirmation, the transfer
-// switch, the choice of the file, then the run. The run (Execute) reads every
-// file first (a file that cannot be read, or holds nothing to import, changes
-// nothing), asks the reader's questions, then works in one transaction of
-// the dossier: the erase of replace mode, then each file under a savepoint of
-// its own, so that a file that fails is rolled back alone, with a message
-// naming it. The run commits only when a file was imported: a cancel, a wrong
-// or unreadable file or a failure leaves the dossier as it was. Imported
-// files are deleted, when asked, only once their rows are committed.
+// "&Importer" is three steps. Demande holds the dialogue, before any work:
+// the replace confirmation, the transfer switch, the choice of the file and
+// the reader's own questions. Lance runs the import: it reads every file
+// first (a file that cannot be read, or holds nothing to import, changes
+// nothing), then works in one transaction of the dossier: the erase of
+// replace mode, then each file under a savepoint of its own, so that a file
+// that fails is rolled back alone, with a message naming it. The run commits
+// only when a file was imported: a cancel, a wrong or unreadable file or a
+// failure leaves the dossier as it was. Imported files are deleted, when
+// asked, only once their rows are committed. AnnonceBilan then tells the user.
 
 #include "exchange/lecteurs.h"
 
@@ -17,6 +18,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class TDatamodule1;
@@ -52,10 +55,16 @@ struct ResultatFichier {
 };
 
 struct BilanImportation {
-    bool annule = false;    // a question of the reader was cancelled: nothing done
     bool efface = false;    // the dossier's patients, orders and lines were replaced
     std::vector<ResultatFichier> fichiers;
     int importes() const;
+};
+
+/// What the dialogue of "&Importer" settled: the reader, its files, the options.
+struct DemandeImport {
+    std::unique_ptr<LecteurImport> lecteur;
+    QStringList fichiers;
+    OptionsImport options;
 };
 
 class Importation {
@@ -65,15 +74,20 @@ public:
     /// Told the step or the patient being written (the window shows it).
     std::function<void(const QString &)> Progression;
 
-    /// "&Importer": confirmation in replace mode, transfer, file choice, run,
-    /// messages. True when the window is to close (an import ran); false when
-    /// it stays open (refused, cancelled, not available). Throws on a failure
-    /// of the run itself, the dossier then being as it was.
+    /// The dialogue before any work (see above); nothing when the import does
+    /// not take place and the window stays open (refused, cancelled, not
+    /// available). Changes nothing.
+    std::optional<DemandeImport> Demande(const OptionsImport &options);
+    /// The import asked for, then the shared cursors read again. Throws
+    /// db::DbError when the run itself fails (the dossier is then as it was).
+    BilanImportation Lance(const DemandeImport &demande);
+    /// The three steps in a row. True when the window is to close (an import
+    /// ran), false when it stays open.
     bool Importer(const OptionsImport &options);
 
-    /// One run over the files with the reader (see above). Throws
-    /// db::DbError when the run itself fails (the dossier is then as it was).
-    BilanImportation Execute(LecteurImport &lecteur, const QStringList &fichiers, const OptionsImport &options);
+    /// One run over the files with the reader (see above), its questions
+    /// already answered. Throws db::DbError when the run itself fails.
+    BilanImportation Execute(const LecteurImport &lecteur, const QStringList &fichiers, const OptionsImport &options);
 
     /// Tells the user what a run did: for each file, its warnings and its end
     /// ("Fichier importé correctement" ...), or why nothing of it was imported.

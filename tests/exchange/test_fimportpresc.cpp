@@ -42,6 +42,7 @@ private slots:
     void formatsPasEncoreDisponibles_data();
     void formatsPasEncoreDisponibles();
     void transfertParEmail();
+    void transfertParDisque();
     void netSoinsSansAdresse();
     void importe();
     void dialogueAnnule();
@@ -195,6 +196,21 @@ void TestFimportPresc::transfertParEmail()
     QCOMPARE(w.result(), 0);
 }
 
+void TestFimportPresc::transfertParDisque()
+{
+    // The transfer itself is not built: said, and the import goes on as after a failed transfer.
+    Banc b;
+    LitPreferences(b.app.reglages.get());
+    b.dm->ADOConnection1.exec("update T_MISC set METHODETRANSFERT = 1, TRANSFERTPREALABLE = -1");
+    b.dm->ADOmisc.Refresh();
+    TFimportPresc w(*b.dm, *b.dib);
+    Coche(w, 0);
+    w.CBremplacer->setChecked(false);
+    w.Button1Click();
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Cette fonction n'est pas encore disponible."});
+    QCOMPARE(b.dialogues.shown.size(), size_t(1));
+}
+
 void TestFimportPresc::netSoinsSansAdresse()
 {
     Banc b;
@@ -228,6 +244,7 @@ void TestFimportPresc::importe()
     QCOMPARE(b.dialogues.shown[0].folder, b.app.dossier());
     QCOMPARE(b.dm->ADOConnection1.scalar("select count(*) from T_PRESCRIPTION").toInt(), 5);
     QCOMPARE(b.app.prompts.count("error"), 0);
+    QVERIFY(b.app.prompts.last().startsWith("Fichier importé correctement"));
     QCOMPARE(b.app.reglages->readInteger("ImportDefaut", -1), 0);
 }
 

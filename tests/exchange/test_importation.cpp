@@ -87,7 +87,7 @@ void TestImportation::titan()
     Banc b;
     const QString chemin = b.Copie("titan.txt");
     Importation imp(*b.dm, *b.dib);
-    const BilanImportation bilan = imp.Execute(*std::make_unique<LecteurTitan>(), {chemin}, miseAJour());
+    const BilanImportation bilan = imp.Execute(LecteurTitan(), {chemin}, miseAJour());
     Importation::AnnonceBilan(bilan);
     QCOMPARE(bilan.importes(), 1);
     QCOMPARE(bilan.fichiers[0].lignes, 5);
@@ -107,7 +107,7 @@ void TestImportation::mdrwin()
     OptionsImport o = miseAJour();
     o.format = 5;
     o.automatiserHP = false;   // MdrWin asks the drug base whatever the box says
-    const BilanImportation bilan = imp.Execute(*std::make_unique<LecteurMdrWin>(), {chemin}, o);
+    const BilanImportation bilan = imp.Execute(LecteurMdrWin(), {chemin}, o);
     Importation::AnnonceBilan(bilan);
     QCOMPARE(bilan.fichiers[0].lignes, 4);
     QVERIFY(banc::ConformeA(banc::Depot(b.dm->ADOConnection1), "mdrwin.attendu"));
@@ -126,7 +126,7 @@ void TestImportation::patientExistantJamaisModifie()
                                       {ancien})
                               .toString();
     Importation imp(*b.dm, *b.dib);
-    imp.Execute(*std::make_unique<LecteurTitan>(), {b.Copie("titan.txt")}, miseAJour());
+    imp.Execute(LecteurTitan(), {b.Copie("titan.txt")}, miseAJour());
 
     db::Connection &c = b.dm->ADOConnection1;
     QCOMPARE(c.scalar("select NOM || '|' || PRENOM || '|' || coalesce(NumeroChambre, '') from T_PATIENT where "
@@ -266,7 +266,7 @@ void TestImportation::secondFichierEnEchec()
     OptionsImport o = remplace();
     o.supprimerFichiers = true;
     Importation imp(*b.dm, *b.dib);
-    const BilanImportation bilan = imp.Execute(*std::make_unique<LecteurTitan>(), {premier, second, troisieme}, o);
+    const BilanImportation bilan = imp.Execute(LecteurTitan(), {premier, second, troisieme}, o);
     Importation::AnnonceBilan(bilan);
 
     QCOMPARE(int(bilan.fichiers[0].etat), int(ResultatFichier::Etat::Importe));
@@ -300,7 +300,7 @@ void TestImportation::dossierVerrouille()
     Importation imp(*b.dm, *b.dib);
     bool verrou = false;
     try {
-        imp.Execute(*std::make_unique<LecteurTitan>(), {b.Copie("titan.txt")}, remplace());
+        imp.Execute(LecteurTitan(), {b.Copie("titan.txt")}, remplace());
     } catch (const db::DbError &e) {
         verrou = e.kind() == db::DbError::Kind::Locked;
     }
@@ -319,7 +319,7 @@ void TestImportation::suppressionDuFichier()
     OptionsImport o = miseAJour();
     o.supprimerFichiers = true;
     Importation imp(*b.dm, *b.dib);
-    imp.Execute(*std::make_unique<LecteurTitan>(), {chemin}, o);
+    imp.Execute(LecteurTitan(), {chemin}, o);
     QVERIFY(!QFile::exists(chemin));
 }
 
@@ -330,7 +330,7 @@ void TestImportation::progression()
     QStringList etapes;
     Importation imp(*b.dm, *b.dib);
     imp.Progression = [&](const QString &t) { etapes << t; };
-    imp.Execute(*std::make_unique<LecteurTitan>(), {b.Copie("titan.txt")}, remplace());
+    imp.Execute(LecteurTitan(), {b.Copie("titan.txt")}, remplace());
     QCOMPARE(etapes.mid(0, 4), (QStringList{"Initialisation ordonnances ....", "Initialisation patients ....",
                                             "Initialisation Prescriptions ....", "DUPONT Hélène"}));
     QCOMPARE(etapes.size(), 3 + 5);
