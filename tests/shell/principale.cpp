@@ -7,7 +7,22 @@
 #include "shell/panneaupatients.h"
 
 #include <QMenu>
+#include <QSqlQuery>
 #include <QtTest>
+
+AutrePoste::AutrePoste(const QString &chemin)
+{
+    m_c.open(chemin);
+    QSqlQuery q(m_c.database());
+    if (!q.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        qFatal("The other workstation could not take the file.");
+}
+
+AutrePoste::~AutrePoste()
+{
+    QSqlQuery q(m_c.database());
+    q.exec(QStringLiteral("ROLLBACK"));
+}
 
 QStringList EntreesMenu(const QMenu *menu)
 {

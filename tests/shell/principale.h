@@ -10,11 +10,24 @@
 //   p.fenetre->Commande("AdvBulles");
 
 #include "fixtures/dossiers.h"
+#include "platform/db/connection.h"
 #include "shell/fmain.h"
 
 #include <memory>
 
 class QMenu;
+
+/// A second program that has begun writing the file and holds it.
+class AutrePoste {
+public:
+    explicit AutrePoste(const QString &chemin);
+    ~AutrePoste();
+    AutrePoste(const AutrePoste &) = delete;
+    AutrePoste &operator=(const AutrePoste &) = delete;
+
+private:
+    db::Connection m_c;
+};
 
 /// The entries of a menu, "-" for a separator.
 QStringList EntreesMenu(const QMenu *menu);

@@ -80,6 +80,7 @@ private slots:
     void edite();
     void reconstruitPendantLEdition();
     void supprime();
+    void autrePoste();
     void chaqueDossierSesBulles();
 };
 
@@ -249,6 +250,32 @@ void TestBulles::supprime()
     QVERIFY(Lignes(CheminBase).isEmpty());
     QVERIFY(w.Bulles->Panneaux().empty());
     QTRY_VERIFY(b.isNull());
+    p.Ferme();
+}
+
+void TestBulles::autrePoste()
+{
+    // Another workstation holds the dossier: a new note or an edit is told
+    // once and nothing shows what the dossier did not keep.
+    db::Connection::setBusyTimeoutMs(50);
+    Principale p;
+    UneBulle(p, 255);
+    QVERIFY(p.Demarre());
+    TFmain &w = *p.fenetre;
+    TBulle *b = w.Bulles->Panneaux().front();
+    p.app.fenetres.script("FBulle", Remplit("Nouvelle", "Texte", 255));
+    {
+        AutrePoste autre(CheminBase);
+        w.Commande("AdvBulles");
+        QTest::mouseDClick(b->Texte, Qt::LeftButton, {}, QPoint(20, 20));
+        QCoreApplication::processEvents();
+    }
+    db::Connection::setBusyTimeoutMs(5000);
+    QCOMPARE(p.app.prompts.count("error"), 2);
+    QVERIFY2(p.app.prompts.last().contains("un autre poste"), qPrintable(p.app.prompts.last()));
+    QCOMPARE(w.Bulles->Panneaux().size(), size_t(1));
+    QCOMPARE(b->Titre->text(), "Note");
+    QCOMPARE(Lignes(CheminBase), QStringList{"Note|Texte|255|100,120,150,150|ADMIN"});
     p.Ferme();
 }
 
