@@ -53,7 +53,8 @@ std::vector<Commande> Construit()
     std::vector<Commande> t = {
         // Ribbon page "Actions".
         Cmd("AdvQuitter", R, actions, "Général", "Quitter", "Quitter le logiciel", Action::Quitter),
-        Cmd("AdvOUVRIR", R, actions, "Général", "    Dossiers    ", "Changer le dossier de travail", Action::Dossiers),
+        Cmd("AdvOUVRIR", R, actions, "Général", "    Dossiers    ", "Changer le dossier de travail",
+            Action::Dossiers),
         Cmd("AdvImprimer", R, actions, "Général", "   Imprimer   ", "Imprimer", Action::MenuImpression),
         Cmd("AdvMedicaments", R, actions, "Outils", "Médicaments", "Fichier des médicaments", Action::Medicaments),
         Cmd("AdvDocumentation", R, actions, "Outils", "Documentation", "Consultez la documentation",
@@ -64,11 +65,12 @@ std::vector<Commande> Construit()
         Fen("AdvPlanification", R, actions, "Outils", "Planification", "Tableau de planification", &F::Calendrier),
         Fen("AdvImporter", R, actions, "Echanges", "Importer", "Importer des données d'autres logiciels",
             &F::ImportPresc, Aucune, E::LitReglages, E::Services | E::Liste, true),
-        Fen("AdvExporter", R, actions, "Echanges", "Exporter", "Exporter les données vers d'autres logiciels ou robots",
-            &F::ExportPresc, AvecOrdre, 0, 0, true),
+        Fen("AdvExporter", R, actions, "Echanges", "Exporter",
+            "Exporter les données vers d'autres logiciels ou robots", &F::ExportPresc, AvecOrdre, 0, 0, true),
         Cmd("AdvSauvegarde", R, actions, "Echanges", "Sauvegarde", "Echanges de données entre logiciels Velmaquorin",
             Action::Sauvegarde, Aucune, E::Liste, true),
-        Cmd("AdvTBconnexion", R, actions, "Connexion", "Déconnecter", "Déconnecter l'utilisateur", Action::Deconnecter),
+        Cmd("AdvTBconnexion", R, actions, "Connexion", "Déconnecter", "Déconnecter l'utilisateur",
+            Action::Deconnecter),
 
         // Ribbon page "Statistiques".
         Fen("AdvStatistiques", R, stats, "comptages", "Statistiques", "", &F::Stat),
@@ -98,7 +100,8 @@ std::vector<Commande> Construit()
         Fen("AdvEnvoiEtude", R, etude, "", "Envoi étude", "", &F::EtudeEnvoi),
 
         // The print menu, run by run.
-        Cmd("MenuSemainier", M, "", "piluliers", "&Piluliers hebdomadaires", "", Action::Semainier, SansOrdre, E::Alerte),
+        Cmd("MenuSemainier", M, "", "piluliers", "&Piluliers hebdomadaires", "", Action::Semainier, SansOrdre,
+            E::Alerte),
         Fen("MenuMensuel", M, "", "piluliers", "Pilulier &mensuel", "", &F::PrintMensuel, SansOrdre, 0, E::Alerte),
         Fen("MenuChrono", M, "", "piluliers", "Pilulier séquentiel/Chronologique", "", &F::PrintChrono, SansOrdre, 0,
             E::Alerte),
@@ -275,7 +278,8 @@ void CommandesPrincipales::Lance(const Commande &c, const ContexteCommande &cont
     }
     case Action::Archives: {
         // The dossier's own switch, as stored now.
-        const bool archive = contexte.dm.ADOConnection1.scalar(QStringLiteral("select EXPORTPDFACTIF from T_MISC")).toInt() != 0;
+        const bool archive =
+            contexte.dm.ADOConnection1.scalar(QStringLiteral("select EXPORTPDFACTIF from T_MISC")).toInt() != 0;
         if (!archive)
             ui::prompts().warning(MessageArchivageInactif);
         else if (FenetreArchivesPatient)

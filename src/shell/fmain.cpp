@@ -1,5 +1,4 @@
 #include "shell/fmain.h"
-#include "shell/panneaupatients.h"
 
 #include "data/choixdossier.h"
 #include "data/datamodule1.h"
@@ -7,31 +6,30 @@
 #include "data/echanges.h"
 #include "data/fpref.h"
 #include "data/globals.h"
-#include "platform/db/dberror.h"
+#include "platform/db/connection.h"
 #include "platform/report/colors.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
-#include "platform/rtl/datetime.h"
-#include "platform/ui/prompts.h"
 #include "shell/bulles.h"
 #include "shell/identification.h"
-#include "platform/db/connection.h"
+#include "shell/panneaupatients.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QMenu>
-#include <QSqlQuery>
-#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TShapeCouleur::TShapeCouleur(QWidget *parent) : QWidget(parent)
@@ -241,7 +239,17 @@ void TFmain::ConstruitRuban()
     AdvTBconnexion = Bouton(QStringLiteral("AdvTBconnexion"));
     AdvAssist->hide();
     AdvExporter->hide();
+    // The study page waits for a dossier that follows the study.
+    AdvPager->setTabVisible(OngletRuban(QStringLiteral("Etude du suivi URPS")), false);
     AdvPager->setFixedHeight(AdvPager->sizeHint().height());
+}
+
+int TFmain::OngletRuban(const QString &page) const
+{
+    for (int i = 0; i < AdvPager->count(); ++i)
+        if (AdvPager->tabText(i) == page)
+            return i;
+    return -1;
 }
 
 QToolButton *TFmain::Bouton(const QString &nom) const
@@ -285,9 +293,7 @@ void TFmain::AppliqueOptionsDossier()
     const bool suivi = lu && q.value(0).toInt() != 0;
     const bool sansUtilisateur = lu && q.value(1).toInt() != 0;
     Datamodule1->ADOConnection1.checkRead(q, QStringLiteral("T_MISC"));
-    for (int i = 0; i < AdvPager->count(); ++i)
-        if (AdvPager->tabText(i) == QLatin1String("Etude du suivi URPS"))
-            AdvPager->setTabVisible(i, suivi);
+    AdvPager->setTabVisible(OngletRuban(QStringLiteral("Etude du suivi URPS")), suivi);
     if (QGroupBox *g = Groupe(QStringLiteral("Actions"), QStringLiteral("Connexion")))
         g->setVisible(!sansUtilisateur);
 }

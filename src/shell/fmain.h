@@ -91,6 +91,8 @@ public:
     QToolButton *Bouton(const QString &nom) const;
     /// The menu entry of a command (nullptr for a ribbon button).
     QAction *Entree(const QString &nom) const;
+    /// The index of a ribbon page; -1 when there is none.
+    int OngletRuban(const QString &page) const;
     /// The ribbon group of a page ("" for a page without groups).
     QGroupBox *Groupe(const QString &page, const QString &groupe) const;
     /// Runs a command of the table as its button or entry does.

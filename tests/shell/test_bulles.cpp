@@ -107,7 +107,8 @@ void TestBulles::creeEtReconstruit()
     QCOMPARE(b->Statut->text(), "15/03/2024 10:30:00-ADMIN");
     QCOMPARE(b->Entete->palette().color(QPalette::Window), QColor(0, 0, 255));
     QVERIFY(!b->Fermer);   // a new note has no close button
-    QCOMPARE(Lignes(CheminBase), QStringList{"Livraison|Appeler le Dr Martin avant midi|16711680|500,200,150,150|ADMIN"});
+    QCOMPARE(Lignes(CheminBase),
+             QStringList{"Livraison|Appeler le Dr Martin avant midi|16711680|500,200,150,150|ADMIN"});
 
     // Cancelled: nothing.
     p.app.fenetres.script("FBulle", Remplit("Autre", "x", 255, false));
