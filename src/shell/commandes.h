@@ -118,7 +118,7 @@ enum class Action {
     Deconnecter,      // user change
     Preferences,      // TFpref
     Utilisateurs,     // TFListeUtil
-    Archives,         // the archived plans, when the dossier keeps them
+    Archives,         // the archived plans (FenetreArchivesPatient, every patient), when the dossier keeps them
     Semainier,        // weekly print window TFprintSemainier
     Etiquettes,       // identification labels of the listed patients
 };
