@@ -2,25 +2,14 @@
 #include "data/datamoduledib.h"
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
-#include "patients/wprteticbac.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
-#include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
 #include "shell/panneaupatients.h"
 #include "shell/fmain.h"
+#include "shell/traductions.h"
 
 namespace {
-
-// The identification label: the print dialog, then the label previewed or printed.
-void EtiquetteIdentification(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)
-{
-    TQREtiqBac etat(dm.ADOConnection1);
-    etat.OuvrePatient(noPatient);
-    OptionsImpression o;
-    o.parent = parent;
-    ImprimeEtat(etat, o);
-}
 
 // The treatment window of the main list's patient, on the line chosen there.
 void Traitement(TDatamodule1 &dm, const PatientTraitement &patient, qint64 depart, QWidget *parent)
@@ -38,6 +27,8 @@ int main(int argc, char **argv)
     ui::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orbelsoft"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orbelsoft"));
+    // The texts Qt draws itself (file dialogs, text boxes' menus) in French.
+    InstalleTraductionsQt(app);
 
     // The main window first: its creation touches no database. The start-up
     // itself runs on its first activation.
@@ -52,7 +43,6 @@ int main(int argc, char **argv)
 
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
-    ImprimeEtiquetteIdentification = &EtiquetteIdentification;
     FenetreTraitement = &Traitement;
 
     Fmain.show();

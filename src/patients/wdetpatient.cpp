@@ -1,6 +1,8 @@
 #include "patients/wdetpatient.h"
 
 #include "patients/boitesdates.h"
+#include "patients/choixcouleur.h"
+#include "patients/wprteticbac.h"
 #include "data/datamodule1.h"
 #include "data/pictures.h"
 #include "platform/db/connection.h"
@@ -28,32 +30,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QColor CouleurDe(qint64 valeur)
-{
-    const quint32 v = quint32(valeur);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-struct CouleurStandard {
-    const char *nom;
-    qint64 valeur;
-};
-// The sixteen standard colours, as colour values (bytes blue, green, red).
-constexpr CouleurStandard kCouleurs[16] = {
-    {"Noir", 0},           {"Marron", 128},        {"Vert", 32768},       {"Olive", 32896},
-    {"Bleu marine", 8388608}, {"Violet", 8388736}, {"Sarcelle", 8421376}, {"Gris", 8421504},
-    {"Argent", 12632256},  {"Rouge", 255},         {"Citron vert", 65280}, {"Jaune", 65535},
-    {"Bleu", 16711680},    {"Fuchsia", 16711935},  {"Turquoise", 16776960}, {"Blanc", 16777215},
-};
-
-
-
-
-
-} // namespace
 
 QString RetireUnBlanc(const QString &texte)
 {
@@ -122,14 +98,8 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     EService = edit(QStringLiteral("EService"), 50);
     CBActif = new QCheckBox(QStringLiteral("Actif"), Groupe);
     CBActif->setObjectName(QStringLiteral("CBActif"));
-    CBCouleur = new QComboBox(Groupe);
+    CBCouleur = new ChoixCouleur(Groupe, true);
     CBCouleur->setObjectName(QStringLiteral("CBCouleur"));
-    CBCouleur->addItem(QString(), 0);
-    for (const auto &c : kCouleurs) {
-        QPixmap p(14, 14);
-        p.fill(CouleurDe(c.valeur));
-        CBCouleur->addItem(QIcon(p), QString::fromUtf8(c.nom), c.valeur);
-    }
     BtnSansCouleur = new QPushButton(QStringLiteral("-"), Groupe);
     BtnSansCouleur->setObjectName(QStringLiteral("BtnSansCouleur"));
     BtnSansCouleur->setToolTip(QStringLiteral("Supprimer la couleur"));
@@ -304,7 +274,7 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     connect(BtnEffacer, &QPushButton::clicked, this, [this] { Effacer(); });
     connect(BtnGauche, &QPushButton::clicked, this, [this] { Tourne(-90); });
     connect(BtnDroite, &QPushButton::clicked, this, [this] { Tourne(90); });
-    connect(BtnSansCouleur, &QPushButton::clicked, this, [this] { ChoisitCouleur(0); });
+    connect(BtnSansCouleur, &QPushButton::clicked, this, [this] { CBCouleur->setValeur(0); });
     connect(btnMensuel, &QPushButton::clicked, this, [this] { ToutMensuel(); });
     connect(btnHebdo, &QPushButton::clicked, this, [this] { ToutHebdo(); });
     connect(BtnEtiquette, &QPushButton::clicked, this, [this] { ui::execute([this] { Etiquette(); }); });
@@ -355,7 +325,7 @@ void TFdetpatient::Charge()
     EMedecin->setText(s("Medecin"));
     EService->setText(s("Service"));
     CBActif->setChecked(p.FieldByName(QStringLiteral("Actif")).asBoolean());
-    ChoisitCouleur(p.FieldByName(QStringLiteral("COULEUR")).asLargeInt());
+    CBCouleur->setValeur(p.FieldByName(QStringLiteral("COULEUR")).asLargeInt());
     EPassage->setText(d("DATEPASSAGEMEDECIN"));
     EIdentifiant->setText(s("Identifiant"));
     MAllergies->setPlainText(s("Allergies"));
@@ -370,18 +340,6 @@ void TFdetpatient::Charge()
         CBJour[i]->setChecked(p.FieldByName(QStringLiteral("RES%1").arg((i + 1) * 10 + 1)).asBoolean());
     m_photo = p.FieldByName(QStringLiteral("PHOTOPATIENT")).asBytes();
     AffichePhoto();
-}
-
-void TFdetpatient::ChoisitCouleur(qint64 valeur)
-{
-    int i = CBCouleur->findData(valeur);
-    if (i < 0) {
-        QPixmap p(14, 14);
-        p.fill(CouleurDe(valeur));
-        CBCouleur->addItem(QIcon(p), QString::number(valeur), valeur);
-        i = CBCouleur->count() - 1;
-    }
-    CBCouleur->setCurrentIndex(i);
 }
 
 void TFdetpatient::AffichePhoto()
@@ -446,7 +404,7 @@ bool TFdetpatient::Ecrit()
     ecrit(QStringLiteral("Medecin"), RetireUnBlanc(EMedecin->text()));
     ecrit(QStringLiteral("Service"), RetireUnBlanc(EService->text()));
     ecrit(QStringLiteral("Actif"), CBActif->isChecked());
-    ecrit(QStringLiteral("COULEUR"), CBCouleur->currentData().toLongLong());
+    ecrit(QStringLiteral("COULEUR"), CBCouleur->valeur());
     ecrit(QStringLiteral("Identifiant"), EIdentifiant->text());
     for (int i = 0; i < 4; ++i)
         ecrit(QLatin1String(dates[i].champ), valeursDates[i]);
@@ -519,6 +477,5 @@ void TFdetpatient::ToutHebdo()
 void TFdetpatient::Etiquette()
 {
     const qint64 no = m_dm.ADOpatient.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt();
-    if (ImprimeEtiquetteIdentification)
-        ImprimeEtiquetteIdentification(m_dm, no, this);
+    ImprimeEtiquettes(m_dm.ADOConnection1, TQREtiqBac::LignesPatient(), {{QStringLiteral("nopatient"), no}}, this);
 }

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class ChoixCouleur;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -32,9 +33,6 @@ QString RetireUnBlanc(const QString &texte);
 /// the newest printed organizer of the patient.
 QString TexteDernierPilulier(db::Connection &c, qint64 noPatient);
 
-/// The identification label of a patient, printed through the print dialog.
-/// The program registers it; without one the button does nothing.
-inline std::function<void(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)> ImprimeEtiquetteIdentification;
 /// The archived plans of a patient (0: not saved yet). Registered by the program.
 inline std::function<void(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)> FenetreArchivesPatient;
 
@@ -63,7 +61,7 @@ public:
     QLineEdit *ENaissance, *EEntree, *ESortie, *EPassage;
     QComboBox *CBSexe;
     QCheckBox *CBActif;
-    QComboBox *CBCouleur;
+    ChoixCouleur *CBCouleur;
     QPushButton *BtnSansCouleur;
     QLabel *ImagePhoto;
     QPushButton *BtnParcourir, *BtnEffacer, *BtnGauche, *BtnDroite;
@@ -82,7 +80,6 @@ private:
     void Charge();
     bool Ecrit();
     void AffichePhoto();
-    void ChoisitCouleur(qint64 valeur);
     TDatamodule1 &m_dm;
     QByteArray m_photo;
 };

@@ -2,6 +2,7 @@
 
 #include "data/pictures.h"
 #include "platform/report/colors.h"
+#include "print/weekly/formulaire.h"
 #include "print/weekly/pagesetup.h"
 
 #include <QPainter>
@@ -23,6 +24,11 @@ QImage Ciseaux()
     return img;
 }
 
+// The texts of a label stay in the room left of the colour bar: a long
+// name or service shrinks down to these sizes rather than run over it.
+constexpr double kPlancherNom = 9;
+constexpr double kPlancherValeur = 7;
+
 } // namespace
 
 TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
@@ -36,31 +42,38 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
     b.height = 155;
     b.keepWithChildren = true;
     const double largeur = (page.widthMm() - page.leftMm - page.rightMm) / page.unitMm();
+    const double barre = largeur - 44;   // left of the colour bar
     auto &cadre = b.addShape(QStringLiteral("QRCadre"), report::ShapeKind::Rectangle, 0, 0, largeur - 1, 154);
     cadre.penColor = Qt::gray;
     cadre.penStyle = Qt::DotLine;
     QRPhoto = &b.addPicture(QStringLiteral("QRPhoto"), 8, 8, 98, 121);
     QRPhoto->stretch = true;
-    QRNom = &b.addLabel(QStringLiteral("QRNom"), 120, 6, QString(), {QStringLiteral("Arial"), 18, true});
-    QRNom->autoSize = true;
+    // A long name (maiden name included) goes on two lines before it shrinks.
+    QRNom = &formulaire::boite(b, QStringLiteral("QRNom"), 120, 4, barre - 8 - 120, 36, QString(),
+                               formulaire::police(18, true));
+    QRNom->alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    QRNom->wordWrap = true;
+    QRNom->minSizePt = kPlancherNom;
     const char *libelles[5] = {"Service :", "Chambre :", "Médecin :", "N° Sécu :", "Né(e) le :"};
     const char *champs[5] = {"Service", "NumeroChambre", "Medecin", "NoSecu", "Datenaissance"};
     for (int i = 0; i < 5; ++i) {
         const double haut = 42 + i * 20;
         auto &l = b.addLabel(QStringLiteral("QRLib%1").arg(i + 1), 120, haut, QString::fromUtf8(libelles[i]),
-                             {QStringLiteral("Arial"), 10});
+                             formulaire::police(10));
         l.autoSize = true;
         auto &t = b.addDataText(QStringLiteral("QRVal%1").arg(i + 1), 200, haut, QString::fromLatin1(champs[i]),
-                                {QStringLiteral("Arial"), 10, true});
-        t.autoSize = true;
+                                formulaire::police(10, true));
+        t.setGeometry(200, haut, barre - 8 - 200, 18);
+        t.minSizePt = kPlancherValeur;
         if (i == 4)
             t.setDateMask(QStringLiteral("dd/MM/yyyy"));
     }
-    QRCouleur = &b.addShape(QStringLiteral("QRCouleur"), report::ShapeKind::Rectangle, largeur - 44, 8, 28, 123);
+    QRCouleur = &b.addShape(QStringLiteral("QRCouleur"), report::ShapeKind::Rectangle, barre, 8, 28, 123);
     QRCouleur->brush = Qt::white;
     auto &ciseaux = b.addPicture(QStringLiteral("QRCiseaux"), 4, 138, 24, 16, Ciseaux());
     ciseaux.stretch = true;
 
+    // Each band shows its own row of the form's query.
     b.beforePrint = [this](report::Band &, bool &) {
         QRPhoto->clear();
         QImage photo;
@@ -75,12 +88,25 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
     };
 }
 
-void TQREtiqBac::OuvrePatient(qint64 noPatient)
+void TQREtiqBac::Ouvre(const QStringList &lignes, const QVariantMap &valeurs)
 {
     Qetiq.Close();
-    Qetiq.setSql(QStringLiteral("select * From T_patient\nwhere nopatient = :nopatient"));
-    Qetiq.setParam(QStringLiteral("nopatient"), noPatient);
+    Qetiq.setSql(lignes.join(QLatin1Char('\n')));
+    // Only the parameters the text names: the values of a selection
+    // without its filter lines are left out.
+    for (const QString &nom : Qetiq.paramNames())
+        Qetiq.setParam(nom, valeurs.value(nom));
     Qetiq.Open();
+}
+
+QStringList TQREtiqBac::LignesPatient()
+{
+    return {QStringLiteral("select * From T_patient"), QStringLiteral("where nopatient = :nopatient")};
+}
+
+void TQREtiqBac::OuvrePatient(qint64 noPatient)
+{
+    Ouvre(LignesPatient(), {{QStringLiteral("nopatient"), noPatient}});
 }
 
 QString TQREtiqBac::LigneNom(const QString &nom, const QString &prenom, const QString &jeuneFille)
@@ -89,4 +115,14 @@ QString TQREtiqBac::LigneNom(const QString &nom, const QString &prenom, const QS
     if (!jeuneFille.isEmpty())
         t += QStringLiteral(" (") + jeuneFille + QLatin1Char(')');
     return t;
+}
+
+SortieImpression ImprimeEtiquettes(db::Connection &c, const QStringList &lignes, const QVariantMap &valeurs,
+                                   QWidget *parent)
+{
+    TQREtiqBac etat(c);
+    etat.Ouvre(lignes, valeurs);
+    OptionsImpression o;
+    o.parent = parent;
+    return ImprimeEtat(etat, o);
 }

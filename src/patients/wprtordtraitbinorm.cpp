@@ -4,6 +4,7 @@
 #include "data/pictures.h"
 #include "patients/ligneprescription.h"
 #include "platform/rtl/format.h"
+#include "print/weekly/formulaire.h"
 #include "print/weekly/pagesetup.h"
 #include "print/weekly/pictogrammes.h"
 
@@ -11,12 +12,8 @@
 
 namespace {
 
-report::FontSpec police(double pt, bool gras = false, bool italique = false)
-{
-    report::FontSpec f{QStringLiteral("Arial"), pt, gras};
-    f.italic = italique;
-    return f;
-}
+using formulaire::boite;
+using formulaire::police;
 
 constexpr double kLargeur = 190;   // mm between the margins of an A4 portrait page
 
@@ -28,16 +25,6 @@ constexpr double kAuBesoin = 100, kLargeurAuBesoin = 7;
 constexpr double kPrises = 108, kLargeurPrise = 12;        // Matin, Midi, Soir, Cou.
 constexpr double kAutres = 156, kLargeurAutres = 33;       // the four other dose times
 
-// A text in a box of its own: clipped to the box, aligned in it.
-report::Label &boite(report::Band &b, const QString &nom, double gauche, double haut, double largeur,
-                     double hauteur, const QString &texte, const report::FontSpec &f)
-{
-    report::Label &l = b.addLabel(nom, gauche, haut, texte, f);
-    l.setGeometry(gauche, haut, largeur, hauteur);
-    l.autoSize = false;
-    return l;
-}
-
 double gaucheQuantite(int i)
 {
     return i < 4 ? kPrises + i * kLargeurPrise : kAutres + (i - 4) * (kLargeurAutres / 4);
@@ -48,10 +35,7 @@ double largeurQuantite(int i)
     return i < 4 ? kLargeurPrise : kLargeurAutres / 4;
 }
 
-QString texte(db::Dataset &ds, const char *champ)
-{
-    return ds.Active() && !ds.IsEmpty() ? ds.FieldByName(QLatin1String(champ)).asString() : QString();
-}
+QString texte(db::Dataset &ds, const char *champ) { return formulaire::texte(ds, QLatin1String(champ)); }
 
 } // namespace
 

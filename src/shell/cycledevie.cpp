@@ -108,8 +108,9 @@ bool CycleDeVie::Demarre()
 
 void CycleDeVie::Activation()
 {
-    // Every activation rebuilds the sticky notes and the missed-production
-    // alert once those exist.
+    if (m_arrete || m_premiere || !m_dm.Ouverte())
+        return;
+    m_vue.Affiche_bulle();
 }
 
 bool CycleDeVie::OuvreDossier()
@@ -126,9 +127,29 @@ bool CycleDeVie::OuvreDossier()
         return false;
     }
     m_dm.ADOmisc.First();
-    m_vue.AfficheTitreRuban(QStringLiteral("Velmaquorin - ") + m_dm.ADOmisc.FieldByName(QStringLiteral("RESNOM")).asString());
-    m_vue.LookEcran(FichierPresent(RepApplication, QStringLiteral("VelmaquorinAssist.exe")), ExportActif);
+    const QString resnom = m_dm.ADOmisc.FieldByName(QStringLiteral("RESNOM")).asString();
+    m_vue.AfficheTitreRuban(QStringLiteral("Velmaquorin - ") + resnom);
+    m_vue.AfficheNomEtablissement(resnom);
+    LookEcran();
     return true;
+}
+
+void CycleDeVie::LookEcran()
+{
+    m_vue.LookEcran(FichierPresent(RepApplication, QStringLiteral("VelmaquorinAssist.exe")), ExportActif);
+}
+
+void CycleDeVie::AfficheIdentite()
+{
+    if (!m_dm.Ouverte())
+        return;
+    // Read again: the establishment window changed the row.
+    m_dm.ADOmisc.Refresh();
+    m_dm.ADOmisc.First();
+    const QString resnom = m_dm.ADOmisc.FieldByName(QStringLiteral("RESNOM")).asString();
+    m_vue.AfficheTitreRuban(QStringLiteral("Velmaquorin - ") + resnom);
+    m_vue.AfficheNomEtablissement(resnom);
+    AppliqueCouleur();
 }
 
 bool CycleDeVie::Connexion(Contexte contexte)
@@ -182,8 +203,8 @@ bool CycleDeVie::ChangeDossier()
     if (!Connexion(Contexte::Changement))
         return false;
     m_vue.OuvreListePatients(m_dm);
-    // The sticky notes are rebuilt here once they exist.
     AppliqueCouleur();
+    m_vue.Affiche_bulle();
     AncienDossier = CheminBase;
     return true;
 }

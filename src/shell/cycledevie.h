@@ -22,6 +22,8 @@ public:
     virtual void AfficheVersion(const QString &texte) = 0;      // status panel 4
     virtual void AfficheUtilisateur(const QString &pseudo) = 0; // status panel 1
     virtual void AfficheTitreRuban(const QString &titre) = 0;   // "Velmaquorin - " + establishment
+    /// The establishment's name at the foot of the window.
+    virtual void AfficheNomEtablissement(const QString &nom) { (void)nom; }
     /// Colour value (bytes blue, green, red) of the strip and the splitter.
     virtual void AfficheCouleurDossier(quint32 couleur) = 0;
     virtual void FixeLargeurPanneau(int largeur) = 0;
@@ -33,6 +35,8 @@ public:
     virtual void OuvreListePatients(TDatamodule1 &dm) { (void)dm; }
     /// The dossier is about to close: the patient list lets go of it.
     virtual void FermeListePatients() {}
+    /// Rebuilds the sticky notes of the open dossier.
+    virtual void Affiche_bulle() {}
 };
 
 /// The windows and stops of the cycle, replaced by tests.
@@ -76,6 +80,14 @@ public:
     /// The stop-file timer: true when "CRASH.TXT" was found; the bases are
     /// then closed and the program stopped, nothing saved.
     bool VerifieFichierArret();
+
+    /// The optional ribbon buttons after a change of the settings: the
+    /// assistant when its program is in the application folder, "Exporter"
+    /// when ExportActif is set.
+    void LookEcran();
+    /// The ribbon caption, the establishment's name and the dossier colour,
+    /// as T_MISC holds them now.
+    void AfficheIdentite();
 
     /// Closes both bases and ends the program at once (after a failure the
     /// program cannot go on from).

@@ -1,32 +1,35 @@
 #include "shell/fmain.h"
-#include "shell/panneaupatients.h"
 
 #include "data/choixdossier.h"
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
 #include "data/fpref.h"
-#include "print/weekly/printsemainier.h"
 #include "data/globals.h"
-#include "platform/db/dberror.h"
+#include "platform/db/connection.h"
 #include "platform/report/colors.h"
+#include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
-#include "platform/rtl/datetime.h"
-#include "platform/ui/prompts.h"
+#include "shell/bulles.h"
 #include "shell/identification.h"
+#include "shell/panneaupatients.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TShapeCouleur::TShapeCouleur(QWidget *parent) : QWidget(parent)
@@ -50,13 +53,13 @@ void TShapeCouleur::paintEvent(QPaintEvent *)
     p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
 }
 
-TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
+TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent), m_commandes(*this)
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("Velmaquorin"));
     resize(1024, 700);
 
-    // The ribbon: its caption and the page "Actions".
+    // The ribbon: its caption, its pages and menus from the table of commands.
     AdvPagerCaption = new QLabel(this);
     AdvPagerCaption->setObjectName(QStringLiteral("AdvPagerCaption"));
     AdvPagerCaption->setAlignment(Qt::AlignCenter);
@@ -65,26 +68,8 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     AdvPagerCaption->setFont(f);
     AdvPager = new QTabWidget(this);
     AdvPager->setObjectName(QStringLiteral("AdvPager"));
-    auto *actions = new QWidget;
-    auto *la = new QHBoxLayout(actions);
-    auto bouton = [&](const QString &texte, const QString &nom) {
-        auto *b = new QPushButton(texte, actions);
-        b->setObjectName(nom);
-        la->addWidget(b);
-        return b;
-    };
-    AdvOUVRIR = bouton(QStringLiteral("Dossiers"), QStringLiteral("AdvOUVRIR"));
-    AdvTBconnexion = bouton(QStringLiteral("Déconnecter"), QStringLiteral("AdvTBconnexion"));
-    AdvSemainier = bouton(QStringLiteral("&Piluliers hebdomadaires"), QStringLiteral("AdvSemainier"));
-    connect(AdvSemainier, &QPushButton::clicked, this, [this] { ui::execute([this] { PiluliersHebdomadaires(); }); });
-    AdvAssist = bouton(QStringLiteral("Velmaquorin'Assist"), QStringLiteral("AdvAssist"));
-    AdvExporter = bouton(QStringLiteral("Exporter"), QStringLiteral("AdvExporter"));
-    la->addStretch();
-    AdvQuitter = bouton(QStringLiteral("Quitter"), QStringLiteral("AdvQuitter"));
-    AdvAssist->hide();
-    AdvExporter->hide();
-    AdvPager->addTab(actions, QStringLiteral("Actions"));
-    AdvPager->setFixedHeight(AdvPager->sizeHint().height());
+    ConstruitMenus();
+    ConstruitRuban();
 
     // The main pager: the page "Accueil" with the patient panel and the treatment grid.
     PagerPrincipal = new QTabWidget(this);
@@ -107,7 +92,19 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     PagerPrincipal->addTab(PageAccueil, QStringLiteral("Accueil"));
     Patients = new PanneauPatients(PanelGauche, GrilleTraitement);
 
+    connect(Patients, &PanneauPatients::listeAffichee, this, [this] { AppliqueOptionsDossier(); });
+
     ShapeCouleur = new TShapeCouleur(this);
+
+    // The establishment's name at the foot opens its identity.
+    ResNom = new QPushButton(this);
+    ResNom->setObjectName(QStringLiteral("ResNom"));
+    ResNom->setFlat(true);
+    ResNom->setCursor(Qt::PointingHandCursor);
+    QFont fn = ResNom->font();
+    fn.setBold(true);
+    ResNom->setFont(fn);
+    connect(ResNom, &QPushButton::clicked, this, [this] { Commande(QStringLiteral("ResNom")); });
 
     auto *centre = new QWidget(this);
     auto *lc = new QVBoxLayout(centre);
@@ -118,7 +115,13 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     bas->addWidget(PagerPrincipal, 1);
     bas->addWidget(ShapeCouleur);
     lc->addLayout(bas, 1);
+    auto *pied = new QHBoxLayout;
+    pied->addWidget(ResNom);
+    pied->addStretch();
+    lc->addLayout(pied);
     setCentralWidget(centre);
+
+    Bulles = new BullesFenetre(this);
 
     // The status bar: five panels, the last right-aligned.
     const int largeurs[5] = {100, 100, 50, 250, 50};
@@ -142,15 +145,158 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent)
     connect(TimerCrash, &QTimer::timeout, this, &TFmain::TimerCrashTimer);
     TimerCrash->start();
 
-    connect(AdvOUVRIR, &QPushButton::clicked, this, [this] { Protege([this] { m_cycle->ChangeDossier(); }); });
-    connect(AdvTBconnexion, &QPushButton::clicked, this,
-            [this] { Protege([this] { m_cycle->ChangeUtilisateur(); }); });
-    connect(AdvQuitter, &QPushButton::clicked, this, &QWidget::close);
-
     FenetresParDefaut();
 }
 
 TFmain::~TFmain() = default;
+
+void TFmain::ConstruitMenus()
+{
+    MenuImpression = new QMenu(this);
+    MenuImpression->setObjectName(QStringLiteral("MenuImpression"));
+    MenuApplication = new QMenu(this);
+    MenuApplication->setObjectName(QStringLiteral("MenuApplication"));
+    QString run;
+    for (const ::Commande &c : TableCommandes()) {
+        QMenu *menu = c.lieu == Lieu::MenuImpression ? MenuImpression
+                      : c.lieu == Lieu::MenuApplication ? MenuApplication
+                                                        : nullptr;
+        if (!menu)
+            continue;
+        // A separator between the runs of the print menu.
+        if (c.lieu == Lieu::MenuImpression && !run.isEmpty() && run != QLatin1String(c.groupe))
+            menu->addSeparator();
+        if (c.lieu == Lieu::MenuImpression)
+            run = QString::fromUtf8(c.groupe);
+        QAction *a = menu->addAction(QString::fromUtf8(c.libelle));
+        a->setObjectName(QString::fromLatin1(c.nom));
+        const QString nom = a->objectName();
+        connect(a, &QAction::triggered, this, [this, nom] { Commande(nom); });
+        m_entrees[nom] = a;
+    }
+    AdvMenu = new QToolButton(this);
+    AdvMenu->setObjectName(QStringLiteral("AdvMenu"));
+    AdvMenu->setText(QStringLiteral("Menu"));
+    AdvMenu->setMenu(MenuApplication);
+    AdvMenu->setPopupMode(QToolButton::InstantPopup);
+    AdvMenu->setToolButtonStyle(Qt::ToolButtonTextOnly);
+}
+
+void TFmain::ConstruitRuban()
+{
+    AdvPager->setCornerWidget(AdvMenu, Qt::TopLeftCorner);
+    std::map<QString, QWidget *> pages;
+    for (const ::Commande &c : TableCommandes()) {
+        if (c.lieu != Lieu::Ruban)
+            continue;
+        const QString page = QString::fromUtf8(c.page);
+        const QString groupe = QString::fromUtf8(c.groupe);
+        QWidget *&w = pages[page];
+        if (!w) {
+            w = new QWidget;
+            w->setObjectName(QStringLiteral("Page") + page);
+            auto *l = new QHBoxLayout(w);
+            l->setContentsMargins(4, 2, 4, 2);
+            l->addStretch();
+            AdvPager->addTab(w, page);
+        }
+        QGroupBox *&g = m_groupes[page + QLatin1Char('/') + groupe];
+        if (!g) {
+            g = new QGroupBox(groupe, w);
+            g->setObjectName(QStringLiteral("Groupe") + page + QLatin1Char('/') + groupe);
+            g->setAlignment(Qt::AlignHCenter);
+            auto *lg = new QHBoxLayout(g);
+            lg->setContentsMargins(4, 2, 4, 2);
+            lg->setSpacing(2);
+            auto *l = static_cast<QHBoxLayout *>(w->layout());
+            l->insertWidget(l->count() - 1, g);
+        }
+        auto *b = new QToolButton(g);
+        b->setObjectName(QString::fromLatin1(c.nom));
+        b->setText(QString::fromUtf8(c.libelle));
+        b->setToolTip(QString::fromUtf8(c.aide));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumHeight(40);
+        g->layout()->addWidget(b);
+        const QString nom = b->objectName();
+        if (c.action == Action::MenuImpression) {
+            b->setMenu(MenuImpression);
+            b->setPopupMode(QToolButton::InstantPopup);
+        } else {
+            connect(b, &QToolButton::clicked, this, [this, nom] { Commande(nom); });
+        }
+        if (c.cachee) {
+            b->hide();
+            b->setEnabled(false);
+        }
+        m_boutons[nom] = b;
+    }
+    AdvQuitter = Bouton(QStringLiteral("AdvQuitter"));
+    AdvOUVRIR = Bouton(QStringLiteral("AdvOUVRIR"));
+    AdvImprimer = Bouton(QStringLiteral("AdvImprimer"));
+    AdvAssist = Bouton(QStringLiteral("AdvAssist"));
+    AdvExporter = Bouton(QStringLiteral("AdvExporter"));
+    AdvTBconnexion = Bouton(QStringLiteral("AdvTBconnexion"));
+    AdvAssist->hide();
+    AdvExporter->hide();
+    // The study page waits for a dossier that follows the study.
+    AdvPager->setTabVisible(OngletRuban(QStringLiteral("Etude du suivi URPS")), false);
+    AdvPager->setFixedHeight(AdvPager->sizeHint().height());
+}
+
+int TFmain::OngletRuban(const QString &page) const
+{
+    for (int i = 0; i < AdvPager->count(); ++i)
+        if (AdvPager->tabText(i) == page)
+            return i;
+    return -1;
+}
+
+QToolButton *TFmain::Bouton(const QString &nom) const
+{
+    const auto it = m_boutons.find(nom);
+    return it == m_boutons.end() ? nullptr : it->second;
+}
+
+QAction *TFmain::Entree(const QString &nom) const
+{
+    const auto it = m_entrees.find(nom);
+    return it == m_entrees.end() ? nullptr : it->second;
+}
+
+QGroupBox *TFmain::Groupe(const QString &page, const QString &groupe) const
+{
+    const auto it = m_groupes.find(page + QLatin1Char('/') + groupe);
+    return it == m_groupes.end() ? nullptr : it->second;
+}
+
+void TFmain::Commande(const QString &nom)
+{
+    const ::Commande *c = TrouveCommande(nom);
+    if (!c)
+        return;
+    m_commandes.Reglages = Reglages;
+    // A change of dossier or user that fails half-way leaves no usable state.
+    if (c->action == Action::Dossiers || c->action == Action::Deconnecter)
+        Protege([&] { m_commandes.Execute(*c); });
+    else
+        ui::execute([&] { m_commandes.Execute(*c); });
+}
+
+void TFmain::AppliqueOptionsDossier()
+{
+    if (!Datamodule1 || !Datamodule1->Ouverte())
+        return;
+    QSqlQuery q = Datamodule1->ADOConnection1.run(
+        db::parseSql(QStringLiteral("select SUIVIPRISEMEDOC, PASDEUSER from T_MISC")), {});
+    const bool lu = q.next();
+    const bool suivi = lu && q.value(0).toInt() != 0;
+    const bool sansUtilisateur = lu && q.value(1).toInt() != 0;
+    Datamodule1->ADOConnection1.checkRead(q, QStringLiteral("T_MISC"));
+    AdvPager->setTabVisible(OngletRuban(QStringLiteral("Etude du suivi URPS")), suivi);
+    if (QGroupBox *g = Groupe(QStringLiteral("Actions"), QStringLiteral("Connexion")))
+        g->setVisible(!sansUtilisateur);
+}
 
 void TFmain::FenetresParDefaut()
 {
@@ -182,12 +328,12 @@ void TFmain::FenetresParDefaut()
         if (!Datamodule1 || !DataModuleDib)
             return;
         TFechanges d(*Datamodule1, *DataModuleDib, this);
-        d.Parametres = [&d] {
-            TFpref pref(&d);
+        d.Parametres = [&d, this] {
+            TFpref pref(&d, Datamodule1, DataModuleDib, Reglages);
             pref.montrePage(TFpref::Page::Sauvegardes);
-            pref.exec();
+            ui::ouvre(pref);
         };
-        d.exec();
+        ui::ouvre(d);
     };
     Fenetres.Arret = [this] {
         // At once: the close finds the cycle stopped and saves nothing.
@@ -204,14 +350,7 @@ void TFmain::FenetresParDefaut()
 
 void TFmain::PiluliersHebdomadaires()
 {
-    if (!Datamodule1 || !Patients || !Patients->Ouvert())
-        return;
-    // The window starts from the main list's selection: its lines but the
-    // order, with the values of their parameters.
-    TFprintSemainier w(*Datamodule1, DataModuleDib, this);
-    w.travail.RequeteDeBase = Patients->Requete().selection();
-    w.travail.ParametresRequete = Patients->Requete().params;
-    ui::ouvre(w);
+    Commande(QStringLiteral("MenuSemainier"));
 }
 
 bool TFmain::CreeCycle()
@@ -302,6 +441,11 @@ void TFmain::AfficheTitreRuban(const QString &titre)
     AdvPagerCaption->setText(titre);
 }
 
+void TFmain::AfficheNomEtablissement(const QString &nom)
+{
+    ResNom->setText(nom);
+}
+
 void TFmain::AfficheCouleurDossier(quint32 couleur)
 {
     const QColor c = report::colorFromBgr(couleur);
@@ -349,4 +493,89 @@ void TFmain::OuvreListePatients(TDatamodule1 &dm)
 void TFmain::FermeListePatients()
 {
     Patients->Ferme();
+}
+
+void TFmain::Affiche_bulle()
+{
+    Bulles->Affiche_bulle();
+}
+
+RequetePatientsSql TFmain::RequeteListe() const
+{
+    return Patients->Requete();
+}
+
+qint64 TFmain::PatientCourant() const
+{
+    return Patients->NoPatientCourant();
+}
+
+void TFmain::ReCupservices()
+{
+    Patients->ReCupservices();
+}
+
+void TFmain::RafraichitListe()
+{
+    // The list comes back on the patient it stood on, when still listed.
+    const qint64 no = Patients->NoPatientCourant();
+    Patients->Afficher();
+    if (no != 0)
+        Patients->VaSurPatient(no);
+}
+
+void TFmain::RouvreTraitement()
+{
+    Patients->RouvreTraitement();
+}
+
+void TFmain::LookEcran()
+{
+    if (m_cycle)
+        m_cycle->LookEcran();
+}
+
+void TFmain::FormShow()
+{
+    if (m_cycle)
+        m_cycle->FormShow();
+}
+
+void TFmain::AfficheIdentite()
+{
+    if (m_cycle)
+        m_cycle->AfficheIdentite();
+}
+
+void TFmain::Fermer()
+{
+    close();
+}
+
+void TFmain::ChangeDossier()
+{
+    if (m_cycle)
+        m_cycle->ChangeDossier();
+}
+
+void TFmain::ChangeUtilisateur()
+{
+    if (m_cycle)
+        m_cycle->ChangeUtilisateur();
+}
+
+void TFmain::OuvreMenuImpression()
+{
+    AdvImprimer->showMenu();
+}
+
+void TFmain::NouvelleBulle()
+{
+    Bulles->Nouvelle();
+}
+
+void TFmain::Sauvegarde()
+{
+    if (Fenetres.Sauvegarde)
+        Fenetres.Sauvegarde();
 }

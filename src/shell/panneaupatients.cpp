@@ -367,6 +367,7 @@ void PanneauPatients::Afficher()
     Qpatient.First();
     PatientChange();
     QApplication::restoreOverrideCursor();
+    emit listeAffichee();
 }
 
 void PanneauPatients::TitreClique(int colonne)
@@ -381,6 +382,19 @@ void PanneauPatients::TitreClique(int colonne)
 bool PanneauPatients::VaSurPatient(qint64 noPatient)
 {
     return Qpatient.Active() && Qpatient.Locate(QStringLiteral("NOPATIENT"), noPatient);
+}
+
+qint64 PanneauPatients::NoPatientCourant() const
+{
+    if (!Qpatient.Active() || Qpatient.IsEmpty())
+        return 0;
+    return Qpatient.valueAt(Qpatient.RecNo() - 1, Qpatient.fieldIndex(QStringLiteral("NOPATIENT"))).toLongLong();
+}
+
+void PanneauPatients::RouvreTraitement()
+{
+    QPresc.Close();
+    PatientChange();
 }
 
 void PanneauPatients::SelectionneLigneCourante()
@@ -514,8 +528,7 @@ void PanneauPatients::SaisiePrescriptions()
     PatientTraitement patient;
     if (FenetreTraitement && PatientCourant(patient))
         FenetreTraitement(*m_dm, patient, depart, m_parent);
-    QPresc.Close();
-    PatientChange();
+    RouvreTraitement();
 }
 
 bool PanneauPatients::PatientCourant(PatientTraitement &patient)

@@ -64,6 +64,10 @@ public:
     bool PatientCourant(PatientTraitement &patient);
     /// Moves the list to a patient; false when not listed.
     bool VaSurPatient(qint64 noPatient);
+    /// The number of the list's current patient; 0 when the list is empty or closed.
+    qint64 NoPatientCourant() const;
+    /// Rereads the current patient's treatment (after a window changed his lines).
+    void RouvreTraitement();
     /// A click on a column title of the patient grid.
     void TitreClique(int colonne);
 
@@ -80,6 +84,11 @@ public:
     QLabel *ImagePatient;
     QPushButton *BtnPrescriptions;
     QTableView *JvDBGridPresc;
+
+signals:
+    /// The list was rebuilt (the main window then shows or hides the ribbon
+    /// parts that follow the dossier's options).
+    void listeAffichee();
 
 private:
     RequetePatientsSql m_requete;

@@ -1,6 +1,9 @@
 #include "data/datamodule1.h"
 #include "data/pictures.h"
+#include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
+#include "patients/choixcouleur.h"
 #include "patients/wdetpatient.h"
 #include "patients/wprteticbac.h"
 #include "platform/report/painter.h"
@@ -65,6 +68,8 @@ private slots:
     void rotation();
     void lectureSeuleEtArchives();
     void etiquette();
+    void etiquettesDeLaListe();
+    void boutonEtiquette();
 
 private:
     ui::ScriptedFileDialogs m_fichiers;
@@ -333,6 +338,68 @@ void TestDetpatient::etiquette()
     QCOMPARE(q.item("QRCouleur")->fill, QColor(Qt::white));
     const report::PageItem *ph = q.item("QRPhoto");
     QVERIFY(!ph || ph->picture.isNull());
+}
+
+void TestDetpatient::etiquettesDeLaListe()
+{
+    // The main list's lines and values, order included: one label per
+    // listed patient, in the list's order, however long the texts.
+    Application app;
+    auto dm = app.ouvreDossier();
+    db::Connection &c = dm->ADOConnection1;
+    for (int i = 0; i < 8; ++i)
+        c.exec("insert into T_PATIENT (Nom, Prenom, JeuneFille, Service, NumeroChambre, Medecin, NoSecu, Actif) "
+               "values (:n, :p, :j, :s, '1204 bis', :m, '2310575123456 78', -1)",
+               {QString("DE LA ROCHEFOUCAULD-MONTMORENCY %1").arg(char('H' - i)), "Marie-Bernadette Philippine",
+                "SAINT-EXUPERY D'ARTAGNAN", "Unité de vie protégée Alzheimer - Les Glycines du Parc (2e étage)",
+                "Dr Jean-Christophe Vandenbroucke-Delacroix-Marchand"});
+    c.exec("insert into T_PATIENT (Nom, Prenom, Service, Actif) values ('INACTIF', 'X', 'Unité de vie protégée "
+           "Alzheimer - Les Glycines du Parc (2e étage)', 0)");
+    TQREtiqBac etat(c);
+    etat.Ouvre({"select * from T_patient", "WHERE ACTIF <> 0", "AND service = :service", "order by Nom,prenom"},
+               {{"service", "Unité de vie protégée Alzheimer - Les Glycines du Parc (2e étage)"}});
+    const report::Document doc = etat.run();
+    QCOMPARE(doc.pageCount(), 2);
+    QStringList noms;
+    for (const report::Page &p : doc.pages)
+        for (const report::PageItem &i : p.items)
+            if (i.name == "QRNom")   // the lines put back together
+                noms << QString(i.text).replace("-\n", "-").replace('\n', ' ').left(34);
+    QCOMPARE(noms.size(), 8);
+    QCOMPARE(noms.front(), "DE LA ROCHEFOUCAULD-MONTMORENCY A ");
+    QCOMPARE(noms.back(), "DE LA ROCHEFOUCAULD-MONTMORENCY H ");
+    const QStringList d = fixtures::Debordements(doc);
+    QVERIFY2(d.isEmpty(), qPrintable(d.join('\n')));
+    report::renderPage(doc.pages[0], 96).save(QDir::temp().filePath("velma-etiquettes-longues.png"));
+}
+
+void TestDetpatient::boutonEtiquette()
+{
+    // The record window prints its patient's label through the same routine.
+    Application app;
+    auto dm = app.ouvreDossier();
+    fixtures::DialogueImpression dialogue;
+    fixtures::ScriptImpression(app.fenetres, true);
+    report::Document doc;
+    app.fenetres.script("Apercu", [&](QDialog &d) {
+        doc = static_cast<report::PreviewWindow &>(d).document();
+        return int(QDialog::Rejected);
+    });
+    db::Connection &c = dm->ADOConnection1;
+    c.exec("insert into T_PATIENT (Nom, Prenom, Actif) values ('DURAND', 'Marie', -1), ('NU', 'Paul', -1)");
+    dm->ADOpatient.Refresh();
+    QVERIFY(dm->ADOpatient.Locate("Nom", "NU"));
+    dm->ADOpatient.Edit();
+    TFdetpatient f(*dm, true);
+    f.BtnEtiquette->click();
+    dm->ADOpatient.Cancel();
+    QCOMPARE(doc.pageCount(), 1);
+    QVERIFY(doc.pages[0].withText("NU Paul"));
+    QVERIFY(!doc.pages[0].withText("DURAND Marie"));
+    // The colour chooser: the sixteen colours by name, from "Black" to "White", after "none".
+    QCOMPARE(f.CBCouleur->count(), 17);
+    QCOMPARE(f.CBCouleur->itemText(1), "Black");
+    QCOMPARE(f.CBCouleur->itemText(16), "White");
 }
 
 QTEST_MAIN(TestDetpatient)

@@ -10,6 +10,7 @@
 #include "fixtures/drugbases.h"
 #include "fixtures/pages.h"
 #include "fixtures/impression.h"
+#include "principale.h"
 #include "patients/wchoixbcb.h"
 #include "patients/wdetbcb.h"
 #include "patients/wequivalent.h"
@@ -31,29 +32,6 @@
 #include <QtTest>
 
 using fixtures::Application;
-
-namespace {
-
-/// A second program that has begun writing the file and holds it.
-class AutrePoste {
-public:
-    explicit AutrePoste(const QString &chemin)
-    {
-        m_c.open(chemin);
-        QSqlQuery q(m_c.database());
-        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    }
-    ~AutrePoste()
-    {
-        QSqlQuery q(m_c.database());
-        q.exec(QStringLiteral("ROLLBACK"));
-    }
-
-private:
-    db::Connection m_c;
-};
-
-} // namespace
 
 class TestVerrou : public QObject {
     Q_OBJECT

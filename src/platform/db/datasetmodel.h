@@ -24,6 +24,10 @@ public:
         Check,      // a Yes/No column shown as a check box
     };
     struct Column {
+        Column(QString f = {}, QString c = {}, Kind k = Kind::Auto, QString m = {})
+            : field(std::move(f)), caption(std::move(c)), kind(k), mask(std::move(m))
+        {
+        }
         QString field;
         QString caption;
         Kind kind = Kind::Auto;

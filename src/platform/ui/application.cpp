@@ -12,10 +12,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
     QString message;
     try {
         return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-        message = messageErreur(e);
     } catch (...) {
-        message = messageErreurInconnue();
+        message = messageErreurCourante();
     }
     prompts().error(message);
     return false;

@@ -8,30 +8,18 @@
 
 namespace ui {
 
-namespace {
+CurseurAttente::CurseurAttente()
+    : m_actif(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+{
+    if (m_actif)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
 
-// The wait cursor for the length of a command, restored however it ends.
-class CurseurAttente {
-public:
-    CurseurAttente()
-        : m_actif(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_actif)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CurseurAttente()
-    {
-        if (m_actif)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CurseurAttente(const CurseurAttente &) = delete;
-    CurseurAttente &operator=(const CurseurAttente &) = delete;
-
-private:
-    bool m_actif;
-};
-
-} // namespace
+CurseurAttente::~CurseurAttente()
+{
+    if (m_actif)
+        QGuiApplication::restoreOverrideCursor();
+}
 
 QString messageErreur(const std::exception &e)
 {
@@ -47,6 +35,17 @@ QString messageErreurInconnue()
                           "avait commencé.");
 }
 
+QString messageErreurCourante()
+{
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        return messageErreur(e);
+    } catch (...) {
+        return messageErreurInconnue();
+    }
+}
+
 bool execute(const std::function<void()> &commande)
 {
     QString message;
@@ -56,10 +55,8 @@ bool execute(const std::function<void()> &commande)
         try {
             commande();
             return true;
-        } catch (const std::exception &e) {
-            message = messageErreur(e);
         } catch (...) {
-            message = messageErreurInconnue();
+            message = messageErreurCourante();
         }
     }
     prompts().error(message);

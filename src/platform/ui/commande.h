@@ -26,4 +26,19 @@ QString messageErreur(const std::exception &e);
 /// The text shown for a failure that carries no message of its own.
 QString messageErreurInconnue();
 
+/// In a catch block: the French text of the failure being handled.
+QString messageErreurCourante();
+
+/// The wait cursor for the length of a scope, when there is a screen to show it.
+class CurseurAttente {
+public:
+    CurseurAttente();
+    ~CurseurAttente();
+    CurseurAttente(const CurseurAttente &) = delete;
+    CurseurAttente &operator=(const CurseurAttente &) = delete;
+
+private:
+    bool m_actif;
+};
+
 } // namespace ui
