@@ -1,11 +1,13 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "exchange/fimportpresc.h"
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/weekly/printdialog.h"
 #include "shell/panneaupatients.h"
+#include "shell/commandes.h"
 #include "shell/fmain.h"
 #include "shell/traductions.h"
 
@@ -44,6 +46,11 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The windows of the main window's commands that other parts provide.
+    FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
+        if (DataModuleDib)
+            OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
 
     Fmain.show();
     const int code = app.exec();
