@@ -29,6 +29,7 @@ struct Ligne {
     bool horsPilulier = false;
     bool manuel = false;
     bool apiler = false;
+    bool nonRenouvelable = false;
     int codage = 1;          // every day
     int indexDebut = 0;
     QString remarque;
@@ -41,7 +42,19 @@ int Patient(TDatamodule1 &dm, const QString &nom, const QString &prenom = QStrin
 int AjouteLigne(TDatamodule1 &dm, int noPatient, const Ligne &l);
 /// Sets a T_MISC option (yes/no).
 void Option(TDatamodule1 &dm, const QString &colonne, bool valeur);
+/// Sets any T_MISC column (LOGOALVEOLE 4...).
+void Reglage(TDatamodule1 &dm, const QString &colonne, const QVariant &valeur);
 /// Positions the shared patient cursor.
 void Positionne(TDatamodule1 &dm, int noPatient);
+
+/// The T_DETAILPRINT lines as written (in NODETAILPRINT order), of the
+/// T_PRINT row of that NUMERO, or of every row when 0: one text each,
+/// "dose time|label|quantity|flags|page", e.g. "1|1 LOVENOX|1|HP|-" (flags HP,
+/// AB, M, V for VALIDE; page "-" when not written).
+QStringList DetailsEcrits(TDatamodule1 &dm, int numero = 0);
+/// A column of the T_PRINT row of that NUMERO, as text; "" when it is empty.
+QString ColonnePrint(TDatamodule1 &dm, int numero, const QString &colonne);
+/// The day of the week (1..7) of a staged T_PRINT row of the first page: row 1 is the last day.
+inline int NumeroDuJour(int jour) { return 8 - jour; }
 
 } // namespace essai
