@@ -1,6 +1,12 @@
 #include "semaineessai.h"
 
+#include "data/preferences.h"
+#include "fixtures/dossiers.h"
 #include "platform/db/dataset.h"
+#include "platform/report/painter.h"
+
+#include <QDir>
+#include <QRegularExpression>
 
 #include <QStringList>
 #include <QVariantList>
@@ -76,6 +82,65 @@ void Positionne(TDatamodule1 &dm, int noPatient)
 {
     dm.ADOpatient.Refresh();
     dm.ADOpatient.Locate(QStringLiteral("NOPATIENT"), noPatient);
+}
+
+namespace {
+
+void reglagesParDefaut()
+{
+    TemporisationImprimante = 0;
+    ImpressionFeuilleSupplement = false;
+    ImpressionAuBesoinSurAlveole = false;
+    QuelesHP = false;
+    NePasImprimerlesHP = false;
+    Margehaut = 8;
+    Etiquettehauteur = 28.4f;
+}
+
+} // namespace
+
+Banc::Banc() : app(std::make_unique<fixtures::Application>()), dm(app->ouvreDossier())
+{
+    report::setPrintBackend(&backend);
+    reglagesParDefaut();
+    patient = Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
+    Positionne(*dm, patient);
+    Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
+}
+
+Banc::~Banc()
+{
+    report::setPrintBackend(nullptr);
+    reglagesParDefaut();
+    dm.reset();
+    app.reset();
+}
+
+void EntetePleine(TDatamodule1 &dm, int noPatient)
+{
+    dm.ADOConnection1.exec(QStringLiteral("update T_PATIENT set NOM = 'DE LA FONTAINE-MARTIN', PRENOM = 'Marie-Christine', "
+                                          "NUMEROLIT = 'B', SERVICE = 'Les Glycines', MEDECIN = 'Dr MARTIN-DELACROIX', "
+                                          "COMMENTAIRECOURT = 'Diabétique', SEXE = 'F', COULEUR = 65280 "
+                                          "where NOPATIENT = ?"),
+                           {noPatient});
+    Positionne(dm, noPatient);
+    Reglage(dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée"));
+    Reglage(dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre"));
+    for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
+                               "IMPRIMERNOMPHARMACIE"})
+        Option(dm, QLatin1String(option), true);
+}
+
+void Images(const report::Document &doc, const QString &nom)
+{
+    const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
+    for (int i = 0; !dir.isEmpty() && i < doc.pageCount(); ++i)
+        report::renderPage(doc.pages[size_t(i)], 110).save(QDir(dir).filePath(nom + QStringLiteral("-%1.png").arg(i + 1)));
+}
+
+QString SansBlancs(QString texte)
+{
+    return texte.remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 QStringList DetailsEcrits(TDatamodule1 &dm, int numero)

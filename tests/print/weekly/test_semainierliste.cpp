@@ -28,17 +28,12 @@
 
 using rtl::encodeTime;
 
-namespace {
-
-QString sansBlancs(QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-} // namespace
-
 class TestSemainierListe : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
+    std::unique_ptr<essai::Banc> banc;
+    fixtures::Application *app = nullptr;
+    TDatamodule1 *dm = nullptr;
+    report::RecordingPrintBackend *backend = nullptr;
     int patient = 0;
 
     std::unique_ptr<CommandeSemainier> commande()
@@ -74,40 +69,18 @@ class TestSemainierListe : public QObject {
     {
         return dm->ADOConnection1.scalar(QStringLiteral("select count(*) from T_HISTOIMPRESSION")).toInt();
     }
-    void png(const report::Document &doc, const QString &nom)
-    {
-        const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
-        for (int i = 0; !dir.isEmpty() && i < doc.pageCount(); ++i)
-            report::renderPage(doc.pages[size_t(i)], 110).save(QDir(dir).filePath(nom + QStringLiteral("-%1.png").arg(i + 1)));
-    }
 
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
+        banc = std::make_unique<essai::Banc>();
+        app = banc->app.get();
+        dm = banc->dm.get();
         QVERIFY(dm);
-        report::setPrintBackend(&backend);
-        backend.jobs.clear();
-        TemporisationImprimante = 0;
-        ImpressionFeuilleSupplement = false;
-        ImpressionAuBesoinSurAlveole = false;
-        QuelesHP = false;
-        NePasImprimerlesHP = false;
-        Margehaut = 8;
-        patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
-        essai::Positionne(*dm, patient);
-        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
+        backend = &banc->backend;
+        patient = banc->patient;
     }
-    void cleanup()
-    {
-        report::setPrintBackend(nullptr);
-        ImpressionFeuilleSupplement = false;
-        ImpressionAuBesoinSurAlveole = false;
-        QuelesHP = false;
-        dm.reset();
-        app.reset();
-    }
+    void cleanup() { banc.reset(); }
 
     void etage_data()
     {
@@ -285,11 +258,11 @@ private slots:
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
         QCOMPARE(c->Pages, 2);
-        QCOMPARE(int(backend.jobs.size()), 2);
+        QCOMPARE(int(backend->jobs.size()), 2);
         QCOMPARE(historiques(), 2);
         QCOMPARE(c->FichiersPdf.size(), 2);
         QVERIFY(c->FichiersPdf[0] != c->FichiersPdf[1]);
-        const report::Document &p2 = backend.jobs[1].document;
+        const report::Document &p2 = backend->jobs[1].document;
         QCOMPARE(p2.pageCount(), 1);
         const auto matins = p2.pages[0].named(QStringLiteral("QRlignes1"));
         QCOMPARE(int(matins.size()), 7);
@@ -301,11 +274,11 @@ private slots:
         QCOMPARE(int(p2.pages[0].named(QStringLiteral("QRBarre2")).size()), 7);
         QCOMPARE(int(p2.pages[0].named(QStringLiteral("QRBarre1")).size()), 0);
         const QString page1 = fixtures::TextePdfZone(c->FichiersPdf[0], 1,
-                                                     backend.jobs[0].document.pages[0].item(QStringLiteral("QRlignes1"))->rect);
+                                                     backend->jobs[0].document.pages[0].item(QStringLiteral("QRlignes1"))->rect);
         QVERIFY2(page1.contains(QStringLiteral("1 MEDICAMENT 9")) && !page1.contains(QStringLiteral("MEDICAMENT 10")),
                  qPrintable(page1));
-        png(backend.jobs[0].document, QStringLiteral("liste-page1"));
-        png(p2, QStringLiteral("liste-page2"));
+        essai::Images(backend->jobs[0].document, QStringLiteral("liste-page1"));
+        essai::Images(p2, QStringLiteral("liste-page2"));
     }
 
     void pageVideSansFeuille()
@@ -323,10 +296,10 @@ private slots:
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
         QCOMPARE(c->Pages, 0);
-        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(int(backend->jobs.size()), 1);
         QCOMPARE(historiques(), 0);
         QVERIFY(c->FichiersPdf.isEmpty());
-        QVERIFY(backend.jobs[0].document.pages[0].texts().filter(QStringLiteral("LEVOTHYROX")).size() >= 7);
+        QVERIFY(backend->jobs[0].document.pages[0].texts().filter(QStringLiteral("LEVOTHYROX")).size() >= 7);
         // Every line of the extra dose times went through the supplement.
         QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select count(*) from T_DETAILPRINT where VALIDE <> 0")).toInt(),
                  7);
@@ -365,11 +338,11 @@ private slots:
         }
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
-        const report::Page &p = backend.jobs.at(0).document.pages[0];
+        const report::Page &p = backend->jobs.at(0).document.pages[0];
         const report::PageItem *cpt = p.item(QStringLiteral("QRcpt1"));
         const report::PageItem *man = p.item(QStringLiteral("QRNbM1"));
-        QCOMPARE(sansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, cpt->rect)), pieces);
-        QCOMPARE(sansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, man->rect)), manuel);
+        QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, cpt->rect)), pieces);
+        QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, man->rect)), manuel);
         QCOMPARE(man->frame.any() && man->pen.color == QColor(0, 128, 0), !manuel.isEmpty());
     }
 
@@ -390,18 +363,18 @@ private slots:
         essai::AjouteLigne(*dm, patient, m);
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
-        QCOMPARE(int(backend.jobs.size()), 2);
-        const report::Document &s = backend.jobs[1].document;
+        QCOMPARE(int(backend->jobs.size()), 2);
+        const report::Document &s = backend->jobs[1].document;
         const QString pdf = app->fichier(QStringLiteral("supplement.pdf"));
         QVERIFY(report::writePdf(s, pdf));
         const report::Page &p = s.pages[0];
-        QCOMPARE(sansBlancs(fixtures::TextePdfZone(pdf, 1, p.item(QStringLiteral("QRcpt1"))->rect)), QStringLiteral("??"));
-        QCOMPARE(sansBlancs(fixtures::TextePdfZone(pdf, 1, p.item(QStringLiteral("QRcpt2"))->rect)), QStringLiteral("2"));
+        QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(pdf, 1, p.item(QStringLiteral("QRcpt1"))->rect)), QStringLiteral("??"));
+        QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(pdf, 1, p.item(QStringLiteral("QRcpt2"))->rect)), QStringLiteral("2"));
         QVERIFY(fixtures::TextePdfZone(pdf, 1, p.item(QStringLiteral("QRlignes2"))->rect).contains(
             QStringLiteral("Manuel 2 INSULINE")));
         QCOMPARE(p.item(QStringLiteral("QRdate1"))->text, QStringLiteral("DIM. 24-3-24"));
         QCOMPARE(p.item(QStringLiteral("prise1"))->text, QStringLiteral(" "));
-        png(s, QStringLiteral("liste-supplement"));
+        essai::Images(s, QStringLiteral("liste-supplement"));
     }
 
     void tableauDessine()
@@ -475,7 +448,7 @@ private slots:
         QCOMPARE(marque(1, 6), PictoJourFin());
         QCOMPARE(marque(2, 1), PictoJourDonne());
         QVERIFY(marque(2, 2).isNull());
-        png(docs[0], QStringLiteral("liste-tableau"));
+        essai::Images(docs[0], QStringLiteral("liste-tableau"));
     }
 
     void feuilleLaPlusPleine()
@@ -485,19 +458,7 @@ private slots:
         // six lines a compartment: every text whole in its box.
         ImpressionFeuilleSupplement = true;
         ImpressionAuBesoinSurAlveole = true;
-        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set NOM = ?, PRENOM = ? where NOPATIENT = ?"),
-                                {QStringLiteral("DE LA FONTAINE-MARTIN"), QStringLiteral("Marie-Christine"), patient});
-        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set NUMEROLIT = 'B', SERVICE = 'Les Glycines', "
-                                               "MEDECIN = 'Dr MARTIN-DELACROIX', COMMENTAIRECOURT = 'Diabétique', "
-                                               "SEXE = 'F', COULEUR = 65280 where NOPATIENT = ?"),
-                                {patient});
-        essai::Positionne(*dm, patient);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre"));
-        essai::Option(*dm, QStringLiteral("IMPRIMERCHAMBRESERVICE"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERDATEPREPARATION"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERNAISSANCESEXE"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERNOMPHARMACIE"), true);
+        essai::EntetePleine(*dm, patient);
         for (int i = 1; i <= 9; ++i) {
             essai::Ligne l;
             l.nom = QStringLiteral("PARACETAMOL BIOGARAN %1 MG CPR SECABLE").arg(1000 + i);
@@ -524,16 +485,16 @@ private slots:
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine (12)"), essai::Lundi), qPrintable(app->prompts.last()));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 0);
-        QCOMPARE(int(backend.jobs.size()), 2);
-        for (const auto &job : backend.jobs) {
+        QCOMPARE(int(backend->jobs.size()), 2);
+        for (const auto &job : backend->jobs) {
             QCOMPARE(job.document.pageCount(), 1);
             const QStringList d = fixtures::Debordements(job.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         }
-        png(backend.jobs[0].document, QStringLiteral("liste-pleine"));
-        png(backend.jobs[1].document, QStringLiteral("liste-pleine-supplement"));
+        essai::Images(backend->jobs[0].document, QStringLiteral("liste-pleine"));
+        essai::Images(backend->jobs[1].document, QStringLiteral("liste-pleine-supplement"));
         // Every line of the morning compartment of the first day, read back at its spot.
-        const report::Page &p = backend.jobs[0].document.pages[0];
+        const report::Page &p = backend->jobs[0].document.pages[0];
         const report::PageItem *lundi = p.named(QStringLiteral("QRlignes1")).back();
         const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, lundi->rect);
         for (int i = 1; i <= 9; ++i)

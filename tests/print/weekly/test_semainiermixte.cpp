@@ -24,17 +24,12 @@
 
 using rtl::encodeTime;
 
-namespace {
-
-QString sansBlancs(QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); }
-
-} // namespace
-
 class TestSemainierMixte : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
+    std::unique_ptr<essai::Banc> banc;
+    fixtures::Application *app = nullptr;
+    TDatamodule1 *dm = nullptr;
+    report::RecordingPrintBackend *backend = nullptr;
     int patient = 0;
     std::vector<int> attentes;
 
@@ -68,42 +63,20 @@ class TestSemainierMixte : public QObject {
         l.manuel = manuel;
         return essai::AjouteLigne(*dm, patient, l);
     }
-    void png(const report::Document &doc, const QString &nom)
-    {
-        const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
-        for (int i = 0; !dir.isEmpty() && i < doc.pageCount(); ++i)
-            report::renderPage(doc.pages[size_t(i)], 110).save(QDir(dir).filePath(nom + QStringLiteral("-%1.png").arg(i + 1)));
-    }
 
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
+        banc = std::make_unique<essai::Banc>();
+        app = banc->app.get();
+        dm = banc->dm.get();
         QVERIFY(dm);
-        report::setPrintBackend(&backend);
-        backend.jobs.clear();
+        backend = &banc->backend;
+        patient = banc->patient;
         attentes.clear();
         TemporisationImprimante = 250;
-        ImpressionFeuilleSupplement = false;
-        ImpressionAuBesoinSurAlveole = false;
-        NePasImprimerlesHP = false;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
-        patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
-        essai::Positionne(*dm, patient);
-        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
     }
-    void cleanup()
-    {
-        report::setPrintBackend(nullptr);
-        TemporisationImprimante = 0;
-        ImpressionFeuilleSupplement = false;
-        ImpressionAuBesoinSurAlveole = false;
-        NePasImprimerlesHP = false;
-        dm.reset();
-        app.reset();
-    }
+    void cleanup() { banc.reset(); }
 
     void etageHorsPilulier_data()
     {
@@ -245,6 +218,35 @@ private slots:
         QVERIFY(!s.tabdis[0].Discontinu && !s.tabdis[0].StopEnCours);
     }
 
+    void ecritureEnUneTransaction()
+    {
+        // The day rows and their compartment lines are written together: when
+        // a line cannot be written, the week staged before stays whole.
+        ligne(QStringLiteral("DOLIPRANE"), {1, 0, 0, 0, 0, 0, 0, 0});
+        ligne(QStringLiteral("LOVENOX"), {1, 0, 0, 0, 0, 0, 0, 0}, 2, true);
+        bool demande = false;
+        SemaineCalculee s;
+        etage(ModeleSemainier::Mixte, ContexteEcriture{}, demande, s);
+        const QStringList lignesAvant = essai::DetailsEcrits(*dm);
+        QCOMPARE(lignesAvant.size(), 7);
+        dm->ADOConnection1.exec(QStringLiteral("create trigger refus before insert on T_DETAILPRINT "
+                                               "begin select raise(abort, 'disque plein'); end"));
+        JourSemainier j(*dm, nullptr);
+        SemaineCalculee suivante = j.calcule(patient, PresenceSemaine::tousLesJours(), essai::Lundi + 7);
+        const std::vector<LignePrint> rows = LignesNumero(suivante, j, ContexteEcriture{}, demande, EcritPrintMixte);
+        bool refuse = false;
+        try {
+            EcritTPrint(*dm, rows);
+        } catch (const std::exception &) {
+            refuse = true;
+        }
+        QVERIFY(refuse);
+        QCOMPARE(essai::DetailsEcrits(*dm), lignesAvant);
+        QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select count(*) from T_PRINT")).toInt(), 7);
+        QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select min(DATEETIQ) from T_PRINT")).toDouble(),
+                 essai::Lundi);
+    }
+
     void numerosEtHeuresEnPlus()
     {
         // The extra dose times read " qté:", and a slot is listed once whatever its number.
@@ -294,9 +296,9 @@ private slots:
         QCOMPARE(c->lignes[0].ManuelsInconnus[0], manuels.contains(999));
         if (compte.isEmpty())
             return;
-        const report::PageItem *boite = backend.jobs.at(0).document.pages[0].item(QStringLiteral("QRNbM1"));
+        const report::PageItem *boite = backend->jobs.at(0).document.pages[0].item(QStringLiteral("QRNbM1"));
         QVERIFY(boite);
-        QCOMPARE(sansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, boite->rect)), compte);
+        QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, 1, boite->rect)), compte);
         QCOMPARE(boite->frame.any(), true);
     }
 
@@ -309,8 +311,8 @@ private slots:
         essai::Option(*dm, QStringLiteral("IMPRIMERPILULIERVIDE"), true);
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
-        QCOMPARE(int(backend.jobs.size()), 1);
-        const report::Page &p = backend.jobs[0].document.pages[0];
+        QCOMPARE(int(backend->jobs.size()), 1);
+        const report::Page &p = backend->jobs[0].document.pages[0];
         const report::PageItem *midi = p.item(QStringLiteral("QRRT2"));
         QVERIFY(midi);
         const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, midi->rect);
@@ -340,7 +342,7 @@ private slots:
         ligne(QStringLiteral("COLLYRE"), {1, 0, 0, 0, 0, 0, 0, 0}, 3, true);
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
-        const report::Page &p = backend.jobs.at(0).document.pages[0];
+        const report::Page &p = backend->jobs.at(0).document.pages[0];
         for (const QString &nom : {QStringLiteral("QRRich"), QStringLiteral("QRRT1")}) {
             const report::PageItem *it = p.item(nom);
             QVERIFY(it);
@@ -360,10 +362,10 @@ private slots:
         essai::AjouteLigne(*dm, patient, l);
         auto c = commande();
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi), qPrintable(app->prompts.last()));
-        QCOMPARE(int(backend.jobs.size()), 2);
+        QCOMPARE(int(backend->jobs.size()), 2);
         QCOMPARE(attentes, (std::vector<int>{250, PauseSupplementMixte, 250}));
-        QCOMPARE(backend.jobs[1].document.title, QStringLiteral("Suppléments"));
-        QStringList textes = backend.jobs[1].document.pages[0].texts();
+        QCOMPARE(backend->jobs[1].document.title, QStringLiteral("Suppléments"));
+        QStringList textes = backend->jobs[1].document.pages[0].texts();
         for (QString &t : textes)
             t.replace(QLatin1Char('\n'), QLatin1Char(' '));
         QVERIFY2(textes.contains(QStringLiteral("(Ref 1 qté:1 à 21:00)")), qPrintable(textes.join('|')));
@@ -388,19 +390,7 @@ private slots:
         // everywhere: every text stays whole in its box.
         ImpressionFeuilleSupplement = true;
         ImpressionAuBesoinSurAlveole = true;
-        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set NOM = ?, PRENOM = ? where NOPATIENT = ?"),
-                                {QStringLiteral("DE LA FONTAINE-MARTIN"), QStringLiteral("Marie-Christine"), patient});
-        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set NUMEROLIT = 'B', SERVICE = 'Les Glycines', "
-                                               "MEDECIN = 'Dr MARTIN-DELACROIX', COMMENTAIRECOURT = 'Diabétique', "
-                                               "SEXE = 'F', COULEUR = 65280 where NOPATIENT = ?"),
-                                {patient});
-        essai::Positionne(*dm, patient);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre"));
-        essai::Option(*dm, QStringLiteral("IMPRIMERCHAMBRESERVICE"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERDATEPREPARATION"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERNAISSANCESEXE"), true);
-        essai::Option(*dm, QStringLiteral("IMPRIMERNOMPHARMACIE"), true);
+        essai::EntetePleine(*dm, patient);
         for (int i = 1; i <= 30; ++i) {
             essai::Ligne l;
             l.nom = QStringLiteral("MEDICAMENT AU NOM TRES LONG NUMERO %1 COMPRIME SECABLE").arg(i);
@@ -428,15 +418,15 @@ private slots:
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine (12)"), essai::Lundi), qPrintable(app->prompts.last()));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 0);
-        QCOMPARE(int(backend.jobs.size()), 2);
-        for (const auto &job : backend.jobs) {
+        QCOMPARE(int(backend->jobs.size()), 2);
+        for (const auto &job : backend->jobs) {
             const QStringList d = fixtures::Debordements(job.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         }
-        const report::Document &doc = backend.jobs[0].document;
+        const report::Document &doc = backend->jobs[0].document;
         QCOMPARE(doc.pageCount(), 2);
-        png(doc, QStringLiteral("mixte-plein"));
-        png(backend.jobs[1].document, QStringLiteral("mixte-supplement"));
+        essai::Images(doc, QStringLiteral("mixte-plein"));
+        essai::Images(backend->jobs[1].document, QStringLiteral("mixte-supplement"));
         // Read back at the spot of the noon numbers of the first and the second page.
         for (int page = 1; page <= 2; ++page) {
             // Monday, the last row of the page: every line is given.
@@ -444,7 +434,7 @@ private slots:
             QStringList numeros;
             for (int n = (page - 1) * 15 + 1; n <= page * 15; ++n)
                 numeros << QString::number(n);
-            QCOMPARE(sansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, page, boite->rect)),
+            QCOMPARE(essai::SansBlancs(fixtures::TextePdfZone(c->NomFichierPdf, page, boite->rect)),
                      QStringLiteral("Pr:") + numeros.join(QLatin1Char('-')));
         }
         // The page header lists the slots of its rows: 16 to 30 on page 2, the stopping line marked "!".
