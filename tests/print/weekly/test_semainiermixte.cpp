@@ -18,6 +18,7 @@
 #include "fixtures/pdf.h"
 #include "semaineessai.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QtTest>
@@ -265,6 +266,65 @@ private slots:
         QCOMPARE(rows[0].Detail[0], QStringLiteral(" 1-12"));
         QCOMPARE(rows[0].Detail[4], QStringLiteral("(Ref 1 qté:2 à 22:00)\r"));
         QCOMPARE(*rows[0].NbCachet[4], 2.0);
+
+        // A slot already listed is not listed again, numbers compared whole:
+        // slot 1 after slot 12 is a new number; its pieces count in any case.
+        LignePrint row;
+        row.DateEtiq = essai::Lundi;
+        row.Detail[0] = QStringLiteral(" 12");
+        SemaineCalculee un;
+        un.JourDepartSemaine = essai::Lundi;
+        un.tabdis.resize(1);
+        un.tabdis[0].NoPresc = 77;
+        un.tabdis[0].Nomedic = 100001;
+        LigneSemainier l;
+        l.NoPrescrip = 77;
+        l.Qte[0] = 1;
+        EcritPrintMixte(row, l, un, ContexteEcriture{}, 1, demande);
+        QCOMPARE(row.Detail[0], QStringLiteral(" 12-1"));
+        EcritPrintMixte(row, l, un, ContexteEcriture{}, 1, demande);
+        QCOMPARE(row.Detail[0], QStringLiteral(" 12-1"));
+        QCOMPARE(*row.NbCachet[0], 2.0);
+    }
+
+    void nomEtImagesDesCompartiments_data()
+    {
+        QTest::addColumn<QString>("prenom");
+        QTest::addColumn<int>("logo");
+        QTest::addColumn<double>("taille");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("15 caractères, codes barres") << QStringLiteral("Jean-Pie") << 1 << 9.0 << false;
+        QTest::newRow("16 caractères, photo") << QStringLiteral("Jean-Pier") << 2 << 8.0 << true;
+        QTest::newRow("21 caractères, pictogrammes") << QStringLiteral("Jean-Pierre Ma") << 4 << 6.0 << true;
+    }
+    void nomEtImagesDesCompartiments()
+    {
+        // The patient's name shrinks as it grows; bar codes never print on
+        // this sheet, the photo and the pictograms fill all four compartments.
+        QFETCH(QString, prenom);
+        QFETCH(int, logo);
+        QFETCH(double, taille);
+        QFETCH(bool, image);
+        QImage photo(60, 80, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        QByteArray jpeg;
+        QBuffer b(&jpeg);
+        b.open(QIODevice::WriteOnly);
+        photo.save(&b, "JPG");
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set PRENOM = ?, PHOTOPATIENT = ? where NOPATIENT = ?"),
+                                {prenom, jpeg, patient});
+        essai::Positionne(*dm, patient);
+        essai::Reglage(*dm, QStringLiteral("LOGOALVEOLE"), logo);
+        ligne(QStringLiteral("DOLIPRANE"), {1, 0, 0, 0, 0, 0, 0, 0});
+        auto c = commande();
+        QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND ") + prenom, essai::Lundi), qPrintable(app->prompts.last()));
+        const report::Page &p = backend->jobs.at(0).document.pages[0];
+        QCOMPARE(p.item(QStringLiteral("QRpatient1"))->font.sizePt, taille);
+        QVERIFY(p.named(QStringLiteral("QRcode1")).empty());
+        for (int k = 1; k <= 4; ++k) {
+            const auto images = p.named(QStringLiteral("QRImageP%1").arg(k));
+            QCOMPARE(!images.empty() && !images.front()->picture.isNull(), image);
+        }
     }
 
     void quantiteInconnue_data()
