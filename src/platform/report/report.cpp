@@ -323,13 +323,19 @@ bool Report::placeBand(Band &b, bool columnar)
     if (b.keepWithChildren && b.childIfAny())
         need = chainHeightMm(b);
 
-    if (!fixed && b.forceNewPage && m_bodyPlaced) {
+    // The column in use already holds a band (the page, in a report of one column).
+    const bool columnUsed = multi ? m_y > m_colTop + 1e-9 : m_bodyPlaced;
+    const bool newColumn = !fixed && b.forceNewColumn && columnUsed && m_bodyPlaced;
+    if (!fixed && ((b.forceNewPage && m_bodyPlaced) || (newColumn && !(multi && m_column + 1 < page.columns)))) {
         endPage(false);
         startPage();
         if (multi) {
             m_inColumns = true;
             m_colTop = m_colBottom = m_y;
         }
+    } else if (newColumn) {
+        ++m_column;
+        m_y = m_colTop;
     } else if (!fixed && m_y + need > m_limit + 1e-9 && m_bodyPlaced) {
         if (multi && m_column + 1 < page.columns) {
             ++m_column;

@@ -73,6 +73,11 @@ public:
     /// Starts a new page before the band (when the page already holds body
     /// bands); the band's hook may set it row by row.
     bool forceNewPage = false;
+    /// Starts the next column before the band (when the column already holds
+    /// bands), a new page after the last column or in a report of one column;
+    /// the band's hook may set it row by row. A card that places its rows by
+    /// number keeps so many a column, whatever its margins and band height.
+    bool forceNewColumn = false;
     /// Runs before the band prints; setting print to false suppresses the band
     /// (it then takes no room; its child bands still run).
     std::function<void(Band &band, bool &print)> beforePrint;

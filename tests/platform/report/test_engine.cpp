@@ -281,6 +281,61 @@ private slots:
         QVERIFY(qAbs(doc.pages[1].item("fin")->rect.top() - (8 + 87.5 + 2 * 28.4)) < 1e-9);
     }
 
+    void newColumnForcedByTheHook_data()
+    {
+        QTest::addColumn<double>("hauteur");
+        // Eight rows would fit a column of 20 mm rows; seven of 28.4 mm fill it.
+        QTest::newRow("room for more") << 20.0;
+        QTest::newRow("just seven") << 28.4;
+    }
+    void newColumnForcedByTheHook()
+    {
+        QFETCH(double, hauteur);
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.leftMm = 10;
+        r.page.rightMm = 0;
+        r.page.topMm = 8;
+        r.page.bottomMm = 0;
+        r.page.columns = 4;
+        r.pageHeader().height = 87.5;
+        r.setDetailCount(30);
+        Band &d = r.detail();
+        d.setHeightMm(hauteur);
+        Label &n = d.addLabel("case", 1, 1, "");
+        // Seven a column: the 29th row goes on by itself to the next page.
+        d.beforePrint = [&](Band &b, bool &) {
+            n.caption = QString::number(r.recordNumber());
+            b.forceNewColumn = (r.recordNumber() - 1) % 7 == 0;
+        };
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        const auto cells = doc.pages[0].named("case");
+        QCOMPARE(cells.size(), size_t(28));
+        const double colWidth = 200.0 / 4;
+        for (int i = 0; i < 28; ++i) {
+            QCOMPARE(cells[size_t(i)]->text, QString::number(i + 1));
+            QVERIFY(qAbs(cells[size_t(i)]->rect.left() - (10 + (i / 7) * colWidth + 1)) < 1e-9);
+            QVERIFY(qAbs(cells[size_t(i)]->rect.top() - (8 + 87.5 + (i % 7) * hauteur + 1)) < 1e-9);
+        }
+        QCOMPARE(doc.pages[1].named("case").size(), size_t(2));
+        QVERIFY(qAbs(doc.pages[1].item("case")->rect.left() - 11) < 1e-9);
+
+        // Forced on every row: one a column, never an empty column or page.
+        d.beforePrint = [&](Band &b, bool &) {
+            n.caption = QString::number(r.recordNumber());
+            b.forceNewColumn = true;
+        };
+        r.setDetailCount(5);
+        const Document une = r.run();
+        QCOMPARE(une.pageCount(), 2);
+        QCOMPARE(une.pages[0].named("case").size(), size_t(4));
+        QVERIFY(qAbs(une.pages[0].named("case")[3]->rect.left() - (10 + 3 * colWidth + 1)) < 1e-9);
+        // In a report of one column, a new page.
+        r.page.columns = 1;
+        QCOMPARE(r.run().pageCount(), 5);
+    }
+
     void keptWholeWithItsChildren()
     {
         Report r;
