@@ -236,7 +236,7 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
             for (const LigneDetailPrint &d : row.Details)
                 cx.exec(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
                                        "MANUEL, VALIDE, NOPAGE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {noPrint, d.NoDistri, d.Libelle.left(100), d.Qte, d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0,
+                        {noPrint, d.NoDistri > 0 ? QVariant(d.NoDistri) : QVariant(), d.Libelle.left(100), d.Qte, d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0,
                          d.Manuel ? -1 : 0, d.Valide ? -1 : 0, d.NoPage > 0 ? QVariant(d.NoPage) : QVariant()});
         }
         tr.commit();

@@ -63,7 +63,7 @@ enum class ModeleSemainier {
 
 /// One T_DETAILPRINT line: a drug line printed inside a compartment.
 struct LigneDetailPrint {
-    int NoDistri = 0;       // dose time 1 to 8: the compartment
+    int NoDistri = 0;       // dose time 1 to 8: the compartment; 0: not written
     QString Libelle;        // at most 100 characters
     double Qte = 0;
     bool HorsPil = false;
