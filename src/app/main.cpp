@@ -5,6 +5,7 @@
 #include "patients/wdetpatient.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
+#include "print/monthly/printchrono.h"
 #include "print/weekly/printdialog.h"
 #include "shell/panneaupatients.h"
 #include "shell/commandes.h"
@@ -50,6 +51,14 @@ int main(int argc, char **argv)
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
+
+    // The sequential window reads the main list's query again at each load.
+    FenetresPrincipales.PrintChrono = [&Fmain](const ContexteCommande &c) {
+        OuvrePilulierChrono(c.dm, DataModuleDib, [&Fmain] {
+            const RequetePatientsSql r = Fmain.RequeteListe();
+            return RequeteListe{r.selection(), r.params};
+        }, c.parent);
     };
 
     Fmain.show();

@@ -247,10 +247,9 @@ void CarteChrono::scanJours()
 
 bool CarteChrono::dansLeCompartiment(int ligne, int jour, int doseTime) const
 {
-    if (doseTime > 4 || ligne < 0 || ligne >= int(lignes.size()))
+    if (ligne < 0 || ligne >= int(lignes.size()))
         return true;
-    // TODO: the monthly card's cut of the first and last day, once shared.
-    return RegleCompartiment(lignes[size_t(ligne)], rtl::dateOf(JvDate1) + (jour - 1), doseTime);
+    return DoseDuJour(lignes[size_t(ligne)], rtl::dateOf(JvDate1) + (jour - 1), doseTime);
 }
 
 void CarteChrono::remplitAlveoles()
