@@ -150,6 +150,8 @@ TQRmodeleChrono::TQRmodeleChrono(TDatamodule1 &dm, TDataModuleDib *dib, const Ca
         page.rightMm = 0;
         page.bottomMm = 0;
         lit();
+        m_liste = false;
+        m_groupe = 0;
     };
 }
 
@@ -242,7 +244,7 @@ const TQRmodeleChrono::Alveole *TQRmodeleChrono::courante() const
 
 int TQRmodeleChrono::groupeDeLaPage() const
 {
-    return std::max(0, pageNumber() - std::max(1, m_carte.pagesAlveoles()));
+    return m_groupe;
 }
 
 QString TQRmodeleChrono::infoMedicament(int reglage, const T_distriChrono &d) const
@@ -403,6 +405,9 @@ void TQRmodeleChrono::entete(report::Band &h)
     no.onPrint = [this](QString &s) { s = QStringLiteral("Page %1/%2").arg(pageNumber()).arg(m_carte.pagesCarte()); };
 
     h.beforePrint = [this, &photo, &disque, &rich](report::Band &, bool &) {
+        // A page opened by a row of the drug list lists the next ten drugs.
+        if (m_liste)
+            ++m_groupe;
         disque.brush = report::storedColorOrWhite(m_entete.couleur);
         photo.image = m_photoTete == 1 ? m_entete.photo : m_photoTete == 2 ? m_logo : QImage();
         rich.font = police(m_carte.TabHP.size() < 7 ? 9 : 7);

@@ -73,7 +73,7 @@ private:
     void lit();
     void entete(report::Band &h);
     void alveole(report::Band &d);
-    /// The drugs a page lists: 0 for drugs 1 to 10, 1 for 11 to 20...
+    /// The drugs the page being laid out lists: 0 for drugs 1 to 10, 1 for 11 to 20...
     int groupeDeLaPage() const;
     QString zoneIdentite(int reglage, int zone) const;
     QString zoneComplementaire(int reglage) const;
@@ -94,5 +94,6 @@ private:
     QImage m_logo;
     std::array<QImage, 4> m_pictos;
     bool m_liste = false;                // the row being laid out opens a page of the drug list
+    int m_groupe = 0;                    // the drugs the page lists: 0 for 1 to 10, 1 for 11 to 20...
     std::array<report::Picture *, MedicamentsParPage> m_photos{};
 };

@@ -173,6 +173,28 @@ private slots:
         QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select NOPATIENT from T_HISTOIMPRESSION")).toInt(), durand);
     }
 
+    void finOrdonnance_data()
+    {
+        QTest::addColumn<int>("renouvellement");   // days after the first day
+        QTest::addColumn<int>("alertes");
+        // Tested at the 28th day, whatever the last day chosen.
+        QTest::newRow("avant le 28e jour") << 26 << 1;
+        QTest::newRow("le 28e jour") << 27 << 0;
+    }
+    void finOrdonnance()
+    {
+        QFETCH(int, renouvellement);
+        QFETCH(int, alertes);
+        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), false);
+        dm->ADOConnection1.exec(QStringLiteral("update T_PRESCRIPTION set DATERENOUVELLE = ? where NOPATIENT = ?"),
+                                {chrono::Debut + renouvellement, durand});
+        fixtures::ScriptImpressionAnnulee(app->fenetres);
+        auto w = travail(chrono::Debut, chrono::Debut);
+        w->Imprime();
+        QCOMPARE(app->fenetres.count(QStringLiteral("TFtestfinOrdo")), alertes);
+        QCOMPARE(app->fenetres.count(QStringLiteral("TFprintDialog")), 1);
+    }
+
     void dialogueAnnule()
     {
         fixtures::ScriptImpressionAnnulee(app->fenetres);

@@ -266,6 +266,14 @@ private slots:
         Etiquettehauteur = 40;
         TQRmodeleChrono etat(*dm, nullptr, *k);
         QVERIFY(!SeptJoursTiennent(etat));
+        // Printed all the same, every page lists the card's drugs.
+        ajoute(QStringLiteral("B"), 2, {1, 1, 1, 1, 0, 0, 0, 0});
+        auto semaine = carte(7);
+        TQRmodeleChrono grande(*dm, nullptr, *semaine);
+        const report::Document doc = grande.run();
+        QVERIFY(doc.pageCount() > 1);
+        for (const report::Page &p : doc.pages)
+            QCOMPARE(p.item(QStringLiteral("QRM1"))->text, QStringLiteral("A"));
     }
 
     void cartePleine()
