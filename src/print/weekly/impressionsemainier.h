@@ -33,6 +33,13 @@ extern const std::array<QString, 6> CaptionsModeles;
 extern const std::array<QString, 4> CaptionsTri;
 extern const std::array<QString, 4> OrdresTri;
 
+/// The chained reports the program prints after the weekly sheets, for every
+/// window that does not set its own (the reports come after the weekly
+/// printing in the link order: the program sets this).
+using RapportsEnchainesFn = std::function<void(TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
+                                               const std::vector<int> &patients, rtl::TDateTime date)>;
+inline RapportsEnchainesFn RapportsEnchainesProgramme;
+
 /// Patients the list can hold.
 inline constexpr int CapaciteListe = 5001;
 /// Patient numbers the planning can hand over.
@@ -76,7 +83,7 @@ public:
 
     // What the command talks to.
     /// Chained reports (T_MISC.ENCHAINEMENT: 1 weekly report, 2 adherence
-    /// report) for the ticked patients; the reports plug in here.
+    /// report) for the ticked patients; when not set, RapportsEnchainesProgramme.
     std::function<void(int enchainement, const std::vector<int> &patients, rtl::TDateTime date)>
         rapportsEnchaines;
     /// Set up each command (tests replace the preview and the delay).
