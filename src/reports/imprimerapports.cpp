@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/ui/prompts.h"
 #include "print/weekly/formulaire.h"
+#include "print/weekly/etapeimpression.h"
 #include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
 #include "reports/qrrapports.h"
@@ -15,6 +16,11 @@ BilanRapports ImprimeRapports(TDatamodule1 &dm, TDataModuleDib *dib, const Deman
 {
     BilanRapports bilan;
     bool averti = false;
+    // The organizers' print step, without history row or copy: a report is not a filling plan.
+    EtapeImpression etape(dm, QString());
+    etape.Apercu = demande.apercu;
+    etape.AttenteMs = demande.attenteMs;
+    etape.attente = demande.attente;
     db::Dataset patient(&dm.ADOConnection1);
     patient.setSql(QStringLiteral("select NOM, PRENOM from T_PATIENT where NOPATIENT = :nopatient"));
     for (const int no : demande.patients) {
@@ -29,29 +35,22 @@ BilanRapports ImprimeRapports(TDatamodule1 &dm, TDataModuleDib *dib, const Deman
             std::unique_ptr<EtatRapportSemaine> etat = CreeRapport(demande.type, dm, dib, no);
             etat->DateRapport = demande.debut + 7 * w;
             etat->options = demande.options;
-            OptionsImpression o;
-            o.dialogue = false;
-            o.apercu = demande.apercu;
-            o.attenteMs = demande.attenteMs;
-            o.attente = demande.attente;
-            o.sujet = nom;
-            o.parent = demande.parent;
-            const SortieImpression s = ImprimeEtat(*etat, o);
+            const bool suite = etape.imprime(*etat, nom, no, nullptr);
             if (etat->ArchivesIllisibles() > 0 && !averti) {
                 averti = true;
                 ui::prompts().warning(QStringLiteral(
                     "Attention, des lignes archivées portent une date d'archivage illisible (colonne du numéro "
                     "d'ordonnance) : elles ne figurent pas dans les rapports. Vérifiez les traitements archivés."));
             }
-            if (s.resultat == ResultatImpression::Imprime)
-                ++bilan.imprimes;
-            else if (s.resultat == ResultatImpression::Apercu)
-                ++bilan.apercus;
-            else {
+            if (!suite) {
                 // Refused (the user has been told): nothing carries on behind his back.
                 bilan.arrete = true;
                 return bilan;
             }
+            if (etape.derniere.imprime())
+                ++bilan.imprimes;
+            else
+                ++bilan.apercus;
         }
     }
     return bilan;

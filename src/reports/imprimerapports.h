@@ -17,7 +17,6 @@
 #include <functional>
 #include <vector>
 
-class QWidget;
 class TDatamodule1;
 class TDataModuleDib;
 
@@ -30,7 +29,6 @@ struct DemandeRapports {
     bool apercu = false;           // the print dialog's answer
     int attenteMs = 0;             // the printer delay before each direct print
     std::function<void(int ms)> attente;   // how it is waited (empty: sleeps)
-    QWidget *parent = nullptr;
 };
 
 struct BilanRapports {
