@@ -4,6 +4,7 @@
 #include "data/preferences.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
+#include "print/weekly/cadreperiode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,31 +23,12 @@ TFprintRapport::TFprintRapport(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *p
     resize(1000, 640);
     auto *v = new QVBoxLayout(this);
 
-    auto *haut = new QHBoxLayout;
-    auto *titre = new QLabel(QStringLiteral("Sélectionnez les patients à imprimer"));
-    QFont f = titre->font();
-    f.setPointSize(f.pointSize() + 4);
-    f.setBold(true);
-    titre->setFont(f);
-    haut->addWidget(titre, 1);
     AdvMetroButton1 = new QPushButton(QStringLiteral("Fermer"));
-    haut->addWidget(AdvMetroButton1);
-    v->addLayout(haut);
-
-    auto *choix = new QHBoxLayout;
-    choix->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit;
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    choix->addWidget(JvDate);
-    ComboDureeSemaine = new QComboBox;
-    ComboDureeSemaine->addItems({QStringLiteral("Impression pour une semaine (7 jours)"),
-                                 QStringLiteral("Impression pour deux semaines (14 jours)"),
-                                 QStringLiteral("Impression pour trois semaines (21 jours)"),
-                                 QStringLiteral("Impression pour quatre semaines (28 jours)")});
-    choix->addWidget(ComboDureeSemaine);
-    choix->addStretch(1);
-    v->addLayout(choix);
+    v->addLayout(EnteteFenetre(QStringLiteral("Sélectionnez les patients à imprimer"), {AdvMetroButton1}));
+    const ChoixPeriode periode = CreeChoixPeriode();
+    JvDate = periode.JvDate;
+    ComboDureeSemaine = periode.ComboDureeSemaine;
+    v->addLayout(periode.ligne);
 
     cadre = new CadreListePatients(travail.liste, this);
     ComBoTri = cadre->ComboTri;

@@ -6,7 +6,6 @@
 #include "platform/rtl/format.h"
 #include "print/weekly/pagesetup.h"
 #include "print/weekly/pictogrammes.h"
-#include "reports/pictosrapport.h"
 
 #include <cmath>
 
@@ -196,21 +195,12 @@ void EtatRapportSemaine::titre(const Colonnes &c)
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
         y += 28;
     }
-    // Room, bed and service.
-    auto champ = [&](const QString &nom, double gauche, double largeur, bool gras, std::function<QString()> valeur) {
-        auto &l = boite(t, nom, gauche, y, largeur, 18, QString(), police(9, gras));
-        l.minSizePt = 7;
-        l.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
-    };
-    champ(QStringLiteral("QRLibChambre"), 0, 68, false, [this] { return siChambre(QStringLiteral("Chambre :")); });
-    champ(QStringLiteral("QRChambre"), 68, 60, true, [this] { return siChambre(m_entete.chambre); });
-    champ(QStringLiteral("QRLibLit"), 132, 30, false, [this] { return siChambre(QStringLiteral("Lit :")); });
-    champ(QStringLiteral("QRLit"), 162, 50, true, [this] { return siChambre(m_entete.lit); });
-    champ(QStringLiteral("QRLibService"), 216, 62, false, [this] { return siChambre(QStringLiteral("Service :")); });
-    champ(QStringLiteral("QRService"), 278, 280, true, [this] { return siChambre(m_entete.service); });
+    chambreLitService(t, QString(), 0, y, 280);
     y += 22;
     boite(t, QStringLiteral("QRLibMedecin"), 0, y, 68, 18, QStringLiteral("Médecin :"), police(9));
-    champ(QStringLiteral("QRMedecin"), 68, 490, true, [this] { return m_entete.medecin; });
+    auto &medecin = boite(t, QStringLiteral("QRMedecin"), 68, y, 490, 18, QString(), police(9, true));
+    medecin.minSizePt = 7;
+    medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
     y += 22;
     auto &court = boite(t, QStringLiteral("QRCommentaireCourt"), 0, y, 558, 18, QString(), police(9, false, true));
     court.minSizePt = 7;
@@ -243,6 +233,22 @@ void EtatRapportSemaine::titre(const Colonnes &c)
     };
 }
 
+void EtatRapportSemaine::chambreLitService(report::Band &b, const QString &suffixe, double gauche, double haut,
+                                           double largeurService)
+{
+    auto champ = [&](const QString &nom, double x, double largeur, bool gras, std::function<QString()> valeur) {
+        auto &l = boite(b, nom + suffixe, gauche + x, haut, largeur, 18, QString(), police(9, gras));
+        l.minSizePt = 7;
+        l.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
+    };
+    champ(QStringLiteral("QRLibChambre"), 0, 68, false, [this] { return siChambre(QStringLiteral("Chambre :")); });
+    champ(QStringLiteral("QRChambre"), 68, 60, true, [this] { return siChambre(m_entete.chambre); });
+    champ(QStringLiteral("QRLibLit"), 132, 30, false, [this] { return siChambre(QStringLiteral("Lit :")); });
+    champ(QStringLiteral("QRLit"), 162, 50, true, [this] { return siChambre(m_entete.lit); });
+    champ(QStringLiteral("QRLibService"), 216, 62, false, [this] { return siChambre(QStringLiteral("Service :")); });
+    champ(QStringLiteral("QRService"), 278, largeurService, true, [this] { return siChambre(m_entete.service); });
+}
+
 void EtatRapportSemaine::entetePage(const Colonnes &)
 {
     const bool observance = m_type != TypeRapportSemaine::Hebdo;
@@ -272,17 +278,7 @@ void EtatRapportSemaine::entetePage(const Colonnes &)
         prenom.minSizePt = 8;
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
     }
-    auto champ = [&](const QString &nom, double gauche, double largeur, bool gras, std::function<QString()> valeur) {
-        auto &l = boite(h, nom, gauche, 28, largeur, 18, QString(), police(9, gras));
-        l.minSizePt = 7;
-        l.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
-    };
-    champ(QStringLiteral("QRLibChambrePage"), 570, 68, false, [this] { return siChambre(QStringLiteral("Chambre :")); });
-    champ(QStringLiteral("QRChambrePage"), 638, 60, true, [this] { return siChambre(m_entete.chambre); });
-    champ(QStringLiteral("QRLibLitPage"), 700, 30, false, [this] { return siChambre(QStringLiteral("Lit :")); });
-    champ(QStringLiteral("QRLitPage"), 730, 56, true, [this] { return siChambre(m_entete.lit); });
-    champ(QStringLiteral("QRLibServicePage"), 790, 62, false, [this] { return siChambre(QStringLiteral("Service :")); });
-    champ(QStringLiteral("QRServicePage"), 852, 210, true, [this] { return siChambre(m_entete.service); });
+    chambreLitService(h, QStringLiteral("Page"), 570, 28, 210);
 }
 
 void EtatRapportSemaine::enteteColonnes(const Colonnes &c)
@@ -535,6 +531,11 @@ void EtatRapportSemaine::piedPage(const Colonnes &c)
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");
     p.height = 24;
+    // The frame round the page: from the top margin down to the foot of the footer, which
+    // always sits at the bottom of the page.
+    const double hauteurPage = (page.heightMm() - page.topMm - page.bottomMm) / kMm;
+    p.addShape(QStringLiteral("QRCadrePage"), report::ShapeKind::Rectangle, 0, p.height - hauteurPage, c.largeur,
+               hauteurPage);
     auto &date = p.add<report::PrintDateText>(QStringLiteral("QRDateImpression"));
     date.setGeometry(0, 5, 160, 14);
     date.font = police(8);

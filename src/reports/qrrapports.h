@@ -45,6 +45,8 @@ private:
     void prepare();
     void titre(const Colonnes &c);
     void entetePage(const Colonnes &c);
+    /// The room, bed and service captions and values of a header, on one line.
+    void chambreLitService(report::Band &b, const QString &suffixe, double gauche, double haut, double largeurService);
     void enteteColonnes(const Colonnes &c);
     void ligneMedicament(const Colonnes &c);
     void totaux(const Colonnes &c);

@@ -145,6 +145,25 @@ private slots:
         QVERIFY(p.named(QStringLiteral("QRAspect")).empty());
     }
 
+    void galeniqueDuRapportHebdomadaire()
+    {
+        dib->ADOMyConnection.exec(QStringLiteral("update T_BCB set GALENIQUE = 'Comprimé' where CODECIP = ?"),
+                                  {EncodeBcb(fixtures::kDoliprane.cip)});
+        TQRrapHebdo etat(dm(), dib.get(), banc->patient);
+        const report::Document doc = rapport::Lance(etat);
+        const report::Page p = rapport::Tout(doc);
+        QCOMPARE(Textes(p, QStringLiteral("QRGalenique")).value(rang(p, QStringLiteral("ORDINAIRE"))), QStringLiteral("Comprimé"));
+        // A code held twice in the drug base, or not at all: blank.
+        QCOMPARE(Textes(p, QStringLiteral("QRGalenique")).value(rang(p, QStringLiteral("DOUBLE"))), QStringLiteral(" "));
+        QCOMPARE(Textes(p, QStringLiteral("QRGalenique")).value(rang(p, QStringLiteral("SANSHEURE"))), QStringLiteral(" "));
+        // Each page framed between its margins.
+        const report::PageItem *cadre = doc.pages[0].item(QStringLiteral("QRCadrePage"));
+        QVERIFY(cadre);
+        QCOMPARE(qRound(cadre->rect.top()), 10);
+        QCOMPARE(qRound(cadre->rect.bottom()), 200);
+        QCOMPARE(qRound(cadre->rect.left()), 6);
+    }
+
     void naissanceSelonLeDossier()
     {
         dm().ADOConnection1.exec(QStringLiteral("update T_PATIENT set DATENAISSANCE = ? where NOPATIENT = ?"),
