@@ -531,11 +531,11 @@ void EtatRapportSemaine::piedPage(const Colonnes &c)
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");
     p.height = 24;
-    // The frame round the page: from the top margin down to the foot of the footer, which
-    // always sits at the bottom of the page.
+    // The frame round the page, a little outside its margins: the footer always sits at the
+    // bottom of the page.
     const double hauteurPage = (page.heightMm() - page.topMm - page.bottomMm) / kMm;
-    p.addShape(QStringLiteral("QRCadrePage"), report::ShapeKind::Rectangle, 0, p.height - hauteurPage, c.largeur,
-               hauteurPage);
+    p.addShape(QStringLiteral("QRCadrePage"), report::ShapeKind::Rectangle, -6, p.height - hauteurPage - 6,
+               c.largeur + 12, hauteurPage + 9);
     auto &date = p.add<report::PrintDateText>(QStringLiteral("QRDateImpression"));
     date.setGeometry(0, 5, 160, 14);
     date.font = police(8);

@@ -159,9 +159,11 @@ private slots:
         // Each page framed between its margins.
         const report::PageItem *cadre = doc.pages[0].item(QStringLiteral("QRCadrePage"));
         QVERIFY(cadre);
-        QCOMPARE(qRound(cadre->rect.top()), 10);
-        QCOMPARE(qRound(cadre->rect.bottom()), 200);
-        QCOMPARE(qRound(cadre->rect.left()), 6);
+        // Round the margins (10 mm top and bottom, 6 mm at the sides), inside the paper.
+        QVERIFY(cadre->rect.top() < 10 && cadre->rect.top() > 7);
+        QVERIFY(cadre->rect.bottom() > 200 && cadre->rect.bottom() < 203);
+        QVERIFY(cadre->rect.left() < 6 && cadre->rect.left() > 3);
+        QVERIFY(cadre->rect.right() > 291 && cadre->rect.right() < 294);
     }
 
     void naissanceSelonLeDossier()
