@@ -5,8 +5,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/weekly/printdialog.h"
-#include "shell/panneaupatients.h"
+#include "shell/calendrier.h"
+#include "shell/commandes.h"
 #include "shell/fmain.h"
+#include "shell/panneaupatients.h"
 #include "shell/traductions.h"
 
 namespace {
@@ -44,10 +46,17 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The planning on the main list's rows, and the missed-production alert
+    // after the windows that change what is printed.
+    FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {
+        OuvreCalendrier(c, Fmain.Patients->Qpatient);
+    };
+    FenetresPrincipales.AfficheAlerteOubli = [&Fmain] { Fmain.AfficheAlerteOubli(); };
 
     Fmain.show();
     const int code = app.exec();
 
+    FenetresPrincipales = {};
     DataModuleDib = nullptr;
     FprintDialog = nullptr;
     Datamodule1 = nullptr;

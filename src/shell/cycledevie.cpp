@@ -111,6 +111,7 @@ void CycleDeVie::Activation()
     if (m_arrete || m_premiere || !m_dm.Ouverte())
         return;
     m_vue.Affiche_bulle();
+    m_vue.AfficheAlerteOubli();
 }
 
 bool CycleDeVie::OuvreDossier()

@@ -37,6 +37,8 @@ public:
     virtual void FermeListePatients() {}
     /// Rebuilds the sticky notes of the open dossier.
     virtual void Affiche_bulle() {}
+    /// The missed-production alert (nothing when the dossier switched it off).
+    virtual void AfficheAlerteOubli() {}
 };
 
 /// The windows and stops of the cycle, replaced by tests.
@@ -67,7 +69,8 @@ public:
     void FormShow();
     /// The first activation. False when the program stops.
     bool Demarre();
-    /// Every activation of the main window (the first one included).
+    /// Every activation of the main window (the first one included): the
+    /// sticky notes, then the missed-production alert.
     void Activation();
     /// "Dossiers": false when the program stops.
     bool ChangeDossier();

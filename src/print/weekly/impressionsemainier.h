@@ -35,8 +35,6 @@ extern const std::array<QString, 4> OrdresTri;
 
 /// Patients the list can hold.
 inline constexpr int CapaciteListe = 5001;
-/// Patient numbers the planning can hand over.
-inline constexpr int CapacitePlanif = 501;
 
 class ImpressionSemainier {
 public:
@@ -48,7 +46,7 @@ public:
     int FiltrePatient = 0;
     SelectionLignes Selection;         // the treatment window's line selection
     bool AppelDepuisPlanification = false;
-    std::array<int, CapacitePlanif> TableauPlanif{};
+    std::vector<int> TableauPlanif;     // the patients to tick, read up to the first 0
 
     // Choices of the window.
     rtl::TDateTime JvDate = 0;
