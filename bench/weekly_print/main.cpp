@@ -1,7 +1,9 @@
 // Filling plans per second of a whole weekly print: a dossier of 100
-// patients with 10 lines each, 4 weeks, the by-number model, PDF copies on,
-// printed through the recording backend.
-//   bench_weekly_print [patients [weeks]]
+// patients with 10 lines each (one of them outside the organizer), 4 weeks,
+// PDF copies on, printed through the recording backend, with a model of
+// TypeSemainier: 0 by number (default), 1 list (a sheet per page of nine
+// lines: these weeks take two), 2 mixed.
+//   bench_weekly_print [patients [weeks [model]]]
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
@@ -25,6 +27,11 @@ int main(int argc, char **argv)
     QApplication qapp(argc, argv);
     const int patients = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     const int semaines = argc > 2 ? std::clamp(atoi(argv[2]), 1, 4) : 4;
+    const int modele = argc > 3 ? atoi(argv[3]) : 0;
+    if (!ImpressionSemainier::ModeleDisponible(modele)) {
+        std::fprintf(stderr, "model %d: 0 by number, 1 list, 2 mixed\n", modele);
+        return 2;
+    }
 
     fixtures::Application app;
     std::unique_ptr<TDatamodule1> dm = app.ouvreDossier();
@@ -62,7 +69,7 @@ int main(int argc, char **argv)
     fixtures::ScriptImpression(app.fenetres);
     ImpressionSemainier w(*dm, nullptr);
     w.RequeteDeBase = {QStringLiteral("select * from T_patient")};
-    w.prepareCommande = [](SemainierNumero &c) { c.attente = [](int) {}; };
+    w.prepareCommande = [](CommandeSemainier &c) { c.attente = [](int) {}; };
     w.ChargerPatient();
     w.toutCocher(true);
     w.JvDate = rtl::encodeDate(2024, 3, 18);
@@ -70,14 +77,17 @@ int main(int argc, char **argv)
 
     QElapsedTimer t;
     t.start();
-    w.Imprime(0);
+    w.Imprime(modele);
     const double secondes = double(t.nsecsElapsed()) / 1e9;
 
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
-    std::printf("patients %d, weeks %d: %d plans, %lld PDF copies in %.2f s: %.1f plans/s; peak memory %ld MB\n",
-                patients, semaines, w.FeuillesImprimees, static_cast<long long>(w.FichiersPdf.size()), secondes,
-                w.FeuillesImprimees / secondes, ru.ru_maxrss / 1024);
+    std::printf("model %d (%s), patients %d, weeks %d: %d plans, %lld PDF copies in %.2f s: %.1f plans/s, "
+                "%.1f patient-weeks/s; peak memory %ld MB\n",
+                modele, qPrintable(CaptionsModeles[size_t(modele)]), patients, semaines, w.FeuillesImprimees,
+                static_cast<long long>(w.FichiersPdf.size()), secondes, w.FeuillesImprimees / secondes,
+                patients * semaines / secondes, ru.ru_maxrss / 1024);
     report::setPrintBackend(nullptr);
-    return w.FeuillesImprimees == patients * semaines ? 0 : 1;
+    // Every week printed: one sheet each, or more for the list model.
+    return w.FeuillesImprimees >= patients * semaines ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "exchange/fimportpresc.h"
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
 #include "platform/ui/application.h"
@@ -52,6 +53,11 @@ int main(int argc, char **argv)
         OuvreCalendrier(c, Fmain.Patients->Qpatient);
     };
     FenetresPrincipales.AfficheAlerteOubli = [&Fmain] { Fmain.AfficheAlerteOubli(); };
+    // The windows of the main window's commands that other parts provide.
+    FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
+        if (DataModuleDib)
+            OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
 
     Fmain.show();
     const int code = app.exec();

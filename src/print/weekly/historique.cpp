@@ -95,12 +95,12 @@ TFHistoPrint::TFHistoPrint(TDatamodule1 &dm, QWidget *parent)
     recherche->addWidget(BRecherche);
 
     m_modele = new db::DatasetModel(&Qh, this);
-    m_modele->setColumns({{QStringLiteral("NOMPATIENT"), QStringLiteral("Patient"), db::DatasetModel::Kind::Text},
-                          {QStringLiteral("DATESEMAINIER"), QStringLiteral("Semainier du"), db::DatasetModel::Kind::Date},
+    m_modele->setColumns({{QStringLiteral("NOMPATIENT"), QStringLiteral("Patient"), db::DatasetModel::Kind::Text, {}},
+                          {QStringLiteral("DATESEMAINIER"), QStringLiteral("Semainier du"), db::DatasetModel::Kind::Date, {}},
                           {QStringLiteral("DATEIMPRESSION"), QStringLiteral("Imprimé le"),
-                           db::DatasetModel::Kind::DateTime},
-                          {QStringLiteral("MENSUEL"), QStringLiteral("Mensuel"), db::DatasetModel::Kind::Check},
-                          {QStringLiteral("PSEUDO"), QStringLiteral("Par..."), db::DatasetModel::Kind::Text}});
+                           db::DatasetModel::Kind::DateTime, {}},
+                          {QStringLiteral("MENSUEL"), QStringLiteral("Mensuel"), db::DatasetModel::Kind::Check, {}},
+                          {QStringLiteral("PSEUDO"), QStringLiteral("Par..."), db::DatasetModel::Kind::Text, {}}});
     grille = new QTableView(this);
     grille->setModel(m_modele);
     grille->setSelectionBehavior(QAbstractItemView::SelectRows);

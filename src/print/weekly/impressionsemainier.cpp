@@ -108,7 +108,7 @@ bool ImpressionSemainier::Imprime(int modele)
     FichiersPdf.clear();
     if (modele < 0 || modele > 5)
         return false;
-    if (modele != 0) {
+    if (!ModeleDisponible(modele)) {
         ui::prompts().information(QStringLiteral("Le modèle « %1 » n'est pas encore disponible. "
                                                  "Choisissez « Semainier par numéro ».")
                                       .arg(CaptionsModeles[size_t(modele)]));
@@ -122,7 +122,7 @@ bool ImpressionSemainier::Imprime(int modele)
             coches.emplace_back(ListePatients[i], Lignes[int(i)]);
     TestFinOrdonnances(m_dm, coches, JvDate + 7 * NombreSemaines - 1);
 
-    imprimeNumero();
+    imprimeModele(ModeleSemainier(modele));
 
     db::Dataset &misc = m_dm.ADOmisc;
     const int enchainement = misc.Active() && !misc.IsEmpty()
@@ -133,12 +133,21 @@ bool ImpressionSemainier::Imprime(int modele)
     return true;
 }
 
-bool ImpressionSemainier::imprimeNumero()
+bool ImpressionSemainier::ModeleDisponible(int modele)
+{
+    return modele == int(ModeleSemainier::Numero) || modele == int(ModeleSemainier::Liste)
+        || modele == int(ModeleSemainier::Mixte);
+}
+
+bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
 {
     if (!DemandeImpression(ImprimanteEtiquette))
         return false;
+    // The list model keeps the printer the dialog settled on for the next prints.
+    if (modele == ModeleSemainier::Liste && FprintDialog)
+        ImprimanteEtiquette = FprintDialog->ImprimanteCible;
 
-    SemainierNumero cmd(m_dm, m_dib);
+    CommandeSemainier cmd(m_dm, m_dib, modele);
     cmd.Apercu = FprintDialog && FprintDialog->apercu();
     cmd.FiltrePatient = FiltrePatient;
     cmd.Selection = FiltrePatient != 0 ? Selection : SelectionLignes{};
@@ -155,7 +164,7 @@ bool ImpressionSemainier::imprimeNumero()
         bool arret = false;
         for (int semaine = 0; semaine < NombreSemaines && !arret; ++semaine) {
             patient.Locate(QStringLiteral("NOPATIENT"), ListePatients[i]);
-            arret = !cmd.PrepareSemainierNumero(Lignes[int(i)], JvDate + 7 * semaine);
+            arret = !cmd.PrepareSemaine(Lignes[int(i)], JvDate + 7 * semaine);
         }
         if (arret)
             break;

@@ -69,21 +69,23 @@ public:
     /// the model's sheets, then the chained reports. False when the model
     /// cannot print yet (the user has been told).
     bool Imprime(int modele);
+    /// Models the command prints: by number, list, mixed.
+    static bool ModeleDisponible(int modele);
 
     // What the command talks to.
     /// Chained reports (T_MISC.ENCHAINEMENT: 1 weekly report, 2 adherence
     /// report) for the ticked patients; the reports plug in here.
     std::function<void(int enchainement, const std::vector<int> &patients, rtl::TDateTime date)>
         rapportsEnchaines;
-    /// Set up each by-number command (tests replace the preview and the delay).
-    std::function<void(SemainierNumero &)> prepareCommande;
+    /// Set up each command (tests replace the preview and the delay).
+    std::function<void(CommandeSemainier &)> prepareCommande;
 
     // Of the last command.
     int FeuillesImprimees = 0;
     QStringList FichiersPdf;
 
 private:
-    bool imprimeNumero();
+    bool imprimeModele(ModeleSemainier modele);
     std::vector<int> patientsCoches() const;
 
     TDatamodule1 &m_dm;

@@ -155,3 +155,48 @@ QImage PictoNuit()
     p.drawPath(etoile);
     return im;
 }
+
+namespace {
+
+/// A triangle pointing right against a bar, the bar at the start (first
+/// day) or at the end (last day).
+QImage barreEtTriangle(bool barreDevant)
+{
+    QImage im = toile();
+    QPainter p(&im);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    const double xBarre = barreDevant ? 12 : 70;
+    p.drawRect(QRectF(xBarre, 14, 14, 68));
+    const double x0 = barreDevant ? 34 : 12, x1 = barreDevant ? 84 : 62;
+    QPainterPath triangle;
+    triangle.moveTo(x0, 14);
+    triangle.lineTo(x1, 48);
+    triangle.lineTo(x0, 82);
+    triangle.closeSubpath();
+    p.drawPath(triangle);
+    return im;
+}
+
+} // namespace
+
+QImage PictoJourDonne()
+{
+    QImage im = toile();
+    QPainter p(&im);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(18, 18, 60, 60));
+    return im;
+}
+
+QImage PictoJourDebut()
+{
+    return barreEtTriangle(true);
+}
+
+QImage PictoJourFin()
+{
+    return barreEtTriangle(false);
+}

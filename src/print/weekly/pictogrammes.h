@@ -1,6 +1,7 @@
 #pragma once
 // The small drawings of the weekly sheets: the outside-organizer marker, the
-// crush pictogram and the four dose-time pictograms. Drawn in black on white
+// crush pictogram, the four dose-time pictograms and the three marks of a
+// day in the drug tables. Drawn in black on white
 // with a touch of colour that still reads in greyscale, at a resolution that
 // stays sharp once printed.
 
@@ -18,3 +19,13 @@ QImage PictoMidi();
 QImage PictoSoir();
 /// Bedtime: a crescent moon and a star.
 QImage PictoNuit();
+
+/// Day marks of the drug tables, told apart by their shape alone (they read
+/// the same in greyscale): a day the drug is given, a filled square;
+QImage PictoJourDonne();
+/// its first day, when it starts at a later dose time: a bar, then a
+/// triangle pointing into the week;
+QImage PictoJourDebut();
+/// its last day, when it stops before its starting dose time: a triangle
+/// pointing to a bar.
+QImage PictoJourFin();

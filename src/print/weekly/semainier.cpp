@@ -54,6 +54,12 @@ bool RegleCompartiment(const LigneSemainier &l, TDateTime jour, int i)
     return true;
 }
 
+bool ArreteDansLaSemaine(const LigneSemainier &l, TDateTime jourDepart)
+{
+    const TDateTime fin = jourSeul(l.DateFin);
+    return l.DateFin != 0 && fin >= jourDepart && fin < jourDepart + 6;
+}
+
 bool PrescriptionCochee(const SelectionLignes &selection, int noPrescrip)
 {
     if (!selection)
@@ -178,6 +184,7 @@ std::vector<LigneSemainier> JourSemainier::litLignes(int noPatient)
         l.HorsPilulier = f("HORSPILULIER").asBoolean();
         l.Manuel = f("MANUEL").asBoolean();
         l.Apiler = f("APILER").asBoolean();
+        l.NonRenouvelable = f("NONRENOUVELABLE").asBoolean();
         l.Ordre = f("ORDRE").asInteger();
         l.NoLot1 = f("NOLOT1").asString();
         l.Dlu1 = f("DLU1").asDateTime();
@@ -210,9 +217,9 @@ bool JourSemainier::ligneDue(const LigneSemainier &l, TDateTime jour, PresenceSe
     return FiltrePatient == 0 || PrescriptionCochee(Selection, l.NoPrescrip);
 }
 
-SemaineCalculee JourSemainier::calcule(int noPatient, PresenceSemaine presence, TDateTime jourDepart)
+SemaineCalculee JourSemainier::calcule(int noPatient, PresenceSemaine presence, TDateTime jourDepart, bool trie)
 {
-    return calcule(litLignes(noPatient), presence, jourDepart);
+    return calcule(litLignes(noPatient), presence, jourDepart, trie);
 }
 
 void JourSemainier::remplitDrogue(T_distri &e, const LigneSemainier &l, int index)
@@ -238,7 +245,7 @@ void JourSemainier::remplitDrogue(T_distri &e, const LigneSemainier &l, int inde
 }
 
 SemaineCalculee JourSemainier::calcule(std::vector<LigneSemainier> lignes, PresenceSemaine presence,
-                                       TDateTime jourDepart)
+                                       TDateTime jourDepart, bool trie)
 {
     SemaineCalculee s;
     s.JourDepartSemaine = jourSeul(jourDepart);
@@ -286,6 +293,7 @@ SemaineCalculee JourSemainier::calcule(std::vector<LigneSemainier> lignes, Prese
             s.NbCases = std::max(s.NbCases, r);
         }
     }
-    Tridestableaux(s.tabdis);
+    if (trie)
+        Tridestableaux(s.tabdis);
     return s;
 }

@@ -76,6 +76,7 @@ struct LigneSemainier {
     bool HorsPilulier = false;
     bool Manuel = false;
     bool Apiler = false;
+    bool NonRenouvelable = false;
     int Ordre = 0;
     int IndexDebut = 0;
     QString NoLot1;
@@ -96,6 +97,10 @@ struct LigneSemainier {
 /// compartment of the day: not before the starting dose time on the first
 /// day, not from it on the last day.
 bool RegleCompartiment(const LigneSemainier &l, rtl::TDateTime jour, int i);
+
+/// Whether the line stops during the week before its last day (the week's
+/// last day itself does not count): the sheets mark it "!".
+bool ArreteDansLaSemaine(const LigneSemainier &l, rtl::TDateTime jourDepart);
 
 /// The line selection of the treatment window: nothing means every line.
 using SelectionLignes = std::optional<std::vector<int>>;
@@ -145,10 +150,12 @@ public:
     bool ligneDue(const LigneSemainier &l, rtl::TDateTime jour, PresenceSemaine presence) const;
 
     /// Stages 1 to 3: the week starting on the day, from the patient's lines.
-    SemaineCalculee calcule(int noPatient, PresenceSemaine presence, rtl::TDateTime jourDepart);
+    /// trie: the organizer table sorted by Ordre (the list models keep the
+    /// order in which the backward day scan first met the lines).
+    SemaineCalculee calcule(int noPatient, PresenceSemaine presence, rtl::TDateTime jourDepart, bool trie = true);
     /// The same from lines already read.
     SemaineCalculee calcule(std::vector<LigneSemainier> lignes, PresenceSemaine presence,
-                            rtl::TDateTime jourDepart);
+                            rtl::TDateTime jourDepart, bool trie = true);
 
     /// Number of lines left out of the last reads because their archive date
     /// could not be read.

@@ -1,6 +1,8 @@
 #include "print/weekly/semainiernumero.h"
 
 #include "print/weekly/qrsemaine.h"
+#include "print/weekly/semainierliste.h"
+#include "print/weekly/formulaire.h"
 
 #include "data/datamodule1.h"
 #include "data/dosetexts.h"
@@ -16,6 +18,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 using rtl::TDateTime;
 
@@ -31,31 +34,38 @@ void ajoute(std::optional<double> &compte, double pieces)
     compte = compte.value_or(0) + pieces;
 }
 
-bool horaireHebdo(int hor) { return hor == 0 || hor == 1; }
+constexpr auto horaireHebdo = HoraireHebdo;
 
-} // namespace
+/// Whether the slot number is already listed in a compartment text
+/// (" 12-3(??)-7"): numbers are compared whole, so slot 1 is not found in 12.
+bool listeContient(const QString &detail, const QString &numero)
+{
+    const QStringList morceaux = detail.split(QLatin1Char('-'));
+    for (QString m : morceaux) {
+        m = m.trimmed();
+        if (m.endsWith(MarqueQuantiteInconnue))
+            m.chop(MarqueQuantiteInconnue.size());
+        if (m == numero)
+            return true;
+    }
+    return false;
+}
 
-void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCalculee &s,
-                      const ContexteEcriture &c, int page, bool &supplement)
+/// Steps 2 to 4 of the writers by number: the slot number of an organizer
+/// line in the compartments of dose times 1 to 4, its pieces for times 5 to 8.
+/// mixte: the extra-time pieces read " qté:" and the counts are added even
+/// when the slot was already listed.
+void ecritOrganiseur(LignePrint &row, const LigneSemainier &l, int r, const ContexteEcriture &c, bool mixte,
+                     bool &supplement)
 {
     auto pieces = [&](double q) { return double(CompteCachet(float(q), c.comptageLitteral, c.comptage3Quarts)); };
-
-    if (l.horsPilulier()) {
-        for (size_t i = 0; i < 4; ++i) {
-            if (l.Qte[i] == 0 || !horaireHebdo(c.hor[i]))
-                continue;
-            row.Obs[i] = QStringLiteral("HP");
-            if (l.Manuel)
-                ajoute(row.NbManuel[i], pieces(l.Qte[i]));
-        }
-        return;
-    }
-
-    const int r = s.slot(l.NoPrescrip);
-    if (r == 0)
-        return;
-    if (!((r <= CasesParPage && page == 1) || (r > CasesParPage && page == 2)))
-        return;
+    auto compte = [&](size_t x, double q) {
+        // An unknown quantity is shown as such and counts no piece.
+        if (q == QuantiteInconnue)
+            (l.Manuel ? row.ManuelsInconnus : row.CachetsInconnus)[x] = true;
+        else
+            ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x], pieces(q));
+    };
     const QString numero = QString::number(r);
 
     for (int i = 1; i <= 4; ++i) {
@@ -63,11 +73,11 @@ void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCal
         const double q = l.Qte[x];
         if (q == 0 || !horaireHebdo(c.hor[x]) || !RegleCompartiment(l, row.DateEtiq, i))
             continue;
-        // An unknown quantity is shown as such and counts no piece.
-        const QString texte = q == QuantiteInconnue ? numero + MarqueQuantiteInconnue : numero;
-        row.Detail[x] = row.Detail[x].isEmpty() ? QLatin1Char(' ') + texte : row.Detail[x] + QLatin1Char('-') + texte;
-        if (q != QuantiteInconnue)
-            ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x], pieces(q));
+        if (!mixte || !listeContient(row.Detail[x], numero)) {
+            const QString texte = q == QuantiteInconnue ? numero + MarqueQuantiteInconnue : numero;
+            row.Detail[x] = row.Detail[x].isEmpty() ? QLatin1Char(' ') + texte : row.Detail[x] + QLatin1Char('-') + texte;
+        }
+        compte(x, q);
     }
 
     for (int i = 5; i <= 8; ++i) {
@@ -75,12 +85,13 @@ void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCal
         const double q = l.Qte[x];
         if (q != 0 && horaireHebdo(c.hor[x])) {
             const QString debut = QStringLiteral("(Ref ") + numero + QLatin1Char(' ');
-            if (row.Detail[x].contains(debut))
+            const bool deja = row.Detail[x].contains(debut);
+            if (deja && !mixte)
                 continue;
-            row.Detail[x] += debut + QStringLiteral("Qté:") + TexteDose(q) + QStringLiteral(" à ")
-                + HeureMinute(l.HeureDiv[x - 4]) + QLatin1Char(')') + QChar(13);
-            if (q != QuantiteInconnue)
-                ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x], pieces(q));
+            if (!deja)
+                row.Detail[x] += debut + (mixte ? QStringLiteral("qté:") : QStringLiteral("Qté:")) + TexteDose(q)
+                    + QStringLiteral(" à ") + HeureMinute(l.HeureDiv[x - 4]) + QLatin1Char(')') + QChar(13);
+            compte(x, q);
             supplement = true;
         } else if (c.hor[x] == 2) {
             row.Detail[x] = QStringLiteral("Voir Mensuel");
@@ -88,8 +99,88 @@ void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCal
     }
 }
 
+/// The "HP" marks of a line outside the organizer (or as needed) at dose
+/// times 1 to 4; manual: its quantity added to the manual count, as pieces
+/// (by number) or as it is (mixed).
+void marquesHorsPilulier(LignePrint &row, const LigneSemainier &l, const ContexteEcriture &c, bool enPieces)
+{
+    for (size_t i = 0; i < 4; ++i) {
+        if (l.Qte[i] == 0 || !horaireHebdo(c.hor[i]))
+            continue;
+        row.Obs[i] = QStringLiteral("HP");
+        if (!l.Manuel)
+            continue;
+        if (l.Qte[i] == QuantiteInconnue)
+            row.ManuelsInconnus[i] = true;
+        else
+            ajoute(row.NbManuel[i],
+                   enPieces ? double(CompteCachet(float(l.Qte[i]), c.comptageLitteral, c.comptage3Quarts)) : l.Qte[i]);
+    }
+}
+
+/// Whether a slot of the week's organizer table belongs to the page (1: slots 1 to 15, 2: the next ones).
+bool slotDeLaPage(int r, int page)
+{
+    return (r <= CasesParPage && page == 1) || (r > CasesParPage && page == 2);
+}
+
+} // namespace
+
+void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCalculee &s,
+                      const ContexteEcriture &c, int page, bool &supplement)
+{
+    if (l.horsPilulier()) {
+        marquesHorsPilulier(row, l, c, true);
+        return;
+    }
+    const int r = s.slot(l.NoPrescrip);
+    if (r == 0 || !slotDeLaPage(r, page))
+        return;
+    ecritOrganiseur(row, l, r, c, false, supplement);
+}
+
+void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                     int page, bool &supplement)
+{
+    if (l.horsPilulier()) {
+        marquesHorsPilulier(row, l, c, false);
+        // The lines outside the organizer are also listed in their compartments.
+        if (!l.HorsPilulier || c.nePasImprimerHP || (l.Aubesoin && !c.auBesoinSurAlveole))
+            return;
+        for (int i = 1; i <= 4; ++i) {
+            const size_t x = size_t(i - 1);
+            const double q = l.Qte[x];
+            if (q == 0 || !horaireHebdo(c.hor[x]) || !RegleCompartiment(l, row.DateEtiq, i))
+                continue;
+            LigneDetailPrint d;
+            d.NoDistri = i;
+            d.Libelle = (l.Aubesoin ? QStringLiteral("(AB) ") : QString()) + TexteDose(q) + QLatin1Char(' ')
+                + l.NomMed.left(30);
+            d.Qte = q;
+            d.HorsPil = l.HorsPilulier;
+            d.Aubesoin = l.Aubesoin;
+            d.Manuel = l.Manuel;
+            row.Details.push_back(std::move(d));
+            if (l.Aubesoin)
+                supplement = true;
+        }
+        return;
+    }
+    const int r = s.slot(l.NoPrescrip);
+    if (r == 0)
+        return;
+    T_distri &e = s.tabdis[size_t(r - 1)];
+    if (l.NonRenouvelable)
+        e.Discontinu = true;
+    if (ArreteDansLaSemaine(l, s.JourDepartSemaine))
+        e.StopEnCours = true;
+    if (!slotDeLaPage(r, page))
+        return;
+    ecritOrganiseur(row, l, r, c, true, supplement);
+}
+
 std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jour, const ContexteEcriture &c,
-                                     bool &supplement)
+                                     bool &supplement, const EcrivainLigne &ecrit)
 {
     std::vector<LignePrint> rows;
     const int pages = s.NbCases > CasesParPage ? 2 : 1;
@@ -103,7 +194,7 @@ std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jo
                 if (!l.dansSesDates(row.DateEtiq))
                     continue;
                 if (jour.ligneDue(l, row.DateEtiq, c.presence)) {
-                    EcritPrintNumero(row, l, s, c, page, supplement);
+                    ecrit(row, l, s, c, page, supplement);
                 } else if (const int r = s.slot(l.NoPrescrip)) {
                     s.tabdis[size_t(r - 1)].Discontinu = true;
                 }
@@ -117,9 +208,11 @@ std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jo
 void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
 {
     db::Dataset &p = dm.ADOprint;
-    db::Transaction tr(dm.ADOConnection1);
+    db::Connection &cx = dm.ADOConnection1;
+    db::Transaction tr(cx);
     p.Close();
-    dm.ADOConnection1.exec(QStringLiteral("delete from T_PRINT"));
+    cx.exec(QStringLiteral("delete from T_PRINT"));
+    cx.exec(QStringLiteral("delete from T_DETAILPRINT"));
     p.Open();
     try {
         for (const LignePrint &row : rows) {
@@ -139,6 +232,12 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
                     p.FieldByName(QStringLiteral("NBMANUEL%1").arg(i)).setValue(*row.NbManuel[x]);
             }
             p.Post();
+            const qint64 noPrint = p.LastKey();
+            for (const LigneDetailPrint &d : row.Details)
+                cx.exec(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
+                                       "MANUEL, VALIDE, NOPAGE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {noPrint, d.NoDistri, d.Libelle.left(100), d.Qte, d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0,
+                         d.Manuel ? -1 : 0, d.Valide ? -1 : 0, d.NoPage > 0 ? QVariant(d.NoPage) : QVariant()});
         }
         tr.commit();
     } catch (...) {
@@ -149,6 +248,16 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
     }
     p.Refresh();
     p.First();
+}
+
+const LignePrint *ContexteFeuille::ligne(int numero) const
+{
+    if (!lignes)
+        return nullptr;
+    for (const LignePrint &l : *lignes)
+        if (l.Numero == numero)
+            return &l;
+    return nullptr;
 }
 
 bool SeptJoursTiennent(report::Report &feuille)
@@ -191,19 +300,30 @@ QString CheminPdfLibre(const QString &chemin)
     }
 }
 
-SemainierNumero::SemainierNumero(TDatamodule1 &dm, TDataModuleDib *dib)
-    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_jour(dm, dib)
+CommandeSemainier::CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, ModeleSemainier modele)
+    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_modele(modele), m_jour(dm, dib)
 {
     // The sheets say "Partiel" when the treatment window prints part of its lines.
-    feuille = [this](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, FiltrePatient != 0 && Selection); };
-    supplement = [this](const ContexteFeuille &c) {
-        return CreeTQRsupplement(c, FiltrePatient != 0 && Selection);
-    };
+    auto partiel = [this] { return FiltrePatient != 0 && Selection.has_value(); };
+    switch (modele) {
+    case ModeleSemainier::Numero:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, partiel()); };
+        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplement(c, partiel()); };
+        break;
+    case ModeleSemainier::Mixte:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmixte(c, partiel()); };
+        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplement(c, partiel()); };
+        break;
+    case ModeleSemainier::Liste:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), false); };
+        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), true); };
+        break;
+    }
 }
 
-SemainierNumero::~SemainierNumero() = default;
+CommandeSemainier::~CommandeSemainier() = default;
 
-void SemainierNumero::verifieMiseEnPage(report::Report &etat)
+void CommandeSemainier::verifieMiseEnPage(report::Report &etat)
 {
     if (m_avertiPage || SeptJoursTiennent(etat))
         return;
@@ -214,7 +334,7 @@ void SemainierNumero::verifieMiseEnPage(report::Report &etat)
         "sur une seule page."));
 }
 
-SortieImpression SemainierNumero::imprime(report::Report &etat, const QString &nomPatient)
+SortieImpression CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient)
 {
     OptionsImpression o;
     o.dialogue = false;   // asked once for the whole command
@@ -225,7 +345,50 @@ SortieImpression SemainierNumero::imprime(report::Report &etat, const QString &n
     return ImprimeEtat(etat, o);
 }
 
-bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTime jourDepart)
+void CommandeSemainier::pause(int ms)
+{
+    if (attente)
+        attente(ms);
+    else if (ms > 0)
+        QThread::msleep(static_cast<unsigned long>(ms));
+}
+
+void CommandeSemainier::ecritSemaine(const ContexteEcriture &c)
+{
+    switch (m_modele) {
+    case ModeleSemainier::Numero:
+        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintNumero);
+        break;
+    case ModeleSemainier::Mixte:
+        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintMixte);
+        break;
+    case ModeleSemainier::Liste:
+        lignes = LignesListe(semaine, m_jour, c, DemandeSupplement);
+        Pages = PagineListe(lignes);
+        break;
+    }
+    EcritTPrint(m_dm, lignes);
+}
+
+bool CommandeSemainier::imprimeFeuille(const ContexteFeuille &ctx)
+{
+    std::unique_ptr<report::Report> etat = feuille(ctx);
+    if (m_modele != ModeleSemainier::Liste)
+        ForceSecondePage(*etat);
+    verifieMiseEnPage(*etat);
+    const SortieImpression s = imprime(*etat, ctx.nomPatient);
+    if (s.resultat == ResultatImpression::Echec)
+        return false;
+    if (s.imprime()) {
+        AjoutHistoriquePourLivraison(m_dm, ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, *horloge);
+        ++FeuillesImprimees;
+        if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
+            copiePdf(s.document, ctx.noPatient);
+    }
+    return true;
+}
+
+bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jourDepart)
 {
     db::Dataset &patient = m_dm.ADOpatient;
     const int noPatient = patient.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
@@ -234,19 +397,20 @@ bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTim
     c.presence = PresencePatient(patient);
     for (int i = 1; i <= 8; ++i)
         c.hor[size_t(i - 1)] = patient.FieldByName(QStringLiteral("HOR%1").arg(i)).asInteger();
-    db::Dataset &misc = m_dm.ADOmisc;
-    auto option = [&](const char *nom) {
-        return misc.Active() && !misc.IsEmpty() && misc.FieldByName(QLatin1String(nom)).asBoolean();
-    };
+    auto option = [&](const char *nom) { return formulaire::option(m_dm.ADOmisc, QLatin1String(nom)); };
     c.comptageLitteral = option("COMPTAGELITERAL");
     c.comptage3Quarts = option("COMPTAGE3QUARTS");
+    c.nePasImprimerHP = NePasImprimerlesHP;
+    c.auBesoinSurAlveole = ImpressionAuBesoinSurAlveole;
+    c.queLesHP = QuelesHP;
 
-    // Stages 1 to 3.
+    // Stages 1 to 3: the list models keep the organizer lines in the order they were met.
     m_jour.FiltrePatient = FiltrePatient;
     m_jour.Selection = Selection;
     m_jour.ArchivesIllisibles = 0;
-    semaine = m_jour.calcule(noPatient, c.presence, jourDepart);
+    semaine = m_jour.calcule(noPatient, c.presence, jourDepart, m_modele != ModeleSemainier::Liste);
     DemandeSupplement = false;
+    Pages = 0;
     if (m_jour.ArchivesIllisibles > 0 && !m_avertiArchives) {
         m_avertiArchives = true;
         prompts->warning(QStringLiteral(
@@ -255,45 +419,56 @@ bool SemainierNumero::PrepareSemainierNumero(const QString &nomPatient, TDateTim
     }
 
     // Stages 4 and 5.
-    lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement);
-    EcritTPrint(m_dm, lignes);
+    ecritSemaine(c);
 
     // Stage 6.
-    if (semaine.NbCases > 2 * CasesParPage) {
-        // The sheet lists 30 slots: further numbers would stand for no named
-        // drug, on the sheet and on its supplement. Nothing of that week prints.
-        prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
-                         + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
-        return true;
-    }
-    const ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient};
-    const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
-    if (!vide) {
-        std::unique_ptr<report::Report> etat = feuille(ctx);
-        ForceSecondePage(*etat);
-        verifieMiseEnPage(*etat);
-        const SortieImpression s = imprime(*etat, nomPatient);
-        if (s.resultat == ResultatImpression::Echec)
-            return false;
-        if (s.imprime()) {
-            AjoutHistoriquePourLivraison(m_dm, nomPatient, semaine.JourDepartSemaine, noPatient, *horloge);
-            ++FeuillesImprimees;
-            if (option("EXPORTPDFACTIF"))
-                copiePdf(s.document, noPatient);
+    ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient, &lignes};
+    if (m_modele == ModeleSemainier::Liste) {
+        // One sheet per page of compartment lines; none for a week without any.
+        ctx.pages = Pages;
+        for (int p = 1; p <= Pages; ++p) {
+            ctx.page = p;
+            if (!imprimeFeuille(ctx))
+                return false;
         }
+    } else {
+        if (semaine.NbCases > 2 * CasesParPage) {
+            // The sheet lists 30 slots: further numbers would stand for no named
+            // drug, on the sheet and on its supplement. Nothing of that week prints.
+            prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
+                             + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
+            return true;
+        }
+        const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
+        if (!vide && !imprimeFeuille(ctx))
+            return false;
     }
 
     // Stage 7.
     if (DemandeSupplement && ImpressionFeuilleSupplement) {
+        // The mixed model lets the printer breathe before its supplement, preview or print.
+        if (m_modele == ModeleSemainier::Mixte)
+            pause(PauseSupplementMixte);
         m_dm.ADOprint.First();
+        ctx.page = 1;
+        ctx.pages = 1;
         std::unique_ptr<report::Report> etat = supplement(ctx);
         if (imprime(*etat, nomPatient).resultat == ResultatImpression::Echec)
             return false;
+        if (m_modele == ModeleSemainier::Liste) {
+            // Every line of the extra dose times has been through the supplement sheet.
+            m_dm.ADOConnection1.exec(
+                QStringLiteral("update T_DETAILPRINT set VALIDE = -1 where NODISTRI between 5 and 8"));
+            for (LignePrint &row : lignes)
+                for (LigneDetailPrint &d : row.Details)
+                    if (d.NoDistri >= 5)
+                        d.Valide = true;
+        }
     }
     return true;
 }
 
-void SemainierNumero::copiePdf(const report::Document &document, int noPatient)
+void CommandeSemainier::copiePdf(const report::Document &document, int noPatient)
 {
     // The copy is the plan that was printed: the same pages. A copy that
     // cannot be written is told; the printed sheet and its history row stay.

@@ -1,19 +1,21 @@
 #pragma once
-// The "Semainier par numéro" model: after the day computation, one T_PRINT
-// row per day (rows 1 to 7 from the last day back to the first, rows 8 to 14
-// for slots 16 to 30), whose compartments hold the slot numbers of the drugs
-// to put in; then the print step: the sheet previewed or printed, the print
-// history row and the PDF copy once the job was accepted, and the supplement
-// sheet of the extra dose times.
+// The staging rows of the weekly models and the command that prints them.
+// After the day computation each model writes one T_PRINT row per day (rows
+// 1 to 7 from the last day back to the first; the models by number add rows
+// 8 to 14 for slots 16 to 30) with the T_DETAILPRINT lines of its
+// compartments; then the print step: the sheet previewed or printed, the
+// print history row and the PDF copy once the job was accepted, and the
+// supplement sheet of the extra dose times.
 //
-//   SemainierNumero cmd(*Datamodule1, DataModuleDib);
+//   CommandeSemainier cmd(*Datamodule1, DataModuleDib, ModeleSemainier::Mixte);
 //   cmd.Apercu = FprintDialog->apercu();
 //   Datamodule1->ADOpatient.Locate("NOPATIENT", no);
-//   cmd.PrepareSemainierNumero(texteListe, lundi);
+//   cmd.PrepareSemaine(texteListe, lundi);
 //
 // The sheet and the supplement are made by factories (FabriqueFeuille): the
-// form of the sheet plugs in there; it reads the staging rows from T_PRINT
-// ordered by NUMERO and the week's tables from the context.
+// forms plug in there; they read the staging rows from T_PRINT ordered by
+// NUMERO, and the week's tables and the staged rows (with their compartment
+// lines) from the context.
 
 #include "print/weekly/impression.h"
 #include "print/weekly/semainier.h"
@@ -42,12 +44,38 @@ inline constexpr int JoursParPage = 7;
 /// Slots listed on one page of the by-number sheet.
 inline constexpr int CasesParPage = 15;
 
+/// Milliseconds the mixed model waits before its supplement sheet.
+inline constexpr int PauseSupplementMixte = 1000;
+
+/// A dose time served by the weekly organizer (HORi 0: weekly and monthly, 1: weekly only).
+inline bool HoraireHebdo(int hor) { return hor == 0 || hor == 1; }
+
 /// Marks the slot of a line whose quantity is unknown (999) in a compartment
 /// text: the slot is followed by it, and no piece is counted for it.
 inline const QString MarqueQuantiteInconnue = QStringLiteral("(?" "?)");
 
-/// One T_PRINT row as the writers fill it. Arrays are indexed from 0 (dose
-/// time 1 is [0]); a count never written stays empty (null in the table).
+/// The weekly models this command prints, by TypeSemainier.
+enum class ModeleSemainier {
+    Numero = 0,   // "Semainier par numéro"
+    Liste = 1,    // "Semainier en liste"
+    Mixte = 2,    // "Semainier par numéro + HP"
+};
+
+/// One T_DETAILPRINT line: a drug line printed inside a compartment.
+struct LigneDetailPrint {
+    int NoDistri = 0;       // dose time 1 to 8: the compartment
+    QString Libelle;        // at most 100 characters
+    double Qte = 0;
+    bool HorsPil = false;
+    bool Aubesoin = false;
+    bool Manuel = false;
+    bool Valide = false;
+    int NoPage = 0;         // page of the list model (dose times 1 to 4); 0: not written
+};
+
+/// One T_PRINT row as the writers fill it, with its T_DETAILPRINT lines in
+/// writing order. Arrays are indexed from 0 (dose time 1 is [0]); a count
+/// never written stays empty (null in the table).
 struct LignePrint {
     int Numero = 0;
     rtl::TDateTime DateEtiq = 0;
@@ -55,31 +83,50 @@ struct LignePrint {
     std::array<QString, 8> Detail;
     std::array<std::optional<double>, 8> NbCachet;
     std::array<std::optional<double>, 8> NbManuel;
+    /// A quantity that is not known (999) went into the compartment: it was
+    /// not counted, and the count printed for it is "??".
+    std::array<bool, 8> CachetsInconnus{};
+    std::array<bool, 8> ManuelsInconnus{};
+    std::vector<LigneDetailPrint> Details;
 
     /// The compartment holds a quantity that is not known: its piece count cannot be trusted.
     bool quantiteInconnue(int doseTime) const;
 };
 
-/// What the writers need of the patient and the dossier.
+/// What the writers need of the patient, the dossier and the workstation.
 struct ContexteEcriture {
     PresenceSemaine presence = PresenceSemaine::tousLesJours();
-    std::array<int, 8> hor{};       // HOR1 .. HOR8: 0 weekly and monthly, 1 weekly only, 2 monthly only
-    bool comptageLitteral = false;  // T_MISC.COMPTAGELITERAL
-    bool comptage3Quarts = false;   // T_MISC.COMPTAGE3QUARTS
+    std::array<int, 8> hor{};            // HOR1 .. HOR8: 0 weekly and monthly, 1 weekly only, 2 monthly only
+    bool comptageLitteral = false;       // T_MISC.COMPTAGELITERAL
+    bool comptage3Quarts = false;        // T_MISC.COMPTAGE3QUARTS
+    bool nePasImprimerHP = false;        // NePasImprimerlesHP
+    bool auBesoinSurAlveole = false;     // ImpressionAuBesoinSurAlveole
+    bool queLesHP = false;               // QuelesHP
 };
 
-/// Writes a line into a row (EcritPrintNumero); page is 1 or 2. Sets
-/// supplement when a dose time 5 to 8 is filled.
+/// Writes a line into a row; page is 1 or 2. Sets supplement when the
+/// supplement sheet is needed.
+using EcrivainLigne = std::function<void(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s,
+                                         const ContexteEcriture &c, int page, bool &supplement)>;
+
+/// The by-number writer (EcritPrintNumero): slot numbers in the
+/// compartments, "HP" marks for the lines outside the organizer.
 void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCalculee &s,
                       const ContexteEcriture &c, int page, bool &supplement);
+/// The mixed writer (EcritPrintMixte): as by number, plus a compartment line
+/// for each outside-organizer line and dose time 1 to 4, and the marks of the
+/// slots not renewable or stopping during the week.
+void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                     int page, bool &supplement);
 
-/// Stages 4 and 5: the rows of the week (7, or 14 when more than 15 slots).
-/// Marks the slots not given on a day within their dates as Discontinu.
+/// Stages 4 and 5 of the models by number: the rows of the week (7, or 14
+/// when more than 15 slots), each line written by the model's writer. Marks
+/// the slots not given on a day within their dates as Discontinu.
 std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jour, const ContexteEcriture &c,
-                                     bool &supplement);
+                                     bool &supplement, const EcrivainLigne &ecrit = EcritPrintNumero);
 
-/// Empties T_PRINT and writes the rows, in one transaction; the staging
-/// cursor is left open on the first row.
+/// Empties T_PRINT and T_DETAILPRINT and writes the rows with their lines,
+/// in one transaction; the staging cursor is left open on the first row.
 void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows);
 
 /// What a sheet form is made from.
@@ -88,6 +135,14 @@ struct ContexteFeuille {
     const SemaineCalculee &semaine;
     int noPatient = 0;
     QString nomPatient;           // the patient's line in the print window's list
+    /// The staged rows, as written to T_PRINT and T_DETAILPRINT, with what the
+    /// tables do not keep (the counts left open by an unknown quantity).
+    const std::vector<LignePrint> *lignes = nullptr;
+    int page = 1;                 // the list model: the page printed (NOPAGE of its lines)
+    int pages = 1;                // the list model: the week's page count
+
+    /// The staged row of that NUMERO, or nullptr.
+    const LignePrint *ligne(int numero) const;
 };
 using FabriqueFeuille = std::function<std::unique_ptr<report::Report>(const ContexteFeuille &)>;
 
@@ -102,12 +157,14 @@ void ForceSecondePage(report::Report &feuille);
 /// "<name>-2.pdf", "<name>-3.pdf"...
 QString CheminPdfLibre(const QString &chemin);
 
-/// One print command of the by-number model: state kept from one patient
-/// and week to the next.
-class SemainierNumero {
+/// One print command of a weekly model: state kept from one patient and
+/// week to the next.
+class CommandeSemainier {
 public:
-    SemainierNumero(TDatamodule1 &dm, TDataModuleDib *dib);
-    ~SemainierNumero();
+    CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, ModeleSemainier modele = ModeleSemainier::Numero);
+    ~CommandeSemainier();
+
+    ModeleSemainier modele() const { return m_modele; }
 
     // Choices of the command.
     bool Apercu = false;           // the print dialog's preview choice
@@ -117,32 +174,43 @@ public:
     // What the command talks to; defaults are the program's own.
     ui::Prompts *prompts;
     const rtl::Clock *horloge;
-    std::function<void(int ms)> attente;               // the printer delay (empty: sleeps)
-    FabriqueFeuille feuille;                            // TQRSEMAINE
-    FabriqueFeuille supplement;                         // TQRsupplement
+    std::function<void(int ms)> attente;   // the printer delay and pauses (empty: sleeps)
+    FabriqueFeuille feuille;               // TQRSEMAINE, TQRmixte, or TQRSEMAINELISTE for one page
+    FabriqueFeuille supplement;            // TQRsupplement, or TQRSEMAINELISTE in supplement mode
 
     /// One patient (positioned on the shared patient cursor) and one week.
     /// False when a print job was refused: the command should stop.
-    bool PrepareSemainierNumero(const QString &nomPatient, rtl::TDateTime jourDepart);
+    bool PrepareSemaine(const QString &nomPatient, rtl::TDateTime jourDepart);
 
     // State of the last week computed.
     SemaineCalculee semaine;
     std::vector<LignePrint> lignes;
     bool DemandeSupplement = false;
+    int Pages = 0;                   // the list model: sheets of the week
     QString NomFichierPdf;           // the last PDF copy written
     report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the command
     int FeuillesImprimees = 0;       // sheets recorded in the history
 
 private:
+    /// Stages 4 and 5 of the model.
+    void ecritSemaine(const ContexteEcriture &c);
+    /// The print step of one sheet: previewed or printed; once a job is
+    /// accepted, its history row and its PDF copy. False when it was refused.
+    bool imprimeFeuille(const ContexteFeuille &ctx);
     /// Previews or prints a sheet through the print call, the dialog already answered.
     SortieImpression imprime(report::Report &etat, const QString &nomPatient);
+    void pause(int ms);
     /// Writes the PDF copy of the printed pages.
     void copiePdf(const report::Document &document, int noPatient);
     void verifieMiseEnPage(report::Report &etat);
 
     TDatamodule1 &m_dm;
+    ModeleSemainier m_modele;
     JourSemainier m_jour;
     bool m_avertiArchives = false;
     bool m_avertiPage = false;
 };
+
+/// The name the command had when it printed the by-number model only.
+using SemainierNumero = CommandeSemainier;

@@ -43,7 +43,7 @@ class TestPrintSemainier : public QObject {
         auto w = std::make_unique<TFprintSemainier>(*dm, nullptr);
         w->travail.RequeteDeBase = {QStringLiteral("select * from T_patient")};
         fixtures::ScriptImpression(app->fenetres);
-        w->travail.prepareCommande = [](SemainierNumero &c) { c.attente = [](int) {}; };
+        w->travail.prepareCommande = [](CommandeSemainier &c) { c.attente = [](int) {}; };
         w->JvDate->setDate(QDate(2024, 3, 18));
         TypeSemainier = 0;   // the window read the workstation's settings
         return w;
@@ -226,6 +226,90 @@ private slots:
         // The chained reports once, for every ticked patient, the monthly-only one too.
         QCOMPARE(appels, 1);
         QCOMPARE(int(chaines.size()), 2);
+    }
+
+    void listeParLaFenetre_data()
+    {
+        QTest::addColumn<bool>("apercu");
+        QTest::addColumn<bool>("imprimeDepuisApercu");
+        QTest::addColumn<int>("travaux");
+        QTest::addColumn<int>("apercus");
+        QTest::newRow("impression directe") << false << false << 2 << 0;
+        QTest::newRow("aperçu fermé") << true << false << 0 << 2;
+        QTest::newRow("imprimé depuis l'aperçu") << true << true << 2 << 2;
+    }
+    void listeParLaFenetre()
+    {
+        // Ten morning lines: two pages, each printed, recorded and copied on its own.
+        QFETCH(bool, apercu);
+        QFETCH(bool, imprimeDepuisApercu);
+        QFETCH(int, travaux);
+        QFETCH(int, apercus);
+        const int zola = essai::Patient(*dm, QStringLiteral("ZOLA"), QStringLiteral("Emile"), QStringLiteral("5"));
+        for (int i = 1; i <= 10; ++i)
+            ligne(zola, QStringLiteral("MEDICAMENT %1").arg(i), i);
+        ImprimanteEtiquette.clear();
+        Imprimantepardefaut.clear();
+        auto w = fenetre();
+        fixtures::ScriptImpression(app->fenetres, apercu, imprimeDepuisApercu);
+        w->show();
+        for (int i = 0; i < w->CBListe->count(); ++i)
+            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("ZOLA")))
+                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        w->PopupMenu1->actions().at(1)->trigger();
+        QCOMPARE(TypeSemainier, quint8(1));
+        QVERIFY(w->JvBoutonPrint->text().contains(QStringLiteral("Semainier en liste")));
+        QCOMPARE(int(backend.jobs.size()), travaux);
+        QCOMPARE(historiques(), travaux);
+        QCOMPARE(app->fenetres.count(QStringLiteral("Apercu")), apercus);
+        QCOMPARE(w->travail.FichiersPdf.size(), travaux);
+        if (travaux == 2) {
+            QVERIFY(w->travail.FichiersPdf[0] != w->travail.FichiersPdf[1]);
+            QVERIFY(pdfTexte(w->travail.FichiersPdf[1]).contains(QStringLiteral("1 MEDICAMENT 10")));
+            QVERIFY(!pdfTexte(w->travail.FichiersPdf[1]).contains(QStringLiteral("1 MEDICAMENT 9")));
+        }
+        // The list model keeps the printer the dialog fell back on.
+        QCOMPARE(ImprimanteEtiquette, QStringLiteral("Imprimante A"));
+    }
+
+    void pageZeroSupplementSeul()
+    {
+        // A list week with nothing in compartments 1 to 4: no sheet, but the supplement.
+        const int zola = essai::Patient(*dm, QStringLiteral("ZOLA"), QStringLiteral("Emile"), QStringLiteral("5"));
+        essai::Ligne l;
+        l.nom = QStringLiteral("LEVOTHYROX");
+        l.qte = {0, 0, 0, 0, 1, 0, 0, 0};
+        l.heures[0] = rtl::encodeTime(16, 0);
+        essai::AjouteLigne(*dm, zola, l);
+        essai::Option(*dm, QStringLiteral("IMPRIMERPILULIERVIDE"), true);
+        auto w = fenetre();
+        ImpressionFeuilleSupplement = true;   // the window read the workstation's settings
+        w->show();
+        for (int i = 0; i < w->CBListe->count(); ++i)
+            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("ZOLA")))
+                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        w->PopupMenu1->actions().at(1)->trigger();
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(historiques(), 0);
+        QVERIFY(w->travail.FichiersPdf.isEmpty());
+        QVERIFY(backend.jobs[0].document.pages[0].texts().filter(QStringLiteral("LEVOTHYROX")).size() > 1);
+        ImpressionFeuilleSupplement = false;
+    }
+
+    void mixteParLaFenetre()
+    {
+        auto w = fenetre();
+        w->show();
+        for (int i = 0; i < w->CBListe->count(); ++i)
+            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("DURAND")))
+                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        w->PopupMenu1->actions().at(2)->trigger();
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(historiques(), 1);
+        QCOMPARE(backend.jobs[0].document.title, QStringLiteral("Semainier par numéro + HP"));
+        const QString texte = pdfTexte(w->travail.FichiersPdf.value(0));
+        QVERIFY2(texte.contains(QStringLiteral("1 LOVENOX")), qPrintable(texte));
+        QVERIFY(texte.contains(QStringLiteral("18/03/2024 - 24/03/2024")));
     }
 
     void modelesPasEncorePrets()

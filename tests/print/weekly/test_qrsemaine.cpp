@@ -13,6 +13,7 @@
 #include "print/weekly/semainiernumero.h"
 
 #include "fixtures/dossiers.h"
+#include "fixtures/pdf.h"
 #include "semaineessai.h"
 
 #include <QDir>
@@ -64,7 +65,7 @@ class TestQRSemaine : public QObject {
             return 0;
         });
         essai::Positionne(*dm, patient);
-        c.PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), lundi);
+        c.PrepareSemaine(QStringLiteral("DURAND Jean (12)"), lundi);
         return docs;
     }
     void misc(const QString &colonne, const QVariant &v)
@@ -337,6 +338,49 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), avant);
         QVERIFY(LogoAlveole(app->fichier(QStringLiteral("absent.jpg")), tempo).isNull());
+    }
+
+    void supplementEnteteDeSesLignes_data()
+    {
+        QTest::addColumn<QList<int>>("avecHeure");   // slots with an extra dose time
+        QTest::addColumn<QStringList>("premiers");    // first slot listed by each page of the supplement
+        QTest::newRow("la case 16 seule") << QList<int>{16} << QStringList{QStringLiteral("16")};
+        QTest::newRow("les cases 2 et 16") << QList<int>{2, 16} << QStringList{QStringLiteral("1"), QStringLiteral("16")};
+        QTest::newRow("la case 2 seule") << QList<int>{2} << QStringList{QStringLiteral("1")};
+    }
+    void supplementEnteteDeSesLignes()
+    {
+        // The days of slots 16 to 30 print under the header of slots 16 to 30,
+        // even when no day of slots 1 to 15 comes before them.
+        QFETCH(QList<int>, avecHeure);
+        QFETCH(QStringList, premiers);
+        for (int i = 1; i <= 16; ++i) {
+            essai::Ligne l;
+            l.nom = QStringLiteral("MEDICAMENT %1").arg(i);
+            l.ordre = i;
+            l.qte = {1, 0, 0, 0, avecHeure.contains(i) ? 1.0 : 0, 0, 0, 0};
+            l.heures[0] = rtl::encodeTime(15, 0);
+            essai::AjouteLigne(*dm, patient, l);
+        }
+        const auto docs = feuilles();
+        QCOMPARE(int(docs.size()), 2);
+        const report::Document &s = docs[1];
+        png(s, QStringLiteral("supplement-entete-%1").arg(avecHeure.size()));
+        QCOMPARE(s.pageCount(), premiers.size());
+        const QString pdf = app->fichier(QStringLiteral("supplement.pdf"));
+        QVERIFY(report::writePdf(s, pdf));
+        for (int p = 0; p < s.pageCount(); ++p) {
+            const report::Page &page = s.pages[size_t(p)];
+            QCOMPARE(texte(page, QStringLiteral("QRN1")), premiers[p]);
+            const int premier = premiers[p].toInt();
+            const QString liste = fixtures::TextePdfZone(pdf, p + 1, page.item(QStringLiteral("cadreListe"))->rect);
+            QVERIFY2(liste.contains(QStringLiteral("MEDICAMENT %1 ").arg(premier)), qPrintable(liste));
+            // The days on the page are those of its slots.
+            for (const report::PageItem *it : page.named(QStringLiteral("QRdbDet5")))
+                for (int slot : avecHeure)
+                    if (it->text.contains(QStringLiteral("(Ref %1 ").arg(slot)))
+                        QCOMPARE(slot > CasesParPage, premier > CasesParPage);
+        }
     }
 
     void supplement()

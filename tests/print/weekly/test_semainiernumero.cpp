@@ -110,7 +110,7 @@ private slots:
         auto c = commande();
         c->Apercu = apercu;
         fixtures::ScriptImpression(app->fenetres, apercu, imprimeDepuisApercu);
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
 
         QCOMPARE(app->fenetres.count(QStringLiteral("Apercu")), apercu ? 1 : 0);
         QCOMPARE(int(backend.jobs.size()), travaux);
@@ -147,8 +147,8 @@ private slots:
     {
         lignesOrganiseur(1);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
         QCOMPARE(int(backend.jobs.size()), 2);
         QCOMPARE(historiques(), 2);
         QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select max(DATESEMAINIER) from T_HISTOIMPRESSION")).toDouble(),
@@ -170,12 +170,12 @@ private slots:
         hp.horsPilulier = true;
         essai::AjouteLigne(*dm, patient, hp);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 0);
         QCOMPARE(historiques(), 0);
 
         essai::Option(*dm, QStringLiteral("IMPRIMERPILULIERVIDE"), true);
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 1);
         QCOMPARE(historiques(), 1);
     }
@@ -185,7 +185,7 @@ private slots:
         lignesOrganiseur(1);
         backend.refusal = QStringLiteral("Imprimante hors ligne.");
         auto c = commande();
-        QVERIFY(!c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(!c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(historiques(), 0);
         QVERIFY(pdfs().isEmpty());
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
@@ -201,7 +201,7 @@ private slots:
             f->detail().height = 15;
             return f;
         };
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 1);
         const report::Document &doc = backend.jobs[0].document;
         QCOMPARE(doc.pageCount(), 2);
@@ -218,8 +218,8 @@ private slots:
         lignesOrganiseur(1);
         Margehaut = 40;
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
         QVERIFY(app->prompts.last().contains(QStringLiteral("sept jours")));
         QCOMPARE(int(backend.jobs.size()), 2);
@@ -234,8 +234,8 @@ private slots:
         l.numeroOrdo = QStringLiteral("ORD 2023/45");
         essai::AjouteLigne(*dm, patient, l);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7));
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
         QVERIFY(app->prompts.last().contains(QStringLiteral("illisible")));
         QCOMPARE(int(c->semaine.tabdis.size()), 1);
@@ -249,12 +249,12 @@ private slots:
         l.heures[0] = encodeTime(21, 0);
         essai::AjouteLigne(*dm, patient, l);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QVERIFY(c->DemandeSupplement);
         QCOMPARE(int(backend.jobs.size()), 1);   // the setting is off
 
         ImpressionFeuilleSupplement = true;
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 3);
         // The entry may be laid out on two lines of its compartment.
         QStringList textes = backend.jobs[2].document.pages[0].texts();
@@ -271,7 +271,7 @@ private slots:
         l.qte = {999, 0, 0, 0, 0, 0, 0, 0};
         essai::AjouteLigne(*dm, patient, l);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         const report::Page &p = backend.jobs[0].document.pages[0];
         QCOMPARE(p.item(QStringLiteral("QRcpt1"))->text, QStringLiteral("??"));
         QCOMPARE(p.item(QStringLiteral("QRDBdetail1"))->text, QStringLiteral("Pr :  1") + MarqueQuantiteInconnue);
@@ -313,7 +313,7 @@ private slots:
                 essai::AjouteLigne(*dm, patient, hp);
             }
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
         QVERIFY(!backend.jobs.empty());
         const QString images = qEnvironmentVariable("VELMA_IMAGES");
@@ -371,7 +371,7 @@ private slots:
                 boite->height = boite->height / 4;
             return f;
         };
-        QVERIFY(!c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(!c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QVERIFY(backend.jobs.empty());
         QCOMPARE(historiques(), 0);
         QVERIFY(pdfs().isEmpty());
@@ -384,7 +384,7 @@ private slots:
     {
         lignesOrganiseur(3);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 1);
         QCOMPARE(c->DocumentCopie.pageCount(), 1);
         QCOMPARE(c->DocumentCopie.pages[0].items.size(), backend.jobs[0].document.pages[0].items.size());
@@ -400,7 +400,7 @@ private slots:
         QVERIFY(bloque.open(QIODevice::WriteOnly));
         bloque.close();
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QCOMPARE(int(backend.jobs.size()), 1);
         QCOMPARE(historiques(), 1);
         QVERIFY(c->FichiersPdf.isEmpty());
@@ -422,7 +422,7 @@ private slots:
             essai::AjouteLigne(*dm, patient, l);
         }
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QVERIFY(backend.jobs.empty());
         QCOMPARE(historiques(), 0);
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
@@ -438,7 +438,7 @@ private slots:
         hp.aubesoin = true;
         essai::AjouteLigne(*dm, patient, hp);
         auto c = commande();
-        QVERIFY(c->PrepareSemainierNumero(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         // Set VELMA_IMAGES to a folder to look at the page.
         const QString dossier = qEnvironmentVariable("VELMA_IMAGES");
         if (!dossier.isEmpty())

@@ -1,0 +1,61 @@
+#pragma once
+// The one writer that puts the records of every reader in the dossier:
+// patients found by their outside key or created, one order per line, the
+// prescribed lines with their defaults, the establishment, and the drug
+// base's outside-organizer flag where the format asks for it.
+//
+// It works inside the transaction of the import run (importation.h): rows go
+// in through SQLite statements prepared once for the run (on the dossier
+// connection's own handle, in its transaction), patients are found in a table
+// held in memory for the run, drugs through ReferentielMedicaments. Failures
+// throw db::DbError; the run rolls the file back and calls AnnuleFichier.
+
+#include "exchange/enregistrements.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db { class Connection; }
+class ReferentielMedicaments;
+class InsertionPreparee;
+
+class EcrivainDossier {
+public:
+    EcrivainDossier(db::Connection &dossier, ReferentielMedicaments &medicaments);
+    ~EcrivainDossier();
+    EcrivainDossier(const EcrivainDossier &) = delete;
+    EcrivainDossier &operator=(const EcrivainDossier &) = delete;
+
+    /// Told the step or the patient being written.
+    std::function<void(const QString &)> Progression;
+
+    /// Empties the orders, the patients and the prescribed lines of the
+    /// dossier, in that order; nothing else is touched.
+    void Efface();
+    /// Writes one file's records; returns the number of prescribed lines
+    /// written. An existing patient is never changed.
+    int Ecrit(const FichierLu &fichier);
+    /// Forgets the patients the last Ecrit created (its rows were rolled back).
+    void AnnuleFichier();
+
+private:
+    struct PatientConnu {
+        qint64 numero = 0;
+        QString nomPatient;   // NOM + " " + PRENOM
+    };
+    void prepare();
+    void chargePatients();
+    const PatientConnu &patient(const PatientLu &p);
+
+    db::Connection &m_dossier;
+    ReferentielMedicaments &m_medicaments;
+    bool m_pret = false;
+    bool m_patientsLus = false;
+    QHash<QString, PatientConnu> m_patients;   // Identifiant, case folded
+    std::vector<QString> m_nouveaux;           // patients created by the file being written
+    std::unique_ptr<InsertionPreparee> m_insPatient, m_insOrdonnance, m_insLigne, m_majEtablissement;
+};

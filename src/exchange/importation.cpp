@@ -1,0 +1,266 @@
+#include "exchange/importation.h"
+
+#include "data/datamodule1.h"
+#include "data/datamoduledib.h"
+#include "exchange/ecrivain.h"
+#include "exchange/formats.h"
+#include "exchange/medicaments.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/filedialogs.h"
+#include "platform/ui/prompts.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kConfirmationEffacement =
+    QStringLiteral("Avant d'importer les données, un effacement complet des patients et prescriptions sera "
+                   "effectué.\nConfirmez vous ?");
+const QString kImportEmail = QStringLiteral("Import email non encore traité");
+const QString kChaineNetSoins =
+    QStringLiteral("La chaine de connexion n'a pas été initialisée. Connexion impossible (préférences)");
+const QString kIllisible = QStringLiteral("Le fichier est occupé ou illisible");
+const QString kImporte = QStringLiteral("Fichier importé correctement");
+const QString kImporte999 =
+    QStringLiteral("Fichier importé correctement, mais certaines valeurs de posologie peuvent être erronées ou "
+                   "manquantes.\nCertaines d'entre elles seront notées 999 dans la posologie");
+
+/// The sentences that count the lines a file could not give.
+QString Refus(const ResultatFichier &r)
+{
+    QStringList s;
+    if (r.sansIdentifiant == 1)
+        s << QStringLiteral("1 ligne sans identifiant de patient n'a pas été importée.");
+    else if (r.sansIdentifiant > 1)
+        s << QStringLiteral("%1 lignes sans identifiant de patient n'ont pas été importées.").arg(r.sansIdentifiant);
+    if (r.horsFormat == 1)
+        s << QStringLiteral("1 ligne qui n'est pas au format attendu n'a pas été importée.");
+    else if (r.horsFormat > 1)
+        s << QStringLiteral("%1 lignes qui ne sont pas au format attendu n'ont pas été importées.").arg(r.horsFormat);
+    return s.join(QLatin1Char('\n'));
+}
+
+QString AvecRefus(const QString &texte, const ResultatFichier &r)
+{
+    const QString refus = Refus(r);
+    return refus.isEmpty() ? texte : texte + QLatin1Char('\n') + refus;
+}
+
+} // namespace
+
+int BilanImportation::importes() const
+{
+    int n = 0;
+    for (const ResultatFichier &r : fichiers)
+        n += r.etat == ResultatFichier::Etat::Importe;
+    return n;
+}
+
+QVariant Importation::Misc(const QString &colonne)
+{
+    // The shared cursor of the dossier's one T_MISC row, open with the dossier.
+    db::Dataset &misc = m_dm.ADOmisc;
+    if (misc.Active() && !misc.IsEmpty())
+        return misc.FieldByName(colonne).value();
+    return QVariant();
+}
+
+std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
+{
+    const std::vector<FormatImport> &formats = FormatsImport();
+    if (options.format < 0 || options.format >= int(formats.size()))
+        return std::nullopt;
+    const FormatImport &format = formats[size_t(options.format)];
+
+    if (format.source == FormatImport::Source::NetSoins && Misc(QStringLiteral("CHAINENETSOINS")).toString().isEmpty()) {
+        ui::prompts().error(kChaineNetSoins);
+        return std::nullopt;
+    }
+    DemandeImport demande;
+    demande.options = options;
+    demande.lecteur = LecteurDuFormat(options.format);
+    if (!demande.lecteur) {
+        ui::prompts().information(kPasDisponible);
+        return std::nullopt;
+    }
+
+    if (options.remplacer && !ui::prompts().yesNo(kConfirmationEffacement))
+        return std::nullopt;
+
+    if (options.transfertPrealable) {
+        switch (Misc(QStringLiteral("METHODETRANSFERT")).toInt()) {
+        case 1:
+        case 2:
+            // The transfer is not in the program yet; as after a failed
+            // transfer, the import goes on.
+            ui::prompts().information(kPasDisponible);
+            break;
+        case 3:
+            ui::prompts().warning(kImportEmail);
+            return std::nullopt;
+        default:
+            break;
+        }
+    }
+
+    if (format.filtre != 0)
+        m_filtre = format.filtre;
+    const std::optional<QString> fichier =
+        ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
+    if (!fichier)
+        return std::nullopt;
+    demande.fichiers = QStringList{*fichier};
+
+    // The reader's questions come before anything changes.
+    if (!demande.lecteur->Questions())
+        return std::nullopt;
+    return demande;
+}
+
+BilanImportation Importation::Lance(const DemandeImport &demande)
+{
+    const BilanImportation bilan = Execute(*demande.lecteur, demande.fichiers, demande.options);
+    if (bilan.importes() > 0)
+        RafraichitCurseurs();
+    return bilan;
+}
+
+bool Importation::Importer(const OptionsImport &options)
+{
+    const std::optional<DemandeImport> demande = Demande(options);
+    if (!demande)
+        return false;
+    AnnonceBilan(Lance(*demande));
+    return true;
+}
+
+BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStringList &fichiers,
+                                      const OptionsImport &options)
+{
+    BilanImportation bilan;
+
+    // Every file is read before anything changes.
+    const OptionsLecture lecture{options.automatiserHP, FenetresPrise::DesPreferences()};
+    std::vector<FichierLu> lus;
+    for (const QString &chemin : fichiers) {
+        ResultatFichier r;
+        r.chemin = chemin;
+        QFile f(chemin);
+        QByteArray octets;
+        if (f.open(QIODevice::ReadOnly)) {
+            octets = f.readAll();
+            if (f.error() != QFileDevice::NoError)
+                r.etat = ResultatFichier::Etat::Illisible;
+        } else {
+            r.etat = ResultatFichier::Etat::Illisible;
+        }
+        FichierLu lu;
+        if (r.etat != ResultatFichier::Etat::Illisible) {
+            lu = lecteur.Lit(octets, lecture);
+            r.posologieDouteuse = lu.posologieDouteuse;
+            r.sansIdentifiant = lu.sansIdentifiant;
+            r.horsFormat = lu.horsFormat;
+            r.avertissements = lu.avertissements;
+        }
+        bilan.fichiers.push_back(r);
+        lus.push_back(std::move(lu));
+    }
+    bool rienALire = true;
+    for (const FichierLu &lu : lus)
+        rienALire = rienALire && lu.lignes.empty();
+    if (rienALire)
+        return bilan;
+
+    db::Connection &dossier = m_dm.ADOConnection1;
+    ReferentielMedicaments medicaments(m_dib.ADOMyConnection, dossier);
+    db::Transaction run(dossier);
+    {
+        EcrivainDossier ecrivain(dossier, medicaments);
+        ecrivain.Progression = Progression;
+        if (options.remplacer)
+            ecrivain.Efface();
+        for (size_t i = 0; i < lus.size(); ++i) {
+            ResultatFichier &r = bilan.fichiers[i];
+            if (lus[i].lignes.empty())
+                continue;
+            dossier.beginTransaction();
+            try {
+                r.lignes = ecrivain.Ecrit(lus[i]);
+                dossier.commit();
+                r.etat = ResultatFichier::Etat::Importe;
+            } catch (const db::DbError &e) {
+                // This file alone is undone; a failed undo ends the whole run.
+                dossier.rollback();
+                ecrivain.AnnuleFichier();
+                r.etat = ResultatFichier::Etat::Echec;
+                r.erreur = e.message();
+            } catch (...) {
+                try { dossier.rollback(); } catch (...) {}
+                throw;
+            }
+            lus[i] = FichierLu();
+        }
+    }
+    if (bilan.importes() == 0)
+        return bilan;   // the erase is rolled back with the rest
+    run.commit();
+    bilan.efface = options.remplacer;
+
+    if (options.supprimerFichiers)
+        for (ResultatFichier &r : bilan.fichiers)
+            if (r.etat == ResultatFichier::Etat::Importe && !QFile::remove(r.chemin))
+                r.effacementEchoue = true;
+    return bilan;
+}
+
+QString Importation::MessageFin(const ResultatFichier &r)
+{
+    return AvecRefus(r.posologieDouteuse ? kImporte999 : kImporte, r);
+}
+
+void Importation::AnnonceBilan(const BilanImportation &bilan)
+{
+    ui::Prompts &p = ui::prompts();
+    const bool plusieurs = bilan.fichiers.size() > 1;
+    for (const ResultatFichier &r : bilan.fichiers) {
+        const QString nom = QFileInfo(r.chemin).fileName();
+        auto nomme = [&](const QString &texte) {
+            return plusieurs ? QStringLiteral("« %1 » : %2").arg(nom, texte) : texte;
+        };
+        switch (r.etat) {
+        case ResultatFichier::Etat::Importe:
+            for (const QString &a : r.avertissements)
+                p.warning(nomme(a));
+            p.beep();
+            p.information(nomme(MessageFin(r)));
+            break;
+        case ResultatFichier::Etat::Illisible:
+            p.beep();
+            p.warning(nomme(kIllisible));
+            break;
+        case ResultatFichier::Etat::Vide:
+            p.warning(AvecRefus(
+                QStringLiteral("Le fichier « %1 » ne contient aucune prescription à importer : rien n'en a été "
+                               "importé.")
+                    .arg(nom),
+                r));
+            break;
+        case ResultatFichier::Etat::Echec:
+            p.error(QStringLiteral("Le fichier « %1 » n'a pas été importé : rien de ce fichier n'a été "
+                                   "enregistré.\n%2")
+                        .arg(nom, r.erreur));
+            break;
+        }
+        if (r.effacementEchoue)
+            p.beep();
+    }
+}
+
+void Importation::RafraichitCurseurs()
+{
+    for (db::Dataset *d : {&m_dm.ADOmisc, &m_dm.ADOpatient, &m_dm.ADOordo, &m_dm.ADOprescription})
+        if (d->Active())
+            d->Refresh();
+}

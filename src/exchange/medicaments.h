@@ -1,0 +1,43 @@
+#pragma once
+// The drug base and the dossier's code correspondences as the import consults
+// them: each code is looked up once per run, then answered from memory.
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+
+namespace db { class Connection; }
+
+/// A drug of the reference table, in plain text.
+struct MedicamentBase {
+    QString codeCip;      // CIP 7
+    QString codeCip13;
+    QString libelle;
+    bool horsPilulier = false;
+};
+
+class ReferentielMedicaments {
+public:
+    /// `base`: the drug base; `dossier`: the open dossier (T_correspondance).
+    ReferentielMedicaments(db::Connection &base, db::Connection &dossier) : m_base(base), m_dossier(dossier) {}
+
+    /// The drug whose 13-character or 7-character code is `code` (the first by
+    /// 13-character code when several); nothing for an empty code, which is
+    /// never looked up (drugs without one of their codes would match it).
+    /// Throws db::DbError.
+    std::optional<MedicamentBase> Cherche(const QString &code);
+
+    /// The code an import stores for a file's code: a 13-character code of the
+    /// drug base becomes its 7-character code for the correspondence search;
+    /// a correspondence gives its destination code; without one, the code
+    /// passed in comes back unchanged. Throws db::DbError.
+    QString Correspondance(const QString &code);
+
+private:
+    db::Connection &m_base;
+    db::Connection &m_dossier;
+    QHash<QString, std::optional<MedicamentBase>> m_medicaments;
+    QHash<QString, QString> m_correspondances;   // origin (case folded) -> destination
+    bool m_correspondancesLues = false;
+};

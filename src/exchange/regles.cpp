@@ -1,0 +1,127 @@
+#include "exchange/regles.h"
+
+#include "data/preferences.h"
+#include "data/routines.h"
+#include "platform/rtl/cp1252.h"
+#include "platform/rtl/format.h"
+
+#include <QRegularExpression>
+
+ChampsLigne::ChampsLigne(const QString &ligne, QChar separateur) : m_ligne(ligne)
+{
+    const QStringView v(m_ligne);
+    qsizetype debut = 0;
+    for (;;) {
+        const qsizetype sep = v.indexOf(separateur, debut);
+        if (sep < 0) {
+            m_champs.append(v.mid(debut));
+            break;
+        }
+        m_champs.append(v.mid(debut, sep - debut));
+        debut = sep + 1;
+    }
+}
+
+QStringView ChampsLigne::vue(int n) const
+{
+    if (n < 1)
+        n = 1;
+    return m_champs.at(std::min<qsizetype>(n, m_champs.size()) - 1);
+}
+
+void PourChaqueLigne(const QByteArray &octets, const std::function<void(int, const QString &)> &f)
+{
+    // Slices end just after a line feed, so that no line end is cut in two.
+    constexpr qsizetype kTranche = 256 * 1024;
+    int numero = 0;
+    for (qsizetype debut = 0; debut < octets.size();) {
+        qsizetype fin = octets.size();
+        if (debut + kTranche < octets.size()) {
+            const qsizetype lf = octets.indexOf('\n', debut + kTranche);
+            if (lf >= 0)
+                fin = lf + 1;
+        }
+        for (const QString &ligne : rtl::fromCp1252Lines(QByteArray::fromRawData(octets.constData() + debut, fin - debut)))
+            f(++numero, ligne);
+        debut = fin;
+    }
+}
+
+int NombreDeLignes(const QByteArray &octets)
+{
+    return int(octets.count('\n') + octets.count('\r') - octets.count("\r\n") + 1);
+}
+
+EtatDate LitDateAAAAMMJJ(const QString &texte, rtl::TDateTime &date)
+{
+    date = 0;
+    if (texte.trimmed().isEmpty())
+        return EtatDate::Vide;
+    // Day, month and year are taken at their places; all eight must be digits
+    // (a short text would otherwise shift the day into the month).
+    if (texte.size() < 8)
+        return EtatDate::Illisible;
+    for (int i = 0; i < 8; ++i)
+        if (texte.at(i) < QLatin1Char('0') || texte.at(i) > QLatin1Char('9'))
+            return EtatDate::Illisible;
+    const QString jma = texte.mid(6, 2) + QLatin1Char('/') + texte.mid(4, 2) + QLatin1Char('/') + texte.left(4);
+    return rtl::TryStrToDate(jma, date) ? EtatDate::Lue : EtatDate::Illisible;
+}
+
+double QuantiteControlee(const QString &texte, bool &douteuse)
+{
+    if (texte.trimmed().isEmpty())
+        return 0;
+    double valeur = ChaineVersReel(texte);
+    if (valeur == 0) {
+        // ChaineVersReel gives 0 for a written zero and for a text it cannot
+        // read alike: only a zero written as a number is a zero dose.
+        static const QRegularExpression zero(
+            QStringLiteral("^\\s*[+-]?(0+([.,]0*)?|[.,]0+)([eE][+-]?[0-9]+)?\\s*$"));
+        if (!zero.match(texte).hasMatch())
+            valeur = 999;
+    }
+    if (valeur == 999)
+        douteuse = true;
+    return valeur;
+}
+
+double CodeFraction(const QString &texte)
+{
+    const double v = ChaineVersReel(texte);
+    if (v >= 0)
+        return v;
+    if (v == -41)
+        return 0.25;
+    if (v == -21)
+        return 0.5;
+    if (v == -43)
+        return 0.75;
+    if (v == -31)
+        return 0.33;
+    if (v == -32)
+        return 0.66;
+    return 0;
+}
+
+FenetresPrise FenetresPrise::DesPreferences()
+{
+    FenetresPrise f;
+    f.debut = {DebutMatin, DebutMidi, DebutSoir, DebutNuit};
+    f.fin = {FinMatin, FinMidi, FinSoir, FinNuit};
+    return f;
+}
+
+int CreneauPrise(const QString &heure, const QString &masque, const FenetresPrise &fenetres)
+{
+    if (heure.isEmpty())
+        return -1;
+    int creneau = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString debut = rtl::FormatDateTime(masque, fenetres.debut[size_t(i)]);
+        const QString fin = rtl::FormatDateTime(masque, fenetres.fin[size_t(i)]);
+        if (debut <= heure && heure <= fin)
+            creneau = i + 1;
+    }
+    return creneau;
+}

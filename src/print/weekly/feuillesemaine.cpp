@@ -1,0 +1,587 @@
+#include "print/weekly/feuillesemaine.h"
+
+#include "print/weekly/pictogrammes.h"
+#include "print/weekly/qrsemaine.h"
+
+#include "data/datamodule1.h"
+#include "data/dosetexts.h"
+#include "data/minihtml.h"
+#include "data/globals.h"
+#include "data/pictures.h"
+#include "platform/report/colors.h"
+#include "platform/report/fonts.h"
+#include "platform/rtl/format.h"
+
+#include <algorithm>
+#include <cmath>
+
+using formulaire::etroite;
+using formulaire::fixe;
+using formulaire::police;
+
+namespace {
+
+const QString Tirets = QStringLiteral("---");
+const char *const TitresPrises[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
+
+} // namespace
+
+QString SansBalises(const QString &texte)
+{
+    QString s = texte;
+    s.replace(QLatin1Char('<'), QChar(0x2039));
+    s.replace(QLatin1Char('>'), QChar(0x203A));
+    return s;
+}
+
+QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police)
+{
+    QString t = miniHtml;
+    if (t.endsWith(QLatin1String("<br>"), Qt::CaseInsensitive))
+        t.chop(4);
+    return HtmlVersRichText(t, report::toQFont(police));
+}
+
+QString CouleurLigne(bool aubesoin, bool manuel, bool horsPil)
+{
+    if (aubesoin)
+        return QStringLiteral("#0000FF");
+    if (manuel)
+        return QStringLiteral("#008000");
+    if (horsPil)
+        return QStringLiteral("#FF0000");
+    return {};
+}
+
+QString TexteLignesCompartiment(const LignePrint &row, int k)
+{
+    QString t, balise;
+    int n = 0;
+    for (const LigneDetailPrint &d : row.Details) {
+        if (d.NoDistri != k || d.Valide)
+            continue;
+        if (++n > LignesCompartiment) {
+            t += QStringLiteral(" +++ Voir tableau");
+            continue;
+        }
+        const QString couleur = CouleurLigne(d.Aubesoin, d.Manuel, d.HorsPil);
+        if (!couleur.isEmpty())
+            balise = QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">");
+        t += balise + QLatin1Char(' ') + SansBalises(d.Libelle.left(24)) + QStringLiteral("</FONT><br>");
+    }
+    return t;
+}
+
+QString MarquesSlot(const T_distri &d, const QString &sinon, bool avecArret)
+{
+    QString m = d.Discontinu ? QStringLiteral("*") : sinon;
+    if (avecArret && d.StopEnCours)
+        m += QLatin1Char('!');
+    if (d.Apiler)
+        m += QLatin1Char('P');
+    return m;
+}
+
+// ------------------------------------------------------------ FeuilleSemaine
+
+FeuilleSemaine::FeuilleSemaine(const ContexteFeuille &c, bool partiel, GroupeEtat groupe)
+    : m_dm(c.dm), m_semaine(c.semaine), m_ctx(c), m_partiel(partiel), m_groupeEtat(groupe),
+      m_tprint(&c.dm.ADOConnection1), m_rows(m_tprint)
+{
+    page.units = report::Units::Millimetres;
+    MiseEnPage(*this, m_groupeEtat);
+    m_tprint.setSql(QStringLiteral("select * from T_PRINT order by NUMERO"));
+    setRows(&m_rows);
+    m_pictos = {PictoMatin(), PictoMidi(), PictoSoir(), PictoNuit()};
+    onStart = [this] {
+        MiseEnPage(*this, m_groupeEtat);
+        m_tprint.Close();
+        m_tprint.Open();
+        m_page = 0;
+        litEntete();
+        m_premierNumero = 1;
+        for (m_tprint.First(); !m_tprint.Eof(); m_tprint.Next())
+            if (ligneImprimee()) {
+                m_premierNumero = int(formulaire::entier(m_tprint, QStringLiteral("NUMERO")));
+                break;
+            }
+        m_tprint.First();
+        preparation();
+    };
+}
+
+void FeuilleSemaine::litEntete()
+{
+    m_entete = formulaire::LitEntete(m_dm, true);
+    m_comptageLitteral = formulaire::option(m_dm.ADOmisc, QStringLiteral("COMPTAGELITERAL"));
+    m_comptage3Quarts = formulaire::option(m_dm.ADOmisc, QStringLiteral("COMPTAGE3QUARTS"));
+    const QString &logo = m_entete.logoDossier;
+    m_logoEnteteImage = m_entete.logoEntete == 2 && !logo.isEmpty() ? ChargeImageFichier(logo) : QImage();
+    m_logoAlveoleImage = m_entete.logoAlveole == 3 && !logo.isEmpty() ? LogoAlveole(logo, FichierTempo()) : QImage();
+}
+
+void FeuilleSemaine::imageEntete(report::Picture &im) const
+{
+    if (m_entete.logoEntete == 1)
+        im.image = m_entete.photo;
+    else if (m_entete.logoEntete == 2)
+        im.image = m_logoEnteteImage;
+}
+
+const LignePrint *FeuilleSemaine::ligneCourante()
+{
+    return m_ctx.ligne(int(formulaire::entier(m_tprint, QStringLiteral("NUMERO"))));
+}
+
+int FeuilleSemaine::jourCourant()
+{
+    return int(std::trunc(nombre(QStringLiteral("DATEETIQ")) - m_semaine.JourDepartSemaine + 1));
+}
+
+int FeuilleSemaine::groupeSlots()
+{
+    // The first page starts before any row: it lists the slots of the first
+    // row printed; a later page starts for the row being laid out.
+    const int numero = pageNumber() <= 1 ? m_premierNumero
+                                         : int(formulaire::entier(m_tprint, QStringLiteral("NUMERO")));
+    return numero > JoursParPage ? 2 : 1;
+}
+
+const T_distri *FeuilleSemaine::slotDuGroupe(int groupe, int n) const
+{
+    const int d = CasesParPage * (groupe - 1) + n;
+    if (d < 1 || d > int(m_semaine.tabdis.size()) || d > 500)
+        return nullptr;
+    const T_distri &e = m_semaine.tabdis[size_t(d - 1)];
+    return e.Nomedic != 0 ? &e : nullptr;
+}
+
+void FeuilleSemaine::lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras,
+                                    const QPointF &partiel)
+{
+    h.addLabel(QStringLiteral("QRDBText5"), etab.x(), etab.y(), QString(), police(14, gras)).onPrint
+        = [this](QString &s) { s = m_entete.etablissement(); };
+    h.addLabel(QStringLiteral("QRDBText1"), pat.x(), pat.y(), QString(), police(11, gras)).onPrint
+        = [this](QString &s) { s = m_entete.patient(); };
+    auto &p = h.addLabel(QStringLiteral("QRpartiel"), partiel.x(), partiel.y(), QStringLiteral(" Partiel "),
+                         police(10, true));
+    p.transparent = false;
+    p.background = QColor(255, 255, 0);
+    p.setFramed(true);
+    p.visible = m_partiel;
+    auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), 94, 0, 20.4, 27.8);
+    photo.stretch = true;
+    photo.keepProportions = true;
+    photo.center = true;
+    m_photoEntete = &photo;
+}
+
+void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleListe &style)
+{
+    const double largeur = 197, rangee = style.rangee;
+    auto &cadre = h.addShape(QStringLiteral("cadreListe"), report::ShapeKind::Rectangle, 0, top, largeur,
+                             4 + CasesParPage * rangee + 0.5);
+    cadre.penWidthPx = 1.5;
+    h.addLabel(QStringLiteral("titreMedicament"), 14, top + 0.5, QStringLiteral("Médicament"), police(8, true));
+    h.addLabel(QStringLiteral("titrePrises"), 132, top + 0.5, style.titresPrises, fixe(9, true));
+    h.addShape(QStringLiteral("ligneListe"), report::ShapeKind::HorizontalLine, 0, top + 4, largeur, 0);
+    for (int n = 1; n <= CasesParPage; ++n) {
+        const double y = top + 4.3 + (n - 1) * rangee;
+        const QString s = QString::number(n);
+        auto &no = formulaire::boite(h, QStringLiteral("QRN") + s, 0, y, 7, rangee, QString(), police(8, true));
+        no.alignment = Qt::AlignRight;
+        no.onPrint = [this, n, style](QString &t) {
+            const int g = groupeSlots();
+            t = slotDuGroupe(g, n) ? QString::number(CasesParPage * (g - 1) + n) : style.numeroLibre;
+        };
+        formulaire::boite(h, QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), 8, y, 5, rangee, QString(),
+                          police(8, true))
+            .onPrint = [this, n, style](QString &t) {
+            const T_distri *e = slotDuGroupe(groupeSlots(), n);
+            t = e ? MarquesSlot(*e, style.marqueSinon, style.avecArret) : QString();
+        };
+        formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8)).onPrint
+            = [this, n](QString &t) {
+                  const T_distri *e = slotDuGroupe(groupeSlots(), n);
+                  t = e ? e->NomMedicament : Tirets;
+              };
+        formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9)).onPrint
+            = [this, n, style](QString &t) {
+                  const T_distri *e = slotDuGroupe(groupeSlots(), n);
+                  t = !e ? Tirets : style.posologieSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
+              };
+        if (n % 2 == 0) {
+            auto &fond = h.addShape(QStringLiteral("fondListe") + s, report::ShapeKind::Rectangle, 0.3, y,
+                                    largeur - 0.6, rangee);
+            fond.penStyle = Qt::NoPen;
+            fond.brush = QColor(235, 235, 235);
+            fond.sendToBack();
+        }
+    }
+}
+
+void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte)
+{
+    // The mixed sheet's day rows are a label high: its header is shorter and
+    // also tells who prepared the week.
+    const double pas = mixte ? 3.3 : 4;
+    const double y0 = mixte ? 10.3 : 12;
+    const report::FontSpec ligne = police(mixte ? 8 : 9);
+    h.height = mixte ? 80 : 88;
+    lignesIdentite(h, {0, 0}, {0, mixte ? 5.5 : 6.5}, true, {96, mixte ? 25.8 : 29});
+    if (mixte)
+        m_photoEntete->height = 25.3;
+    h.addLabel(QStringLiteral("QRperiode"), 0, y0, QString(), police(10, true)).onPrint = [this, mixte](QString &s) {
+        const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+        s = mixte ? rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6)
+                  : QStringLiteral("Période du ") + rtl::DateToStr(j) + QStringLiteral(" au ") + rtl::DateToStr(j + 6);
+    };
+    double y = y0 + pas + (mixte ? 0.4 : 0.5);
+    h.addLabel(QStringLiteral("QRDBText32"), 0, y, QString(), ligne).onPrint
+        = [this](QString &s) { s = m_entete.lignePharmacie(); };
+    y += pas;
+    h.addLabel(mixte ? QStringLiteral("QRnaissance") : QStringLiteral("QRdateNaissance"), 0, y, QString(), ligne)
+        .onPrint = [this](QString &s) { s = m_entete.ligneNaissance(); };
+    y += pas;
+    h.addLabel(QStringLiteral("QRservice"), 0, y, QString(), ligne).onPrint
+        = [this](QString &s) { s = m_entete.ligneService(); };
+    y += pas;
+    if (mixte) {
+        h.addLabel(QStringLiteral("QRPrepare"), 0, y, QString(), ligne).onPrint = [this](QString &s) {
+            s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
+        };
+        y += pas;
+    }
+    h.addLabel(QStringLiteral("titreMedecin"), 0, y, QStringLiteral("Médecin :"), ligne);
+    h.addLabel(QStringLiteral("QRmedecin"), 16, y, QString(), ligne).onPrint
+        = [this](QString &s) { s = m_entete.medecin; };
+    // The mixed sheet has the short comment above the outside-organizer box.
+    h.addLabel(QStringLiteral("QRcommentaire"), mixte ? 117 : 0, mixte ? 0 : y + pas, QString(),
+               police(mixte ? 8 : 9, true))
+        .onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
+    auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 84, 13, 7, 7);
+    auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
+    no.prefix = QStringLiteral("Page ");
+    no.font = police(8);
+    no.autoSize = false;
+    no.alignment = Qt::AlignRight;
+    no.setGeometry(170, 0, 27, 4);
+
+    const double hauteurHP = mixte ? 27 : 31;
+    h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, 117, 4, 80, hauteurHP);
+    h.addLabel(QStringLiteral("titreHP"), 118, 4.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
+               police(8, true));
+    // The outside-organizer lines: none may be left out, however many.
+    auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
+    rich.setGeometry(118, 8.5, 78, hauteurHP - 5);
+    rich.minSizePt = formulaire::PlancherTexte;
+
+    StyleListe style;
+    style.titresPrises = QStringLiteral("Mat  Midi Soir Couch Autre");
+    if (mixte) {
+        style.marqueSinon = QStringLiteral("   ");
+        style.avecArret = true;
+        style.numeroLibre = QStringLiteral("   ");
+        style.rangee = 2.93;
+    }
+    listeMedicaments(h, mixte ? 31.5 : 35.5, style);
+
+    h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
+        ++m_page;
+        disque.brush = report::storedColorOrWhite(m_entete.couleur);
+        imageEntete(*m_photoEntete);
+        rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
+        rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
+    };
+}
+
+void FeuilleSemaine::imagesAlveoles(const std::array<report::Picture *, 4> &images,
+                                    const std::array<report::Barcode *, 4> &codes, const std::array<QImage, 4> *pictos)
+{
+    static const char *const prefixes[4] = {"JJ1", "JJ3", "JJ5", "JJ6"};
+    for (size_t c = 0; c < 4; ++c) {
+        if (codes[c]) {
+            codes[c]->visible = m_entete.logoAlveole == 1;
+            codes[c]->text = QLatin1String(prefixes[c]) + m_entete.identifiant;
+        }
+        QImage im;
+        if (m_entete.logoAlveole == 2)
+            im = m_entete.photo;
+        else if (m_entete.logoAlveole == 3)
+            im = m_logoAlveoleImage;
+        else if (m_entete.logoAlveole == 4 && pictos)
+            im = (*pictos)[c];
+        images[c]->image = im;
+    }
+}
+
+std::array<bool, 4> FeuilleSemaine::pilerDuJour()
+{
+    const int k = jourCourant();
+    std::array<bool, 4> piler{};
+    for (size_t e = 0; e < m_semaine.tabdis.size() && e < 500; ++e) {
+        const T_distri &t = m_semaine.tabdis[e];
+        if (t.Apiler && k >= 1 && k <= 7 && t.Jour[size_t(k - 1)])
+            for (size_t c = 0; c < 4; ++c)
+                if (t.Qte[c] != 0)
+                    piler[c] = true;
+    }
+    return piler;
+}
+
+void FeuilleSemaine::joursAvecLignes(report::Band &d)
+{
+    d.name = QStringLiteral("QRdetail");
+    d.setHeightMm(HauteurEtiquetteMm());
+    const QImage piler = PictoPiler();
+    const double larg = 197.0 / 4;
+    const double droite = 39.5;   // the column of the counts and the picture
+    for (int k = 1; k <= 4; ++k) {
+        const double x = larg * (k - 1);
+        const size_t i = size_t(k - 1);
+        AlveoleLignes &a = m_alveolesLignes[i];
+        a.cadre = &d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.3, larg - 0.8, 27.8);
+        a.cadre->penWidthPx = 1.5;
+        auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 0.6, QLatin1String(TitresPrises[i]),
+                             police(8, true));
+        t.transparent = false;
+        t.background = QColor(225, 225, 225);
+        d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 12.5, 0.6, QString(), etroite(8, true)).onPrint
+            = [this](QString &s) {
+                  const double jour = nombre(QStringLiteral("DATEETIQ"));
+                  s = (rtl::FormatDateTime(QStringLiteral("ddd "), jour) + rtl::DateToStr(jour)).toUpper();
+              };
+        // The patient's name: smaller as it grows longer.
+        auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.1, droite - 1.5, 3.4,
+                                          QString(), etroite(9, true));
+        patient.minSizePt = formulaire::PlancherTexte;
+        patient.onPrint = [this, &patient](QString &s) {
+            s = m_entete.nomPrenom();
+            patient.font.sizePt = s.size() <= 15 ? 9 : s.size() <= 20 ? 8 : 6;
+        };
+        d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5)).onPrint
+            = [this](QString &s) {
+                  s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
+              };
+        d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5)).onPrint
+            = [this](QString &s) {
+                  s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
+              };
+        // The slot numbers of the drugs to put in: every one of them is printed.
+        auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 7.6, droite - 1.5, 5.5,
+                                          QString(), etroite(8, true));
+        numeros.wordWrap = true;
+        numeros.minSizePt = formulaire::PlancherTexte;
+        numeros.onPrint = [this, k, &numeros](QString &s) {
+            const QString detail = champ(QStringLiteral("DETAIL%1").arg(k));
+            numeros.font.sizePt = detail.size() < 24 ? 8 : 7;
+            if (!detail.isEmpty())
+                s = QStringLiteral("Pr:") + detail;
+            else
+                s = m_entete.hor[size_t(k - 1)] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
+        };
+        // The lines outside the organizer, in colour: none may be left out.
+        a.lignes = &d.add<report::RichText>(QStringLiteral("QRRT%1").arg(k));
+        a.lignes->setGeometry(x + 1, 13.2, droite - 1.5, 14.7);
+        a.lignes->font = etroite(7);
+        a.lignes->minSizePt = formulaire::PlancherTexte;
+
+        auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + droite, 9.4, 8.5, 4, QString(),
+                                      etroite(8, true));
+        cpt.alignment = Qt::AlignCenter;
+        cpt.setFramed(true);
+        cpt.onPrint = [this, k, &cpt](QString &s) {
+            const double n = nombre(QStringLiteral("NBCACHET%1").arg(k));
+            const LignePrint *row = ligneCourante();
+            if ((row && row->CachetsInconnus[size_t(k - 1)])
+                || champ(QStringLiteral("DETAIL%1").arg(k)).contains(MarqueQuantiteInconnue))
+                s = QStringLiteral("??");
+            else
+                s = rtl::FormatFloat(QStringLiteral("#.##"), n);
+            cpt.font.sizePt = n == std::trunc(n) ? 8 : 6;
+        };
+        // Pieces the pharmacist counts by hand, in green.
+        auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), x + droite, 13.8, 8.5, 4, QString(),
+                                         etroite(8));
+        manuel.alignment = Qt::AlignCenter;
+        manuel.color = QColor(0, 128, 0);
+        manuel.onPrint = [this, k, &manuel](QString &s) {
+            const double n = nombre(QStringLiteral("NBMANUEL%1").arg(k));
+            const LignePrint *row = ligneCourante();
+            const bool inconnu = row && row->ManuelsInconnus[size_t(k - 1)];
+            if (inconnu)
+                s = QStringLiteral("??");
+            else if (n != 0)
+                s = QLatin1Char('+') + rtl::FloatToStr(n);
+            else
+                s = QStringLiteral(" ");
+            manuel.setFramed(true, inconnu || n != 0 ? QColor(0, 128, 0) : QColor(Qt::white));
+        };
+        a.image = &d.addPicture(QStringLiteral("QRImageP%1").arg(k), x + droite, 18.2, 8.5, 9.5);
+        a.image->stretch = true;
+        a.image->keepProportions = true;
+        a.image->center = true;
+        a.piler = &d.addPicture(QStringLiteral("QRpiler%1").arg(k), x + 44.5, 0.5, 3.5, 3.5);
+        a.piler->stretch = true;
+    }
+    d.beforePrint = [this, piler](report::Band &band, bool &) {
+        // Rows a label high, as the page setup set them.
+        const double h = band.heightMm();
+        std::array<report::Picture *, 4> images;
+        for (size_t c = 0; c < 4; ++c)
+            images[c] = m_alveolesLignes[c].image;
+        imagesAlveoles(images, {nullptr, nullptr, nullptr, nullptr}, &m_pictos);
+        const std::array<bool, 4> pilers = pilerDuJour();
+        const LignePrint *row = ligneCourante();
+        for (size_t c = 0; c < 4; ++c) {
+            AlveoleLignes &a = m_alveolesLignes[c];
+            a.cadre->height = std::max(1.0, h - 0.6);
+            a.lignes->height = std::max(1.0, h - 13.7);
+            a.image->height = std::max(1.0, h - 18.9);
+            a.piler->image = pilers[c] ? piler : QImage();
+            a.lignes->html = row ? RichTexteFeuille(TexteLignesCompartiment(*row, int(c) + 1), a.lignes->font)
+                                 : QString();
+        }
+    };
+}
+
+// ------------------------------------------------------- TableauMedicaments
+
+QString QuantiteTableau(const T_distri *d, int colonne)
+{
+    if (!d || !std::any_of(d->Jour.begin(), d->Jour.end(), [](bool b) { return b; }))
+        return {};
+    if (colonne >= 1 && colonne <= 4) {
+        const float q = d->Qte[size_t(colonne - 1)];
+        return q != 0 ? TexteDose(q) : QString();
+    }
+    int extras = 0;
+    QString heure;
+    for (size_t i = 4; i < 8; ++i)
+        if (d->Qte[i] != 0) {
+            ++extras;
+            heure = d->Horaire[i].left(2) + QLatin1Char('h');
+        }
+    if (extras == 0)
+        return {};
+    return extras == 1 ? heure : QStringLiteral(">>");
+}
+
+TableauMedicaments::TableauMedicaments(report::Band &b, const SemaineCalculee &s, const Geometrie &g)
+    : m_semaine(s), m_g(g), m_donne(PictoJourDonne()), m_debut(PictoJourDebut()), m_fin(PictoJourFin())
+{
+    const double x0 = g.gauche, y0 = g.haut;
+    const double xNom = x0 + g.numero + g.marques;
+    const double xPrises = xNom + g.nom;
+    const double xJours = xPrises + 5 * g.prise;
+    auto &cadre = b.addShape(QStringLiteral("cadreTableau"), report::ShapeKind::Rectangle, x0, y0, g.largeur(),
+                             g.hauteur());
+    cadre.penWidthPx = 1.5;
+    b.addLabel(QStringLiteral("titreMedicament"), xNom + 1, y0 + 0.6, QStringLiteral("Médicament"), police(9, true));
+    static const char *const prises[5] = {"M", "M", "S", "N", "+"};
+    for (int j = 0; j < 5; ++j) {
+        auto &t = formulaire::boite(b, QStringLiteral("titrePrise%1").arg(j + 1), xPrises + j * g.prise, y0 + 0.6,
+                                    g.prise, g.titre - 0.6, QLatin1String(prises[j]), police(9, true));
+        t.alignment = Qt::AlignHCenter;
+    }
+    for (int i = 0; i < 7; ++i) {
+        auto &t = formulaire::boite(b, QStringLiteral("Qj%1").arg(i + 1), xJours + i * g.jour, y0 + 0.6, g.jour,
+                                    g.titre - 0.6, QString(), police(9, true));
+        t.alignment = Qt::AlignHCenter;
+        m_lettres[size_t(i)] = &t;
+    }
+    // Rules: one under each row, one before each column of figures.
+    for (int n = 0; n < g.rangees; ++n)
+        b.addShape(QStringLiteral("regle%1").arg(n), report::ShapeKind::HorizontalLine, x0, y0 + g.titre + n * g.rangee,
+                   g.largeur(), 0);
+    for (int j = 0; j <= 5; ++j)
+        b.addShape(QStringLiteral("colonnePrise%1").arg(j), report::ShapeKind::VerticalLine, xPrises + j * g.prise, y0,
+                   0, g.hauteur());
+    b.addShape(QStringLiteral("colonneNom"), report::ShapeKind::VerticalLine, xNom, y0, 0, g.hauteur());
+
+    const double cote = std::min(g.jour, g.rangee) - 0.7;
+    for (int n = 1; n <= g.rangees; ++n) {
+        const double y = y0 + g.titre + (n - 1) * g.rangee;
+        Rangee r;
+        r.numero = &formulaire::boite(b, QStringLiteral("QRN%1").arg(n), x0, y, g.numero, g.rangee, QString(),
+                                      police(8, true));
+        r.numero->alignment = Qt::AlignCenter;
+        r.numero->onPrint = [this, n](QString &t) {
+            t = slot(n) ? QString::number(m_premier + n - 1) : QStringLiteral(" ");
+        };
+        r.marques = &formulaire::boite(b, QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), x0 + g.numero, y,
+                                       g.marques, g.rangee, QString(), etroite(9, true));
+        r.marques->alignment = Qt::AlignCenter;
+        r.marques->onPrint = [this, n](QString &t) {
+            const T_distri *e = slot(n);
+            t = e ? MarquesSlot(*e, QStringLiteral(" "), true) : QStringLiteral(" ");
+        };
+        // A drug not given every day of the week stands out in bold.
+        r.nom = &formulaire::boite(b, QStringLiteral("QRM%1").arg(n), xNom + 0.8, y, g.nom - 1, g.rangee, QString(),
+                                   g.policeNom);
+        r.nom->minSizePt = formulaire::PlancherTexte;
+        report::Label *nom = r.nom;
+        r.nom->onPrint = [this, n, nom](QString &t) {
+            const T_distri *e = slot(n);
+            t = e ? e->NomMedicament : Tirets;
+            nom->font.bold = e && e->Discontinu;
+        };
+        for (int j = 1; j <= 5; ++j) {
+            auto &q = formulaire::boite(b, QStringLiteral("QRQ%1_%2").arg(n).arg(j), xPrises + (j - 1) * g.prise, y,
+                                        g.prise, g.rangee, QString(), g.policeQuantite);
+            q.alignment = Qt::AlignCenter;
+            q.onPrint = [this, n, j](QString &t) { t = QuantiteTableau(slot(n), j); };
+            r.quantites[size_t(j - 1)] = &q;
+        }
+        for (int i = 1; i <= 7; ++i) {
+            auto &p = b.addPicture(QStringLiteral("QRJ%1_%2").arg(n).arg(i), xJours + (i - 1) * g.jour + (g.jour - cote) / 2,
+                                   y + (g.rangee - cote) / 2, cote, cote);
+            p.stretch = true;
+            p.keepProportions = true;
+            p.center = true;
+            r.jours[size_t(i - 1)] = &p;
+        }
+        r.nonDistribue = &formulaire::boite(b, QStringLiteral("QRND%1").arg(n), xJours + 0.5, y, 7 * g.jour - 0.5,
+                                            g.rangee, QString(), police(8));
+        r.nonDistribue->onPrint = [this, n](QString &t) {
+            const T_distri *e = slot(n);
+            t = e && !std::any_of(e->Jour.begin(), e->Jour.end(), [](bool b) { return b; })
+                ? QStringLiteral("Non distribué")
+                : QString();
+        };
+        if (n % 2 == 0) {
+            auto &fond = b.addShape(QStringLiteral("fondTableau%1").arg(n), report::ShapeKind::Rectangle, x0 + 0.3, y,
+                                    g.largeur() - 0.6, g.rangee);
+            fond.penStyle = Qt::NoPen;
+            fond.brush = QColor(235, 235, 235);
+            fond.sendToBack();
+        }
+        m_rangees.push_back(r);
+    }
+}
+
+const T_distri *TableauMedicaments::slot(int n) const
+{
+    const int d = m_premier + n - 1;
+    if (d < 1 || d > int(m_semaine.tabdis.size()) || d > 500)
+        return nullptr;
+    const T_distri &e = m_semaine.tabdis[size_t(d - 1)];
+    return e.Nomedic != 0 ? &e : nullptr;
+}
+
+void TableauMedicaments::remplit(int premier)
+{
+    m_premier = premier;
+    for (int i = 0; i < 7; ++i)
+        m_lettres[size_t(i)]->caption
+            = rtl::FormatDateTime(QStringLiteral("dddd"), m_semaine.JourDepartSemaine + i).left(1).toUpper();
+    for (int n = 1; n <= int(m_rangees.size()); ++n) {
+        const T_distri *e = slot(n);
+        for (size_t i = 0; i < 7; ++i) {
+            QImage im;
+            if (e && e->Jour[i])
+                im = e->Fin[i] ? m_fin : e->Debut[i] ? m_debut : m_donne;
+            m_rangees[size_t(n - 1)].jours[i]->image = im;
+        }
+    }
+}

@@ -1,0 +1,197 @@
+#pragma once
+// What every weekly sheet is built on: the staged day rows of T_PRINT in
+// NUMERO order (with their compartment lines, from the context), the patient
+// and dossier header read once as the report starts, the pictures, the
+// numbered drug list of the sheets by number, and two pieces the sheets
+// with named lines share: the coloured lines of a compartment and the drawn
+// drug table (quantities per dose time, a mark per day of the week).
+//
+//   class TQRmixte : public FeuilleSemaine {
+//       TQRmixte(const ContexteFeuille &c, bool partiel)
+//           : FeuilleSemaine(c, partiel, GroupeEtat::SemainiersEtiquettes) { ... joursAvecLignes(detail()); }
+//   };
+
+#include "print/weekly/formulaire.h"
+#include "print/weekly/pagesetup.h"
+#include "print/weekly/semainiernumero.h"
+
+#include "platform/db/dataset.h"
+#include "platform/report/datasetrows.h"
+#include "platform/report/report.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+/// A name or remark made safe for the sheets' mini-HTML: "<" and ">" become
+/// single angle quotes, as NettoieTexte does, so no text is taken for a tag.
+QString SansBalises(const QString &texte);
+
+/// The sheets' mini-HTML as rich text for a report element, in its font;
+/// the break after the last line is left out, so that no empty line takes
+/// the room of a text.
+QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police);
+
+/// Colour of a compartment line: blue as needed, else green manual, else red
+/// outside the organizer; none of them: empty.
+QString CouleurLigne(bool aubesoin, bool manuel, bool horsPil);
+
+/// The coloured lines of compartment k (dose time 1 to 4) of a staged row,
+/// as mini-HTML: its T_DETAILPRINT lines still to show (not VALIDE), each
+/// " " + its first 24 characters in its colour (a line without colour takes
+/// the previous one's); the first five, then " +++ Voir tableau" for each
+/// further line.
+QString TexteLignesCompartiment(const LignePrint &row, int k);
+/// Lines shown in a compartment before " +++ Voir tableau".
+inline constexpr int LignesCompartiment = 5;
+
+/// The marks of a slot in a drug list: "*" (not given every day of the
+/// week) or `sinon`, then "!" when it stops during the week (when asked),
+/// then "P" to crush.
+QString MarquesSlot(const T_distri &d, const QString &sinon, bool avecArret);
+
+/// The sheet base: the staging cursor, the header read once, the pictures.
+class FeuilleSemaine : public report::Report {
+public:
+    FeuilleSemaine(const ContexteFeuille &c, bool partiel, GroupeEtat groupe = GroupeEtat::Semainiers);
+
+protected:
+    /// Run once the header is read, as the report starts.
+    virtual void preparation() {}
+    /// Whether the current staged row prints (a supplement leaves out the
+    /// days without extra dose times); the first printed row decides the
+    /// slots of the first page.
+    virtual bool ligneImprimee() { return true; }
+
+    /// Patient, dossier and pictures, as they stand when the report starts.
+    void litEntete();
+    /// Header picture by T_MISC.LOGOENTETE: 1 the photo, 2 the logo file, else unchanged.
+    void imageEntete(report::Picture &im) const;
+
+    /// A column of the staged row being printed.
+    QString champ(const QString &colonne) { return formulaire::texte(m_tprint, colonne); }
+    double nombre(const QString &colonne) { return formulaire::reel(m_tprint, colonne); }
+    /// The staged row being printed, with its compartment lines; nullptr when unknown.
+    const LignePrint *ligneCourante();
+    /// Day index (1..7) of the row being printed.
+    int jourCourant();
+
+    /// The slots a page of the sheets by number lists: 1 for slots 1 to 15,
+    /// 2 for 16 to 30; taken from the rows of the page (rows 8 to 14 belong
+    /// to slots 16 to 30), never from a count of pages.
+    int groupeSlots();
+    /// The slot listed at row n (1..15) of that group, or nullptr when it is free.
+    const T_distri *slotDuGroupe(int groupe, int n) const;
+
+    /// The establishment and patient lines, the " Partiel " mark and the header picture.
+    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel);
+
+    /// How the numbered list of the sheets by number shows its slots.
+    struct StyleListe {
+        QString titresPrises;             // "Mat  Midi Soir Couch Autre"
+        bool posologieSupplement = false; // plain "0.##" quantities
+        QString marqueSinon = QStringLiteral(" ");
+        bool avecArret = false;           // "!" for a line stopping during the week
+        QString numeroLibre = QStringLiteral(" ");
+        double rangee = 3.15;             // row pitch, mm
+    };
+    /// The numbered list of the header: frame, titles and 15 rows showing
+    /// the slots of the page being printed.
+    void listeMedicaments(report::Band &h, double top, const StyleListe &style);
+
+    /// The page header of the sheets by number: identity, period, the
+    /// outside-organizer box and the numbered list. mixte: the shorter header
+    /// of the mixed sheet, with the preparation line, the period as
+    /// "d1 - d2" and the marks of the lines stopping during the week.
+    void enteteParNumero(report::Band &h, bool mixte);
+
+    /// The compartment pictures of a row by T_MISC.LOGOALVEOLE (1 bar codes,
+    /// 2 the photo, 3 the logo, 4 the given pictograms); codes may be null
+    /// on a sheet without bar codes.
+    void imagesAlveoles(const std::array<report::Picture *, 4> &images, const std::array<report::Barcode *, 4> &codes,
+                        const std::array<QImage, 4> *pictos);
+    /// The compartments (dose times 1 to 4) of the row's day that hold a drug to crush.
+    std::array<bool, 4> pilerDuJour();
+
+    /// The day band of the sheets whose rows are a label high (the mixed
+    /// model, the table models): four compartments "MATIN" .. "NUIT" with the
+    /// date, the patient, the slot numbers, the coloured lines, the piece and
+    /// manual counts, a picture and the crush pictogram.
+    void joursAvecLignes(report::Band &d);
+
+    TDatamodule1 &m_dm;
+    const SemaineCalculee &m_semaine;
+    const ContexteFeuille m_ctx;
+    bool m_partiel = false;
+    GroupeEtat m_groupeEtat;
+    db::Dataset m_tprint;
+    report::DatasetRows m_rows;
+    quint16 m_page = 0;          // header prints of this run
+    int m_premierNumero = 1;     // first printed staged row
+
+    formulaire::Entete m_entete;
+    bool m_comptageLitteral = false, m_comptage3Quarts = false;
+    QImage m_logoEnteteImage, m_logoAlveoleImage;
+    report::Picture *m_photoEntete = nullptr;
+    std::array<QImage, 4> m_pictos;   // morning .. night
+
+private:
+    struct AlveoleLignes {
+        report::Shape *cadre = nullptr;
+        report::RichText *lignes = nullptr;
+        report::Picture *image = nullptr, *piler = nullptr;
+    };
+    std::array<AlveoleLignes, 4> m_alveolesLignes{};
+};
+
+/// What column j of the drawn drug table shows for a slot: for dose times 1
+/// to 4 the dose text ("1/2", "??"); for the fifth the hour of the only extra
+/// dose time ("14h"), or ">>" when there are several. Empty for a drug given
+/// on no day of the week.
+QString QuantiteTableau(const T_distri *d, int colonne);
+
+/// The drawn drug table of the sheets with named lines: for each listed
+/// slot its number, marks and name, its quantity at each dose time (the
+/// fifth column the extra time's hour, or ">>"), and one mark per day of the
+/// week (given, first day, last day), or "Non distribué". Row count and
+/// geometry are the sheet's.
+class TableauMedicaments {
+public:
+    struct Geometrie {
+        double gauche = 0, haut = 0;   // top-left corner of the frame, mm
+        int rangees = 15;
+        double rangee = 4;             // row pitch
+        double titre = 4.5;            // height of the title row
+        double numero = 5, marques = 5, nom = 40;
+        double prise = 5.5;            // width of a dose-time column
+        double jour = 4;               // width of a day column
+        report::FontSpec policeNom = formulaire::etroite(8);
+        report::FontSpec policeQuantite = formulaire::etroite(8);
+        double largeur() const { return numero + marques + nom + 5 * prise + 7 * jour; }
+        double hauteur() const { return titre + rangees * rangee; }
+    };
+
+    /// Declares the table on the band (a page header).
+    TableauMedicaments(report::Band &b, const SemaineCalculee &s, const Geometrie &g);
+
+    /// Shows the slots from `premier` (1-based) on: called before the band prints.
+    void remplit(int premier);
+
+private:
+    struct Rangee {
+        report::Label *numero = nullptr, *marques = nullptr, *nom = nullptr, *nonDistribue = nullptr;
+        std::array<report::Label *, 5> quantites{};
+        std::array<report::Picture *, 7> jours{};
+    };
+    const T_distri *slot(int n) const;
+
+    const SemaineCalculee &m_semaine;
+    Geometrie m_g;
+    int m_premier = 1;
+    std::vector<Rangee> m_rangees;
+    std::array<report::Label *, 7> m_lettres{};
+    QImage m_donne, m_debut, m_fin;
+};

@@ -1,0 +1,285 @@
+// TQRSEMAINELISTE: one page of the "Semainier en liste" filling plan, or its
+// supplement sheet of the extra dose times.
+
+#include "print/weekly/feuillesemaine.h"
+#include "print/weekly/qrsemaine.h"
+#include "print/weekly/semainierliste.h"
+
+#include "data/dosetexts.h"
+#include "data/globals.h"
+#include "data/minihtml.h"
+#include "platform/report/colors.h"
+#include "platform/report/fonts.h"
+#include "platform/rtl/format.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using formulaire::etroite;
+using formulaire::police;
+
+/// Lines a compartment of the supplement shows.
+constexpr int LignesSupplement = 6;
+
+/// What a compartment of the day row shows, worked out once before the row prints.
+struct Compartiment {
+    QString html;                   // its lines, coloured
+    bool vide = true;               // no line on this page: crossed out
+    double pieces = 0, manuel = 0;
+    bool piecesInconnues = false, manuelInconnu = false;
+};
+
+class TQRSEMAINELISTE : public FeuilleSemaine {
+public:
+    TQRSEMAINELISTE(const ContexteFeuille &c, bool partiel, bool supplement)
+        : FeuilleSemaine(c, partiel), m_supplement(supplement)
+    {
+        title = QStringLiteral("Semainier en liste");
+        entete();
+        jours();
+    }
+
+private:
+    void entete()
+    {
+        report::Band &h = pageHeader();
+        h.name = QStringLiteral("QRBandeEntete");
+        h.height = 57.5;
+        TableauMedicaments::Geometrie g;
+        g.rangee = 3.5;
+        g.nom = 55;
+        g.numero = 5;
+        g.marques = 5;
+        g.prise = 5;
+        g.jour = 3.6;
+        g.policeNom = etroite(8);
+        m_tableau = std::make_unique<TableauMedicaments>(h, m_semaine, g);
+
+        const double x = g.largeur() + 3;   // the identity block, right of the table
+        h.addLabel(QStringLiteral("QRperiode"), x, 0, QString(), police(9, true)).onPrint = [this](QString &s) {
+            const rtl::TDateTime j = m_semaine.JourDepartSemaine;
+            s = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
+        };
+        lignesIdentite(h, {x, 3.5}, {x, 9}, true, {158, 0});
+        m_photoEntete->setGeometry(179, 3.5, 18, 22);
+        const report::FontSpec ligne = police(8);
+        h.addLabel(QStringLiteral("QRDBText32"), x, 13.4, QString(), police(9, true)).onPrint
+            = [this](QString &s) { s = m_entete.lignePharmacie(); };
+        h.addLabel(QStringLiteral("QRnaissance"), x, 17.2, QString(), ligne).onPrint
+            = [this](QString &s) { s = m_entete.ligneNaissance(); };
+        h.addLabel(QStringLiteral("QRservice"), x, 20.4, QString(), ligne).onPrint
+            = [this](QString &s) { s = m_entete.ligneService(); };
+        h.addLabel(QStringLiteral("titreMedecin"), x, 23.6, QStringLiteral("Médecin :"), ligne);
+        h.addLabel(QStringLiteral("QRmedecin"), x + 14, 23.6, QString(), police(8, true)).onPrint
+            = [this](QString &s) { s = m_entete.medecin; };
+        h.addLabel(QStringLiteral("QRPrepare"), x, 26.8, QString(), ligne).onPrint = [this](QString &s) {
+            s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
+        };
+        report::FontSpec italique = etroite(9);
+        italique.italic = true;
+        h.addLabel(QStringLiteral("QRcommentaire"), x, 30, QString(), italique).onPrint
+            = [this](QString &s) { s = m_entete.commentaireCourt; };
+        auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
+        no.prefix = QStringLiteral("Page ");
+        no.font = police(8);
+        no.alignment = Qt::AlignRight;
+        no.setGeometry(160, 30, 28, 3.5);
+        auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 191, 26.5, 6, 5.5);
+
+        const double largeur = 197 - x;
+        h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, 33.5, largeur, 23.8);
+        report::FontSpec titre = etroite(8);
+        titre.italic = true;
+        titre.underline = true;
+        h.addLabel(QStringLiteral("titreHP"), x + 1, 33.8, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
+                   titre);
+        // The outside-organizer lines: none may be left out, however many.
+        auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
+        rich.setGeometry(x + 1, 37, largeur - 2, 20.1);
+        rich.minSizePt = formulaire::PlancherTexte;
+
+        h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
+            ++m_page;
+            // Each header print lists the next fifteen slots.
+            m_tableau->remplit(CasesParPage * (m_page - 1) + 1);
+            disque.brush = report::storedColorOrWhite(m_entete.couleur);
+            imageEntete(*m_photoEntete);
+            rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
+            rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
+        };
+    }
+
+    void jours()
+    {
+        static const char *const titres[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
+        report::Band &d = detail();
+        d.name = QStringLiteral("QRdetail");
+        d.height = 31.6;
+        const double larg = 197.0 / 4;
+        for (int k = 1; k <= 4; ++k) {
+            const double x = larg * (k - 1);
+            const size_t i = size_t(k - 1);
+            Elements &e = m_elements[i];
+            auto &cadre = d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.3,
+                                     larg - 0.8, 31);
+            cadre.penWidthPx = 1.5;
+            d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 0.5,
+                       m_supplement ? QStringLiteral(" ") : QLatin1String(titres[i]), police(9, true));
+            d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 13.5, 0.3, QString(), etroite(10, true)).onPrint
+                = [this](QString &s) {
+                      const double jour = nombre(QStringLiteral("DATEETIQ"));
+                      s = m_supplement ? rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), jour).toUpper()
+                                       : rtl::FormatDateTime(FormatDateSemainierListe, jour);
+                  };
+            auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + 35.6, 0.5, 6, 4, QString(),
+                                          etroite(8, true));
+            cpt.alignment = Qt::AlignCenter;
+            cpt.setFramed(true);
+            cpt.onPrint = [this, i, &cpt](QString &s) {
+                const Compartiment &c = m_compartiments[i];
+                s = c.piecesInconnues ? QStringLiteral("??") : rtl::FormatFloat(QStringLiteral("0.##"), c.pieces);
+                cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
+            };
+            // Pieces the pharmacist counts by hand, in green.
+            auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), x + 42, 0.5, 5.8, 4, QString(),
+                                             police(7));
+            manuel.alignment = Qt::AlignCenter;
+            manuel.color = QColor(0, 128, 0);
+            manuel.onPrint = [this, i, &manuel](QString &s) {
+                const Compartiment &c = m_compartiments[i];
+                const bool montre = c.manuelInconnu || c.manuel != 0;
+                s = c.manuelInconnu ? QStringLiteral("??")
+                    : c.manuel != 0 ? QLatin1Char('+') + TexteDose(c.manuel)
+                                    : QStringLiteral(" ");
+                manuel.setFramed(true, montre ? QColor(0, 128, 0) : QColor(Qt::white));
+            };
+            // The patient, then room and bed: smaller when long, never past their box.
+            auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.6, 39, 3.8,
+                                              QString(), etroite(9, true));
+            patient.minSizePt = formulaire::PlancherTexte;
+            patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+            auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + 40.2, 4.9, 7.8, 3.4,
+                                              QString(), police(7));
+            chambre.alignment = Qt::AlignRight;
+            chambre.minSizePt = formulaire::PlancherTexte;
+            chambre.onPrint = [this](QString &s) {
+                s = m_entete.imprimerChambreService ? m_entete.chambre + QLatin1Char(' ') + m_entete.lit
+                                                    : QStringLiteral(" ");
+            };
+            // "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
+            e.fond = &formulaire::boite(d, QStringLiteral("QRfond%1").arg(k), x + 1, 9.5, 46, 6, QString(), police(8));
+            e.fond->onPrint = [this, i](QString &s) {
+                const int hor = m_entete.hor[i + (m_supplement ? 4 : 0)];
+                s = HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
+            };
+            // The compartment's lines, by name: none may be left out.
+            e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
+            e.lignes->setGeometry(x + 1, 8.5, larg - 2.4, 22.8);
+            e.lignes->font = etroite(6.5);
+            e.lignes->minSizePt = formulaire::PlancherTexte;
+            e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 0.3, larg - 0.8,
+                                  31);
+            e.barre->penWidthPx = 2;
+            if (m_supplement) {
+                e.image = &d.addPicture(QStringLiteral("QRImageP%1").arg(k), x + 42.2, 9.5, 5.8, 8);
+                e.image->stretch = true;
+                e.image->keepProportions = true;
+                e.image->center = true;
+                e.code = &d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(k));
+                e.code->setGeometry(x + 42.6, 8.8, 5, 22);
+                e.code->bottomToTop = true;
+            }
+        }
+        d.beforePrint = [this, larg](report::Band &, bool &) {
+            const LignePrint *row = ligneCourante();
+            for (size_t c = 0; c < 4; ++c) {
+                Elements &e = m_elements[c];
+                m_compartiments[c] = row ? compartiment(*row, int(c) + (m_supplement ? 5 : 1)) : Compartiment{};
+                const Compartiment &comp = m_compartiments[c];
+                e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
+                e.fond->visible = comp.vide;
+                e.barre->visible = comp.vide;
+            }
+            if (!m_supplement)
+                return;
+            // The compartment pictures take a column of their own at the right.
+            std::array<report::Picture *, 4> images;
+            std::array<report::Barcode *, 4> codes;
+            for (size_t c = 0; c < 4; ++c) {
+                images[c] = m_elements[c].image;
+                codes[c] = m_elements[c].code;
+            }
+            imagesAlveoles(images, codes, nullptr);
+            const bool colonne = m_entete.logoAlveole >= 1 && m_entete.logoAlveole <= 3;
+            for (Elements &e : m_elements)
+                e.lignes->width = colonne ? larg - 8.4 : larg - 2.4;
+        };
+    }
+
+    /// The lines and counts of compartment t (dose time 1 to 4, or 5 to 8 in supplement mode).
+    Compartiment compartiment(const LignePrint &row, int t) const
+    {
+        Compartiment c;
+        int n = 0;
+        for (const LigneDetailPrint &d : row.Details) {
+            if (d.NoDistri != t || (!m_supplement && d.NoPage != m_ctx.page))
+                continue;
+            c.vide = false;
+            if (++n <= (m_supplement ? LignesSupplement : LignesParPage)) {
+                // Each flag puts its prefix before the others; the colour of the last one applies.
+                QString texte = d.Libelle, couleur;
+                if (d.HorsPil) {
+                    texte = QStringLiteral("(HP) ") + texte;
+                    couleur = CouleurLigne(false, false, true);
+                }
+                if (d.Manuel) {
+                    texte = (m_supplement ? QStringLiteral("Manuel ") : QStringLiteral("(M) ")) + texte;
+                    couleur = CouleurLigne(false, true, false);
+                }
+                if (d.Aubesoin) {
+                    texte = QStringLiteral("(AB) ") + texte;
+                    couleur = CouleurLigne(true, false, false);
+                }
+                texte = SansBalises(texte.left(40));
+                c.html += couleur.isEmpty() ? texte + QStringLiteral("<br>")
+                                            : QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">")
+                                                  + texte + QStringLiteral("</FONT><br>");
+            }
+            // An unknown quantity (999) is never counted: the count says so.
+            const bool inconnue = d.Qte == QuantiteInconnue;
+            const double pieces = CompteCachet(float(d.Qte), m_comptageLitteral, m_comptage3Quarts);
+            if (m_supplement ? !d.HorsPil : !d.HorsPil && !d.Aubesoin && !d.Manuel) {
+                c.piecesInconnues |= inconnue;
+                if (!inconnue)
+                    c.pieces += pieces;
+            } else if (!m_supplement && d.Manuel) {
+                c.manuelInconnu |= inconnue;
+                if (!inconnue)
+                    c.manuel += pieces;
+            }
+        }
+        return c;
+    }
+
+    struct Elements {
+        report::Label *fond = nullptr;
+        report::RichText *lignes = nullptr;
+        report::Shape *barre = nullptr;
+        report::Picture *image = nullptr;
+        report::Barcode *code = nullptr;
+    };
+
+    bool m_supplement = false;
+    std::unique_ptr<TableauMedicaments> m_tableau;
+    std::array<Elements, 4> m_elements{};
+    std::array<Compartiment, 4> m_compartiments{};
+};
+
+} // namespace
+
+std::unique_ptr<report::Report> CreeTQRSEMAINELISTE(const ContexteFeuille &c, bool partiel, bool supplement)
+{
+    return std::make_unique<TQRSEMAINELISTE>(c, partiel, supplement);
+}

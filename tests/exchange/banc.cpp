@@ -1,0 +1,132 @@
+#include "banc.h"
+
+#include "platform/db/connection.h"
+#include "platform/rtl/format.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace banc {
+
+namespace {
+
+QString dossierDonnees() { return QStringLiteral(VELMA_SOURCE_DIR "/tests/exchange/donnees"); }
+
+} // namespace
+
+Banc::Banc()
+{
+    ui::setFileDialogs(&dialogues);
+    dm = app.ouvreDossier();
+    fixtures::BaseDibEssai(app.fichier(QStringLiteral("Myvelmaquorin.dib")), {kSansCode});
+    dib = app.moduleDib();
+    dib->Ouvre_Mybase();
+}
+
+Banc::~Banc()
+{
+    dib.reset();
+    dm.reset();
+    ui::setFileDialogs(nullptr);
+}
+
+QString Banc::Copie(const QString &nom)
+{
+    const QString cible = app.fichier(nom);
+    QFile::remove(cible);
+    QFile::copy(dossierDonnees() + QLatin1Char('/') + nom, cible);
+    QFile::setPermissions(cible, QFile::ReadOwner | QFile::WriteOwner);
+    return cible;
+}
+
+QString Banc::Ecrit(const QString &nom, const QByteArray &octets)
+{
+    const QString chemin = app.fichier(nom);
+    QFile f(chemin);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(octets);
+    return chemin;
+}
+
+qint64 Banc::Patient(const QString &nom, const QString &identifiant)
+{
+    dm->ADOConnection1.exec(QStringLiteral("INSERT INTO T_PATIENT (NOM, PRENOM, Identifiant, ACTIF) VALUES (?, ?, ?, -1)"),
+                            {nom, QStringLiteral("Manuel"), identifiant});
+    return dm->ADOConnection1.lastInsertId();
+}
+
+QString Depot(db::Connection &c)
+{
+    auto valeur = [](const QSqlQuery &q, int i, bool date) {
+        const QVariant v = q.value(i);
+        if (v.isNull())
+            return QStringLiteral("NULL");
+        if (date)
+            return rtl::DateToStr(v.toDouble());
+        return v.toString();
+    };
+    auto table = [&](const QString &titre, const QString &sql, const QStringList &dates) {
+        QString texte = QStringLiteral("[%1]\n").arg(titre);
+        QSqlQuery q = c.run(db::parseSql(sql), {});
+        while (q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.record().count(); ++i)
+                l << q.record().fieldName(i) + QLatin1Char('=')
+                         + valeur(q, i, dates.contains(q.record().fieldName(i), Qt::CaseInsensitive));
+            texte += l.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        }
+        return texte;
+    };
+    QStringList jours;
+    for (int j = 1; j <= 31; ++j)
+        jours << QStringLiteral("(case when D%1 <> 0 then 'O' else '.' end)").arg(j, 2, 10, QLatin1Char('0'));
+    return table(QStringLiteral("T_MISC"), QStringLiteral("select ResNom, ResFiness from T_MISC"), {})
+        + table(QStringLiteral("T_PATIENT"),
+                QStringLiteral("select NOPATIENT, ACTIF, Identifiant, NOM, PRENOM, JEUNEFILLE, NumeroChambre, Service, "
+                               "RES11 || RES21 || RES31 || RES41 || RES51 || RES61 || RES71 as RES "
+                               "from T_PATIENT order by 1"),
+                {})
+        + table(QStringLiteral("T_ORDONNANCE"),
+                QStringLiteral("select NOORDO, NOPATIENT, NOMPATIENT, MEDECIN, DATECREATION, DATEMODIFICATION, "
+                               "NUMEROORDO, REGENEREE from T_ORDONNANCE order by 1"),
+                {QStringLiteral("DATECREATION"), QStringLiteral("DATEMODIFICATION")})
+        + table(QStringLiteral("T_PRESCRIPTION"),
+                QStringLiteral("select NoPrescrip, NOORDO, NOPATIENT, NOMPATIENT, NOMMED, CODECIP, NUMEROORDO, "
+                               "NONRENOUVELABLE, CODAGEPRESCRIPTION, DATEDEBUT, DATEFIN, HORSPILULIER, AUBESOIN, "
+                               "QTE1, QTE2, QTE3, QTE4, QTE5, ")
+                    + jours.join(QStringLiteral(" || ")) + QStringLiteral(" as JOURS from T_PRESCRIPTION order by 1"),
+                {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN")});
+}
+
+QString Attendu(const QString &nom)
+{
+    QFile f(dossierDonnees() + QLatin1Char('/') + nom);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+bool ConformeA(const QString &depot, const QString &nom)
+{
+    if (depot == Attendu(nom))
+        return true;
+    QFile f(QDir::temp().filePath(nom + QStringLiteral(".obtenu")));
+    if (f.open(QIODevice::WriteOnly))
+        f.write(depot.toUtf8());
+    qWarning("Dump differs from %s: see %s", qPrintable(nom), qPrintable(f.fileName()));
+    return false;
+}
+
+QString LigneTitan(const std::map<int, QString> &colonnes, int nombre)
+{
+    QStringList c(nombre);
+    for (const auto &[n, texte] : colonnes)
+        if (n >= 1 && n <= nombre)
+            c[n - 1] = texte;
+    return c.join(QLatin1Char('\t'));
+}
+
+} // namespace banc
