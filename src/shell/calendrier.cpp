@@ -376,22 +376,27 @@ void TFcalendrier::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
     place();
-    m_calcule = ui::execute([this] { Actualise(); });
+    ui::execute([this] { Actualise(); });
+    // The first activation follows (once the message box is closed, when
+    // the reading failed): the table was just read.
+    m_sauteActivation = true;
 }
 
 void TFcalendrier::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     // Each time the window becomes active again (a print window it opened
-    // has closed), the table is read again; the show has just done it.
+    // has closed), the table is read again.
     if (e->type() != QEvent::ActivationChange || !isActiveWindow() || !isVisible())
         return;
-    if (m_calcule) {
-        m_calcule = false;
+    if (m_sauteActivation) {
+        m_sauteActivation = false;
         return;
     }
     place();
-    ui::execute([this] { Actualise(); });
+    // A failure is told in a message box, whose closing activates the
+    // window again: that activation does not read (and fail, and tell) again.
+    m_sauteActivation = !ui::execute([this] { Actualise(); });
 }
 
 void OuvreCalendrier(const ContexteCommande &contexte, const db::Dataset &liste)

@@ -109,7 +109,7 @@ private:
     const db::Dataset &m_liste;
     QStringList m_requete;
     QVariantMap m_parametres;
-    bool m_calcule = false;     // rebuilt by the show: its first activation need not
+    bool m_sauteActivation = false;   // the next activation does not read the table again
 };
 
 /// The planning opened from a command (the hook FenetresPrincipales.Calendrier)

@@ -70,7 +70,10 @@ public:
     /// The first activation. False when the program stops.
     bool Demarre();
     /// Every activation of the main window (the first one included): the
-    /// sticky notes, then the missed-production alert.
+    /// sticky notes, then the missed-production alert. A failure throws once;
+    /// while the dossier keeps failing, the next activations are silent (the
+    /// message box that told it gives the activation back to the main window
+    /// when it closes), until one succeeds.
     void Activation();
     /// "Dossiers": false when the program stops.
     bool ChangeDossier();
@@ -122,6 +125,7 @@ private:
     FenetresCycle m_fenetres;
     bool m_premiere = true;
     bool m_arrete = false;
+    bool m_activationEnEchec = false;
 };
 
 /// The locale override of the workstation: the value of that name under the

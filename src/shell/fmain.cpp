@@ -511,18 +511,7 @@ void TFmain::AfficheAlerteOubli()
     TDatamodule1 *dm = Datamodule1;
     if (!dm || !dm->Ouverte())
         return;
-    std::optional<QString> message;
-    try {
-        message = MessageAlerteOubli(dm->ADOConnection1, rtl::Date());
-    } catch (...) {
-        // Told once: the message box would activate the window again when
-        // it closes, and with it this alert, as long as the dossier fails.
-        if (m_alerteEnEchec)
-            return;
-        m_alerteEnEchec = true;
-        throw;
-    }
-    m_alerteEnEchec = false;
+    const std::optional<QString> message = MessageAlerteOubli(dm->ADOConnection1, rtl::Date());
     // The same message still on screen (the window closed by a command is
     // followed by the main window's activation): it stays, without a second beep.
     if (message && AdvAlerte->isVisible() && AdvAlerte->message() == *message) {

@@ -164,5 +164,4 @@ private:
     std::map<QString, QGroupBox *> m_groupes;   // "page/groupe"
     bool m_demarrageDemande = false;
     bool m_enDemarrage = false;
-    bool m_alerteEnEchec = false;
 };

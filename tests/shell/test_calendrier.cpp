@@ -133,6 +133,7 @@ private slots:
     void grilleVide();
     void tableauImprime();
     void alerteApresTraitement();
+    void lectureEnEchec();
 };
 
 void TestCalendrier::alerteALActivation()
@@ -485,6 +486,37 @@ void TestCalendrier::alerteApresTraitement()
     b.p.fenetre->Patients->SaisiePrescriptions();
     FenetreTraitement = nullptr;
     QCOMPARE(journal, (QStringList{"traitement", "alerte"}));
+}
+
+void TestCalendrier::lectureEnEchec()
+{
+    // Another workstation holds the dossier while the planning is open: the
+    // activation that reads the table fails and tells it once; the
+    // activation that the message box gives back when it closes does not
+    // read again. A later activation (a print window closed) tries again.
+    Banc b;
+    QVERIFY(b.Demarre());
+    b.p.app.prompts.clear();
+    int erreurs[3] = {-1, -1, -1};
+    size_t lignes = 0;
+    b.Planification([&](TFcalendrier &w) {
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::qWait(20);
+        lignes = w.travail.Lignes.size();
+        b.p.dm->ADOConnection1.setBusyTimeoutMs(20);
+        AutrePoste autre(CheminBase);
+        for (int &n : erreurs) {
+            QEvent activation(QEvent::ActivationChange);
+            QApplication::sendEvent(&w, &activation);
+            n = b.p.app.prompts.count("error");
+        }
+    });
+    QCOMPARE(lignes, size_t(7));
+    QCOMPARE(erreurs[0], 1);
+    QCOMPARE(erreurs[1], 1);
+    QCOMPARE(erreurs[2], 2);
+    QVERIFY2(b.p.app.prompts.last().contains("un autre poste"), qPrintable(b.p.app.prompts.last()));
 }
 
 QTEST_MAIN(TestCalendrier)
