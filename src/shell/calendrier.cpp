@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/globals.h"
+#include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/report/fonts.h"
 #include "platform/ui/commande.h"
@@ -335,6 +336,7 @@ void TFcalendrier::Imprimer()
 {
     TQRplanification etat(travail);
     OptionsImpression o;
+    o.imprimante = Imprimantepardefaut;   // the printer of ordinary reports
     o.parent = this;
     ImprimeEtat(etat, o);
 }
