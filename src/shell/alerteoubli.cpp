@@ -30,14 +30,16 @@ ComptageOubli CalculeOubli(db::Connection &c, rtl::TDateTime aujourdhui, int del
 {
     ComptageOubli r;
     r.Limite = aujourdhui + delai;
-    Historiques h;
-    h.Lit(c);
+    const auto derniers = DerniersJoursCouverts(c);
     // Yes is stored as -1: any value but 0 is active.
     const QString sql = QStringLiteral("select NOPATIENT from T_PATIENT where ACTIF <> 0");
     QSqlQuery q = c.run(db::parseSql(sql), {});
-    while (q.next())
-        if (h.DernierJourCouvert(q.value(0).toLongLong()) < r.Limite)
+    while (q.next()) {
+        // Never printed nor exported: always due.
+        const auto it = derniers.find(q.value(0).toLongLong());
+        if ((it == derniers.end() ? 0 : it->second) < r.Limite)
             ++r.NbOubli;
+    }
     c.checkRead(q, sql);
     return r;
 }

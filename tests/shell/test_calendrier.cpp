@@ -466,10 +466,22 @@ void TestCalendrier::tableauImprime()
     QVERIFY(report::writePdf(doc, pdf));
     const QString texte = fixtures::TextePdf(pdf);
     QVERIFY2(texte.contains("Préparation des piluliers"), qPrintable(texte.left(500)));
+    // The 35 headers "dd mm" on every page: the days on one line, the months under them.
+    QStringList jours35, mois35;
+    for (int k = 1; k <= 35; ++k) {
+        jours35 << vue.Entete(k).left(2);
+        mois35 << vue.Entete(k).right(2);
+    }
+    const QRegularExpression ligneJours(jours35.join(" +")), ligneMois(mois35.join(" +"));
+    QCOMPARE(int(texte.count(ligneJours)), doc.pageCount());
+    QCOMPARE(int(texte.count(ligneMois)), doc.pageCount());
+    // Every patient's name, the long ones wrapped at their hyphen.
+    for (const LignePlanification &l : vue.Lignes) {
+        const QString debut = l.nom.section(' ', 0, 0);
+        QVERIFY2(texte.contains(debut), qPrintable(debut));
+    }
     QVERIFY(texte.contains("BERNARD Anne"));
     QVERIFY(texte.contains("ROBERT Marc"));
-    QVERIFY(texte.contains(QRegularExpression("08 +09 +10 +11 +12 +13 +14 +15 +16 +17")));
-    QVERIFY(texte.contains(QRegularExpression("03 +03 +03 +03 +03 +03 +03 +03 +03 +03")));
     QVERIFY(renderPage(p1, 100).save(Capture("velma-planification-page.png")));
 }
 

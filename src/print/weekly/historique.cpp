@@ -49,6 +49,22 @@ rtl::TDateTime DernierJourCouvert(const std::vector<Couverture> &lignes)
     return dernier;
 }
 
+std::unordered_map<qint64, rtl::TDateTime> DerniersJoursCouverts(db::Connection &c)
+{
+    // Only the latest end counts: no order needed, nothing kept per row.
+    std::unordered_map<qint64, rtl::TDateTime> derniers;
+    const QString sql = QStringLiteral("select NOPATIENT, DATESEMAINIER, NBJOUR, MENSUEL from T_HISTOIMPRESSION");
+    QSqlQuery q = c.run(db::parseSql(sql), {});
+    while (q.next()) {
+        const rtl::TDateTime fin =
+            CouvertureHistorique(q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt() != 0).dernier;
+        rtl::TDateTime &d = derniers[q.value(0).toLongLong()];
+        d = std::max(d, fin);
+    }
+    c.checkRead(q, sql);
+    return derniers;
+}
+
 void Historiques::Lit(db::Connection &c)
 {
     m_lignes.clear();

@@ -41,6 +41,10 @@ Couverture CouvertureHistorique(rtl::TDateTime dateSemainier, int nbJour, bool m
 /// when he has none.
 rtl::TDateTime DernierJourCouvert(const std::vector<Couverture> &lignes);
 
+/// Every patient's last covered day (DernierJourCouvert over his rows), read
+/// in one query; a patient without history is not in it.
+std::unordered_map<qint64, rtl::TDateTime> DerniersJoursCouverts(db::Connection &c);
+
 /// Every patient's history, read in one query, each patient's rows in
 /// DATESEMAINIER then NOIMPRESSION order (the order in which a later row
 /// overwrites an earlier one on the same day).

@@ -199,6 +199,13 @@ private slots:
         QCOMPARE(h.lignes(99).size(), size_t(0));
         QCOMPARE(h.DernierJourCouvert(99), 0.0);
         QCOMPARE(h.DernierJourCouvert(3), j + 6);
+        // The latest ends alone, as the alert reads them: the same days.
+        const auto derniers = DerniersJoursCouverts(c);
+        QCOMPARE(derniers.size(), size_t(3));
+        for (const qint64 no : {1, 2, 3})
+            QCOMPARE(derniers.at(no), h.DernierJourCouvert(no));
+        QCOMPARE(derniers.at(3), j + 6);
+        QVERIFY(!derniers.count(99));
     }
 };
 
