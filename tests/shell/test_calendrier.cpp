@@ -23,7 +23,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
@@ -323,10 +323,11 @@ void TestCalendrier::piluliersHebdo()
         auto &s = static_cast<TFprintSemainier &>(d);
         requete = s.travail.RequeteDeBase;
         s.show();
-        lignes = s.CBListe->count();
-        for (int i = 0; i < s.CBListe->count(); ++i)
-            if (s.CBListe->item(i)->checkState() == Qt::Checked)
-                coches.insert(s.travail.ListePatients[size_t(i)]);
+        const QAbstractItemModel *m = s.CBListe->model();
+        lignes = m->rowCount();
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                coches.insert(s.travail.liste.Numeros[size_t(i)]);
         return int(QDialog::Rejected);
     });
     b.Planification([&](TFcalendrier &w) {
@@ -364,9 +365,10 @@ void TestCalendrier::pilulierUnPatient()
         auto &s = static_cast<TFprintSemainier &>(d);
         s.show();
         date = s.JvDate->date();
-        for (int i = 0; i < s.CBListe->count(); ++i)
-            if (s.CBListe->item(i)->checkState() == Qt::Checked)
-                coches << s.CBListe->item(i)->text();
+        const QAbstractItemModel *m = s.CBListe->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked)
+                coches << m->index(i, 0).data().toString();
         return int(QDialog::Rejected);
     });
     b.Planification([&](TFcalendrier &w) {
