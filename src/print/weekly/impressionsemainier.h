@@ -37,9 +37,6 @@ using RapportsEnchainesFn = std::function<void(TDatamodule1 &dm, TDataModuleDib 
                                                const std::vector<int> &patients, rtl::TDateTime date)>;
 inline RapportsEnchainesFn RapportsEnchainesProgramme;
 
-/// Patient numbers the planning can hand over.
-inline constexpr int CapacitePlanif = 501;
-
 class ImpressionSemainier {
 public:
     ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib);
@@ -50,7 +47,7 @@ public:
     int FiltrePatient = 0;
     SelectionLignes Selection;         // the treatment window's line selection
     bool AppelDepuisPlanification = false;
-    std::array<int, CapacitePlanif> TableauPlanif{};
+    std::vector<int> TableauPlanif;     // the patients to tick, read up to the first 0
 
     // Choices of the window.
     rtl::TDateTime JvDate = 0;
