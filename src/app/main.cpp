@@ -6,10 +6,14 @@
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/monthly/printchrono.h"
+#include "print/weekly/impressionsemainier.h"
 #include "print/weekly/printdialog.h"
-#include "shell/panneaupatients.h"
+#include "reports/imprimerapports.h"
+#include "reports/printrapport.h"
+#include "shell/calendrier.h"
 #include "shell/commandes.h"
 #include "shell/fmain.h"
+#include "shell/panneaupatients.h"
 #include "shell/traductions.h"
 
 namespace {
@@ -47,12 +51,31 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The planning on the main list's rows, and the missed-production alert
+    // after the windows that change what is printed.
+    FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {
+        OuvreCalendrier(c, Fmain.Patients->Qpatient);
+    };
+    FenetresPrincipales.AfficheAlerteOubli = [&Fmain] { Fmain.AfficheAlerteOubli(); };
     // The windows of the main window's commands that other parts provide.
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
     };
 
+    FenetresPrincipales.PrintRapport = [](const ContexteCommande &c) {
+        TFprintRapport w(c.dm, DataModuleDib, c.parent);
+        // The main list's patients, its filters, in the dialog's own order.
+        w.travail.liste.source = [lignes = c.RequeteDeBase, params = c.ParametresRequete] {
+            return RequeteListe{lignes, params};
+        };
+        ui::ouvre(w);
+    };
+    // The dossier's chained report after the weekly sheets.
+    RapportsEnchainesProgramme = [](TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
+                                    const std::vector<int> &patients, rtl::TDateTime date) {
+        ImprimeRapportsEnchaines(dm, dib, enchainement, patients, date);
+    };
     // The sequential window reads the main list's query again at each load.
     FenetresPrincipales.PrintChrono = [&Fmain](const ContexteCommande &c) {
         OuvrePilulierChrono(c.dm, DataModuleDib, [&Fmain] {
@@ -64,6 +87,7 @@ int main(int argc, char **argv)
     Fmain.show();
     const int code = app.exec();
 
+    FenetresPrincipales = {};
     DataModuleDib = nullptr;
     FprintDialog = nullptr;
     Datamodule1 = nullptr;
