@@ -5,6 +5,7 @@
 #include "patients/wdetpatient.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
+#include "print/monthly/printmensuel.h"
 #include "print/weekly/printdialog.h"
 #include "shell/panneaupatients.h"
 #include "shell/commandes.h"
@@ -50,6 +51,9 @@ int main(int argc, char **argv)
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
+    FenetresPrincipales.PrintMensuel = [](const ContexteCommande &c) {
+        OuvrePilulierMensuel(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
     };
 
     Fmain.show();
