@@ -76,13 +76,11 @@ QString DonneAspectAbsence(TDataModuleDib &dib, const QString &code)
     if (!dib.Qmedoc.IsEmpty())
         texte = DecodeBcb(dib.Qmedoc.FieldByName(QStringLiteral("ASPECT")).asString());
     dib.Qmedoc.Close();
+    // No description in the reference table: the pharmacy's complement, when it gave one.
     if (texte.isEmpty() || texte.left(7).toUpper() == QStringLiteral("ABSENCE")) {
-        dib.QbcbSupp.Close();
-        dib.QbcbSupp.setParam(QStringLiteral("code"), code);
-        dib.QbcbSupp.Open();
-        if (!dib.QbcbSupp.IsEmpty())
-            texte = dib.QbcbSupp.FieldByName(QStringLiteral("COMPLEMENT")).asString();
-        dib.QbcbSupp.Close();
+        const QString complement = DonneComplement(dib, code);
+        if (!complement.isEmpty())
+            texte = complement;
     }
     return texte;
 }

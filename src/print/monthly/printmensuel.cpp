@@ -64,6 +64,7 @@ void ImpressionMensuelle::Imprime()
         if (!ImprimePatient(p, etape))
             break;
     }
+    m_dm.ADOprint.Close();
     FeuillesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;
 }

@@ -11,6 +11,7 @@
 
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
+#include "mensuelessai.h"
 #include "semaineessai.h"
 
 #include <QtTest>
@@ -20,20 +21,8 @@ using rtl::encodeTime;
 
 namespace {
 
-/// Monday 1 March 2021: the card of the tests covers 1 to 28 March.
-const rtl::TDateTime Debut = encodeDate(2021, 3, 1);
-rtl::TDateTime Jour(int d) { return Debut + (d - 1); }
-
-essai::Ligne ligne(const QString &nom, int ordre, std::array<double, 8> qte = {1, 0, 0, 0, 0, 0, 0, 0})
-{
-    essai::Ligne l;
-    l.nom = nom;
-    l.cip = QStringLiteral("34009%1").arg(ordre, 8, 10, QLatin1Char('0'));
-    l.ordre = ordre;
-    l.debut = encodeDate(2021, 1, 1);
-    l.qte = qte;
-    return l;
-}
+using mensuel::Debut;
+using mensuel::Jour;
 
 /// The days (1..28) of a line that hold a quantity at dose time t, as "1,2,3".
 QString jours(const LigneMensuelle &e, int t)
@@ -184,7 +173,7 @@ private slots:
 
     void siBesoinCompteDansLePilulier()
     {
-        essai::Ligne l = ligne(QStringLiteral("SPASFON"), 1, {0, 0, 2, 0, 0, 0, 0, 0});
+        essai::Ligne l = mensuel::Ligne(QStringLiteral("SPASFON"), 1, {0, 0, 2, 0, 0, 0, 0, 0});
         l.aubesoin = true;
         ajoute(l);
         const CarteMensuelle c = carte();
@@ -195,34 +184,34 @@ private slots:
     void numerotation()
     {
         // Query order: organizer lines by ORDRE, then outside the organizer, then as needed.
-        essai::Ligne besoin = ligne(QStringLiteral("SPASFON"), 1);
+        essai::Ligne besoin = mensuel::Ligne(QStringLiteral("SPASFON"), 1);
         besoin.aubesoin = true;
         ajoute(besoin);
-        essai::Ligne hp = ligne(QStringLiteral("LOVENOX"), 2);
+        essai::Ligne hp = mensuel::Ligne(QStringLiteral("LOVENOX"), 2);
         hp.horsPilulier = true;
         ajoute(hp);
-        essai::Ligne tard = ligne(QStringLiteral("TARDIF"), 3);
+        essai::Ligne tard = mensuel::Ligne(QStringLiteral("TARDIF"), 3);
         tard.debut = Jour(12);
         ajoute(tard);
-        essai::Ligne jamais = ligne(QStringLiteral("JAMAIS"), 4);
+        essai::Ligne jamais = mensuel::Ligne(QStringLiteral("JAMAIS"), 4);
         jamais.debut = encodeDate(2021, 6, 1);
         ajoute(jamais);
-        essai::Ligne archive = ligne(QStringLiteral("ARCHIVE"), 5);
+        essai::Ligne archive = mensuel::Ligne(QStringLiteral("ARCHIVE"), 5);
         archive.numeroOrdo = QStringLiteral("05/03/2021");
         ajoute(archive);
-        essai::Ligne index = ligne(QStringLiteral("SOIR"), 6, {1, 1, 1, 1, 0, 0, 0, 0});
+        essai::Ligne index = mensuel::Ligne(QStringLiteral("SOIR"), 6, {1, 1, 1, 1, 0, 0, 0, 0});
         index.debut = Jour(3) + encodeTime(9, 0);
         index.fin = Jour(10);
         index.indexDebut = 3;
         ajoute(index);
         // Starting at noon on its last day: nothing left that day, nor a number.
-        essai::Ligne rien = ligne(QStringLiteral("VIDE"), 7, {1, 0, 0, 0, 0, 0, 0, 0});
+        essai::Ligne rien = mensuel::Ligne(QStringLiteral("VIDE"), 7, {1, 0, 0, 0, 0, 0, 0, 0});
         rien.debut = Jour(28);
         rien.indexDebut = 2;
         ajoute(rien);
-        essai::Ligne inconnu = ligne(QStringLiteral("INCONNU"), 8, {QuantiteInconnue, 0, 0, 0, 0, 0, 0, 0});
+        essai::Ligne inconnu = mensuel::Ligne(QStringLiteral("INCONNU"), 8, {QuantiteInconnue, 0, 0, 0, 0, 0, 0, 0});
         ajoute(inconnu);
-        essai::Ligne autre = ligne(QStringLiteral("AUTRE"), 9, {0, 0, 0, 0, 1, 0, 0, 0});
+        essai::Ligne autre = mensuel::Ligne(QStringLiteral("AUTRE"), 9, {0, 0, 0, 0, 1, 0, 0, 0});
         autre.heures[0] = encodeTime(16, 30);
         autre.codage = RythmeJoursPairs;
         ajoute(autre);
@@ -268,7 +257,7 @@ private slots:
     void titreDuPremierRangQuiEnA()
     {
         // The first row (days 25 to 28) has no line at 16:30: the title still says it.
-        essai::Ligne l = ligne(QStringLiteral("AUTRE"), 1, {0, 0, 0, 0, 1, 0, 0, 0});
+        essai::Ligne l = mensuel::Ligne(QStringLiteral("AUTRE"), 1, {0, 0, 0, 0, 1, 0, 0, 0});
         l.heures[0] = encodeTime(16, 30);
         l.fin = Jour(20);
         ajoute(l);
@@ -293,8 +282,8 @@ private slots:
         QFETCH(int, lignes);
         QFETCH(int, supplements);
         for (int i = 1; i <= lignes; ++i)
-            ajoute(ligne(QStringLiteral("MEDICAMENT %1").arg(i), i));
-        essai::Ligne hp = ligne(QStringLiteral("LOVENOX"), 99);
+            ajoute(mensuel::Ligne(QStringLiteral("MEDICAMENT %1").arg(i), i));
+        essai::Ligne hp = mensuel::Ligne(QStringLiteral("LOVENOX"), 99);
         hp.horsPilulier = true;
         ajoute(hp);
         const CarteMensuelle c = carte();
@@ -333,16 +322,16 @@ private slots:
 
     void releveDesLignesEcrites()
     {
-        ajoute(ligne(QStringLiteral("DOLIPRANE 500"), 1, {1, 0, 0.5, 0, 0, 0, 0, 0}));
-        essai::Ligne pair = ligne(QStringLiteral("LASILIX 40"), 2, {0.75, 0, 0, 0, 0, 0, 0, 0});
+        ajoute(mensuel::Ligne(QStringLiteral("DOLIPRANE 500"), 1, {1, 0, 0.5, 0, 0, 0, 0, 0}));
+        essai::Ligne pair = mensuel::Ligne(QStringLiteral("LASILIX 40"), 2, {0.75, 0, 0, 0, 0, 0, 0, 0});
         pair.codage = RythmeJoursPairs;
         ajoute(pair);
-        essai::Ligne hp = ligne(QStringLiteral("LOVENOX"), 3, {1, 0, 0, 0, 0, 0, 0, 0});
+        essai::Ligne hp = mensuel::Ligne(QStringLiteral("LOVENOX"), 3, {1, 0, 0, 0, 0, 0, 0, 0});
         hp.horsPilulier = true;
         hp.manuel = true;
         hp.fin = Jour(2);
         ajoute(hp);
-        essai::Ligne besoin = ligne(QStringLiteral("SPASFON"), 4);
+        essai::Ligne besoin = mensuel::Ligne(QStringLiteral("SPASFON"), 4);
         besoin.aubesoin = true;
         ajoute(besoin);
         ContexteMensuel ctx;

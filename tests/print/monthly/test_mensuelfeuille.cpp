@@ -12,6 +12,7 @@
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/pdf.h"
+#include "mensuelessai.h"
 #include "semaineessai.h"
 
 #include <QTemporaryDir>
@@ -22,19 +23,8 @@ using rtl::encodeTime;
 
 namespace {
 
-const rtl::TDateTime Debut = encodeDate(2021, 3, 1);
-rtl::TDateTime Jour(int d) { return Debut + (d - 1); }
-
-essai::Ligne ligne(const QString &nom, int ordre, std::array<double, 8> qte)
-{
-    essai::Ligne l;
-    l.nom = nom;
-    l.cip = QStringLiteral("3400930000%1").arg(ordre, 3, 10, QLatin1Char('0'));
-    l.ordre = ordre;
-    l.debut = encodeDate(2021, 1, 1);
-    l.qte = qte;
-    return l;
-}
+using mensuel::Debut;
+using mensuel::Jour;
 
 } // namespace
 
@@ -82,7 +72,7 @@ private slots:
 
         // 23 organizer lines, the morning and evening, until day 20.
         for (int i = 1; i <= 23; ++i) {
-            essai::Ligne l = ligne(QStringLiteral("MEDICAMENT NUMERO %1 COMPRIME PELLICULE").arg(i), i,
+            essai::Ligne l = mensuel::Ligne(QStringLiteral("MEDICAMENT NUMERO %1 COMPRIME PELLICULE").arg(i), i,
                                    {i == 4 ? 0.25 : 1, 0, 1, 0, 0, 0, 0, 0});
             l.fin = Jour(20);
             l.remarque = QStringLiteral("Remarque %1").arg(i);
@@ -97,13 +87,13 @@ private slots:
         }
         // Five lines outside the organizer in the evening, every day.
         for (int i = 1; i <= 5; ++i) {
-            essai::Ligne l = ligne(QStringLiteral("HORS PILULIER %1").arg(i), 100 + i, {0, 0, 1, 0, 0, 0, 0, 0});
+            essai::Ligne l = mensuel::Ligne(QStringLiteral("HORS PILULIER %1").arg(i), 100 + i, {0, 0, 1, 0, 0, 0, 0, 0});
             l.horsPilulier = true;
             l.manuel = i == 2;
             essai::AjouteLigne(*dm, banc->patient, l);
         }
         // One extra dose time at 16:30.
-        essai::Ligne autre = ligne(QStringLiteral("AUTRE"), 50, {0, 0, 0, 0, 2, 0, 0, 0});
+        essai::Ligne autre = mensuel::Ligne(QStringLiteral("AUTRE"), 50, {0, 0, 0, 0, 2, 0, 0, 0});
         autre.heures[0] = encodeTime(16, 30);
         essai::AjouteLigne(*dm, banc->patient, autre);
         dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set HDIV5 = ? where NOPATIENT = ?"),

@@ -12,7 +12,9 @@
 
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
+#include "fixtures/pages.h"
 #include "fixtures/pdf.h"
+#include "mensuelessai.h"
 #include "semaineessai.h"
 
 #include <QCheckBox>
@@ -20,6 +22,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QtTest>
 
 using rtl::encodeDate;
@@ -27,17 +30,8 @@ using rtl::encodeTime;
 
 namespace {
 
-const rtl::TDateTime Debut = encodeDate(2021, 3, 1);
-
-essai::Ligne ligne(const QString &nom, int ordre, std::array<double, 8> qte)
-{
-    essai::Ligne l;
-    l.nom = nom;
-    l.ordre = ordre;
-    l.debut = encodeDate(2021, 1, 1);
-    l.qte = qte;
-    return l;
-}
+using mensuel::Debut;
+using mensuel::Jour;
 
 } // namespace
 
@@ -107,9 +101,9 @@ private slots:
         // Morning and evening, twelve lines: each sheet is followed by a supplement.
         durand = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
         for (int i = 1; i <= 12; ++i)
-            essai::AjouteLigne(*dm, durand, ligne(QStringLiteral("MEDICAMENT %1").arg(i), i, {1, 0, 1, 0, 0, 0, 0, 0}));
+            essai::AjouteLigne(*dm, durand, mensuel::Ligne(QStringLiteral("MEDICAMENT %1").arg(i), i, {1, 0, 1, 0, 0, 0, 0, 0}));
         martin = essai::Patient(*dm, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("3"));
-        essai::AjouteLigne(*dm, martin, ligne(QStringLiteral("ATARAX"), 1, {1, 0, 0, 0, 0, 0, 0, 0}));
+        essai::AjouteLigne(*dm, martin, mensuel::Ligne(QStringLiteral("ATARAX"), 1, {1, 0, 0, 0, 0, 0, 0, 0}));
     }
     void cleanup()
     {
@@ -165,7 +159,7 @@ private slots:
     void huitFeuillesDansLaSeconde()
     {
         // Every dose time, the extra ones at their hours; the clock stands still.
-        essai::Ligne l = ligne(QStringLiteral("TOUT"), 1, {1, 1, 1, 1, 1, 1, 1, 1});
+        essai::Ligne l = mensuel::Ligne(QStringLiteral("TOUT"), 1, {1, 1, 1, 1, 1, 1, 1, 1});
         l.heures = {encodeTime(10, 0), encodeTime(15, 0), encodeTime(17, 0), encodeTime(22, 30)};
         essai::AjouteLigne(*dm, martin, l);
         auto w = fenetre();
@@ -199,6 +193,29 @@ private slots:
         QCOMPARE(w->travail.Supplements, 0);
     }
 
+    void dossierVerrouille()
+    {
+        // Another workstation holds the dossier: one message, nothing printed, the dossier unchanged.
+        db::Connection::setBusyTimeoutMs(50);
+        auto w = fenetre();
+        w->show();
+        coche(*w, QStringLiteral("DURAND"));
+        const QString avant = fixtures::Releve(CheminBase);
+        {
+            db::Connection autre;
+            autre.open(CheminBase);
+            QSqlQuery q(autre.database());
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            w->BImprimer->click();
+            q.exec(QStringLiteral("ROLLBACK"));
+        }
+        db::Connection::setBusyTimeoutMs(5000);
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY2(app->prompts.last().contains(QStringLiteral("un autre poste")), qPrintable(app->prompts.last()));
+        QVERIFY(backend.jobs.empty());
+        QCOMPARE(fixtures::Releve(CheminBase), avant);
+    }
+
     void dialogueAnnule()
     {
         fixtures::ScriptImpressionAnnulee(app->fenetres);
@@ -223,7 +240,7 @@ private slots:
         QFETCH(int, jour);
         QFETCH(int, alertes);
         essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), false);
-        essai::Ligne l = ligne(QStringLiteral("RENOUVELER"), 2, {1, 0, 0, 0, 0, 0, 0, 0});
+        essai::Ligne l = mensuel::Ligne(QStringLiteral("RENOUVELER"), 2, {1, 0, 0, 0, 0, 0, 0, 0});
         l.dateRenouvelle = Debut + (jour - 1);
         essai::AjouteLigne(*dm, martin, l);
         auto w = fenetre();
