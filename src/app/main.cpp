@@ -6,6 +6,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/monthly/printchrono.h"
+#include "print/monthly/printmensuel.h"
 #include "print/weekly/impressionsemainier.h"
 #include "print/weekly/printdialog.h"
 #include "reports/imprimerapports.h"
@@ -61,6 +62,9 @@ int main(int argc, char **argv)
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
+    FenetresPrincipales.PrintMensuel = [](const ContexteCommande &c) {
+        OuvrePilulierMensuel(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
     };
 
     FenetresPrincipales.PrintRapport = [](const ContexteCommande &c) {
