@@ -23,14 +23,6 @@ using formulaire::police;
 /// Lines a compartment of the supplement shows.
 constexpr int LignesSupplement = 6;
 
-/// What a compartment of the day row shows, worked out once before the row prints.
-struct Compartiment {
-    QString html;                   // its lines, coloured
-    bool vide = true;               // no line on this page: crossed out
-    double pieces = 0, manuel = 0;
-    bool piecesInconnues = false, manuelInconnu = false;
-};
-
 class TQRSEMAINELISTE : public FeuilleSemaine {
 public:
     TQRSEMAINELISTE(const ContexteFeuille &c, bool partiel, bool supplement)
@@ -138,7 +130,7 @@ private:
             cpt.alignment = Qt::AlignCenter;
             cpt.setFramed(true);
             cpt.onPrint = [this, i, &cpt](QString &s) {
-                const Compartiment &c = m_compartiments[i];
+                const CompartimentListe &c = m_compartiments[i];
                 s = c.piecesInconnues ? QStringLiteral("??") : rtl::FormatFloat(QStringLiteral("0.##"), c.pieces);
                 cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
             };
@@ -148,7 +140,7 @@ private:
             manuel.alignment = Qt::AlignCenter;
             manuel.color = QColor(0, 128, 0);
             manuel.onPrint = [this, i, &manuel](QString &s) {
-                const Compartiment &c = m_compartiments[i];
+                const CompartimentListe &c = m_compartiments[i];
                 const bool montre = c.manuelInconnu || c.manuel != 0;
                 s = c.manuelInconnu ? QStringLiteral("??")
                     : c.manuel != 0 ? QLatin1Char('+') + TexteDose(c.manuel)
@@ -194,10 +186,17 @@ private:
         }
         d.beforePrint = [this, larg](report::Band &, bool &) {
             const LignePrint *row = ligneCourante();
+            RegleListe regle;
+            regle.supplement = m_supplement;
+            regle.page = m_ctx.page;
+            regle.lignes = m_supplement ? LignesSupplement : LignesParPage;
+            regle.comptageLitteral = m_comptageLitteral;
+            regle.comptage3Quarts = m_comptage3Quarts;
             for (size_t c = 0; c < 4; ++c) {
                 Elements &e = m_elements[c];
-                m_compartiments[c] = row ? compartiment(*row, int(c) + (m_supplement ? 5 : 1)) : Compartiment{};
-                const Compartiment &comp = m_compartiments[c];
+                m_compartiments[c] = row ? RemplitCompartimentListe(*row, int(c) + (m_supplement ? 5 : 1), regle)
+                                         : CompartimentListe{};
+                const CompartimentListe &comp = m_compartiments[c];
                 e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
                 e.fond->visible = comp.vide;
                 e.barre->visible = comp.vide;
@@ -218,51 +217,6 @@ private:
         };
     }
 
-    /// The lines and counts of compartment t (dose time 1 to 4, or 5 to 8 in supplement mode).
-    Compartiment compartiment(const LignePrint &row, int t) const
-    {
-        Compartiment c;
-        int n = 0;
-        for (const LigneDetailPrint &d : row.Details) {
-            if (d.NoDistri != t || (!m_supplement && d.NoPage != m_ctx.page))
-                continue;
-            c.vide = false;
-            if (++n <= (m_supplement ? LignesSupplement : LignesParPage)) {
-                // Each flag puts its prefix before the others; the colour of the last one applies.
-                QString texte = d.Libelle, couleur;
-                if (d.HorsPil) {
-                    texte = QStringLiteral("(HP) ") + texte;
-                    couleur = CouleurLigne(false, false, true);
-                }
-                if (d.Manuel) {
-                    texte = (m_supplement ? QStringLiteral("Manuel ") : QStringLiteral("(M) ")) + texte;
-                    couleur = CouleurLigne(false, true, false);
-                }
-                if (d.Aubesoin) {
-                    texte = QStringLiteral("(AB) ") + texte;
-                    couleur = CouleurLigne(true, false, false);
-                }
-                texte = SansBalises(texte.left(40));
-                c.html += couleur.isEmpty() ? texte + QStringLiteral("<br>")
-                                            : QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">")
-                                                  + texte + QStringLiteral("</FONT><br>");
-            }
-            // An unknown quantity (999) is never counted: the count says so.
-            const bool inconnue = d.Qte == QuantiteInconnue;
-            const double pieces = CompteCachet(float(d.Qte), m_comptageLitteral, m_comptage3Quarts);
-            if (m_supplement ? !d.HorsPil : !d.HorsPil && !d.Aubesoin && !d.Manuel) {
-                c.piecesInconnues |= inconnue;
-                if (!inconnue)
-                    c.pieces += pieces;
-            } else if (!m_supplement && d.Manuel) {
-                c.manuelInconnu |= inconnue;
-                if (!inconnue)
-                    c.manuel += pieces;
-            }
-        }
-        return c;
-    }
-
     struct Elements {
         report::Label *fond = nullptr;
         report::RichText *lignes = nullptr;
@@ -274,7 +228,7 @@ private:
     bool m_supplement = false;
     std::unique_ptr<TableauMedicaments> m_tableau;
     std::array<Elements, 4> m_elements{};
-    std::array<Compartiment, 4> m_compartiments{};
+    std::array<CompartimentListe, 4> m_compartiments{};
 };
 
 } // namespace
