@@ -17,12 +17,13 @@
 #include <QVBoxLayout>
 
 void AjoutHistoriquePourLivraison(TDatamodule1 &dm, const QString &nomPatient, rtl::TDateTime jour, int noPatient,
-                                  const rtl::Clock &horloge)
+                                  bool mensuel, int nbJours, const rtl::Clock &horloge)
 {
+    // Yes is stored -1.
     dm.ADOConnection1.exec(
         QStringLiteral("insert into T_HISTOIMPRESSION (NOMPATIENT, NOPATIENT, DATESEMAINIER, DATEIMPRESSION, "
-                       "MENSUEL, EXPORT, PSEUDO, NBJOUR) values (?, ?, ?, ?, 0, 0, ?, 7)"),
-        {nomPatient, noPatient, jour, horloge.now(), UtilisateurCourant});
+                       "MENSUEL, EXPORT, PSEUDO, NBJOUR) values (?, ?, ?, ?, ?, 0, ?, ?)"),
+        {nomPatient, noPatient, jour, horloge.now(), mensuel ? -1 : 0, UtilisateurCourant, nbJours});
 }
 
 TFHistoPrint::TFHistoPrint(TDatamodule1 &dm, QWidget *parent)

@@ -15,11 +15,12 @@ class TDatamodule1;
 
 namespace db { class DatasetModel; }
 
-/// Appends the history row of a printed weekly sheet: the name as the print
-/// window lists it, the first day, now, not monthly, not an export, the
-/// current user, 7 days.
+/// Appends the history row of a printed organizer sheet: the name as given
+/// (the print window's line, " (Mensuel)" added by the monthly card), the
+/// first day, now, monthly or not, not an export, the current user, the days
+/// covered (7 weekly, 28 monthly).
 void AjoutHistoriquePourLivraison(TDatamodule1 &dm, const QString &nomPatient, rtl::TDateTime jour, int noPatient,
-                                  const rtl::Clock &horloge = rtl::clock());
+                                  bool mensuel, int nbJours, const rtl::Clock &horloge = rtl::clock());
 
 /// "Historique des impressions".
 class TFHistoPrint : public QDialog {

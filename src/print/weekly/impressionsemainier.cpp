@@ -15,70 +15,36 @@ const std::array<QString, 6> CaptionsModeles = {
     QStringLiteral("Semainier par numéro + HP"), QStringLiteral("Semainier Tableau"),
     QStringLiteral("Semainier personnalisable"), QStringLiteral("Modèle Biogaran"),
 };
-const std::array<QString, 4> CaptionsTri = {
-    QStringLiteral("Tri par ordre alphabétique"), QStringLiteral("Tri par numéro de chambre"),
-    QStringLiteral("Tri par service"), QStringLiteral("Tri par médecin"),
-};
-const std::array<QString, 4> OrdresTri = {
-    QStringLiteral("Order by Nom,prenom"), QStringLiteral("Order by Numerochambre,nom,prenom"),
-    QStringLiteral("Order by Service,nom,prenom"), QStringLiteral("Order by Medecin,nom,prenom"),
-};
-
-ImpressionSemainier::ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm), m_dib(dib) {}
+ImpressionSemainier::ImpressionSemainier(TDatamodule1 &dm, TDataModuleDib *dib)
+    : liste(dm.ADOConnection1, CaptionsTriHebdo), m_dm(dm), m_dib(dib)
+{
+}
 
 void ImpressionSemainier::ChargerPatient()
 {
-    ListePatients.clear();
-    Lignes.clear();
-    Coches.clear();
-    // The query text comes from the main window, never from what the user types.
-    const QString sql = RequeteDeBase.join(QLatin1Char('\n')) + QLatin1Char('\n')
-        + OrdresTri[size_t(std::clamp(Tri, 0, 3))];
-    db::Dataset q(&m_dm.ADOConnection1);
-    q.setSql(sql);
-    for (auto it = ParametresRequete.cbegin(); it != ParametresRequete.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.Open();
-    bool tropLong = false;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const int no = q.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
-        if (FiltrePatient != 0 && no != FiltrePatient)
-            continue;
-        if (int(ListePatients.size()) >= CapaciteListe) {
-            tropLong = true;
-            break;
-        }
-        ListePatients.push_back(no);
-        Lignes << q.FieldByName(QStringLiteral("NOM")).asString() + QLatin1Char(' ')
-                + q.FieldByName(QStringLiteral("PRENOM")).asString() + QStringLiteral(" (")
-                + q.FieldByName(QStringLiteral("NumeroChambre")).asString() + QLatin1Char(')');
-        Coches.push_back(false);
-    }
-    q.Close();
-    if (tropLong)
-        ui::prompts().warning(QStringLiteral("La liste ne peut montrer que %1 patients : les suivants n'y figurent pas. "
-                                             "Filtrez la liste des patients de la fenêtre principale.")
-                                  .arg(CapaciteListe));
-    if (ListePatients.size() == 1)
-        Coches[0] = true;
+    liste.RequeteDeBase = RequeteDeBase;
+    liste.ParametresRequete = ParametresRequete;
+    liste.FiltrePatient = FiltrePatient;
+    liste.Tri = Tri;
+    liste.Charger();
     if (AppelDepuisPlanification)
-        for (size_t i = 0; i < Coches.size(); ++i)
-            Coches[i] = PatientPlanifie(int(i));
+        for (int i = 0; i < liste.count(); ++i)
+            liste.Coches[size_t(i)] = PatientPlanifie(i);
 }
 
 void ImpressionSemainier::toutCocher(bool coche)
 {
-    std::fill(Coches.begin(), Coches.end(), coche);
+    liste.toutCocher(coche);
 }
 
 bool ImpressionSemainier::PatientPlanifie(int index) const
 {
-    if (index < 0 || index >= int(ListePatients.size()))
+    if (index < 0 || index >= liste.count())
         return false;
     for (int no : TableauPlanif) {
         if (no == 0)
             break;
-        if (no == ListePatients[size_t(index)])
+        if (no == liste.Numeros[size_t(index)])
             return true;
     }
     return false;
@@ -96,9 +62,8 @@ bool ImpressionSemainier::TousHorairesMensuels() const
 std::vector<int> ImpressionSemainier::patientsCoches() const
 {
     std::vector<int> v;
-    for (size_t i = 0; i < Coches.size(); ++i)
-        if (Coches[i])
-            v.push_back(ListePatients[i]);
+    for (const PatientCoche &p : liste.patientsCoches())
+        v.push_back(p.first);
     return v;
 }
 
@@ -116,11 +81,7 @@ bool ImpressionSemainier::Imprime(int modele)
     }
 
     // End-of-prescription check up to the last day printed.
-    std::vector<PatientCoche> coches;
-    for (size_t i = 0; i < Coches.size(); ++i)
-        if (Coches[i])
-            coches.emplace_back(ListePatients[i], Lignes[int(i)]);
-    TestFinOrdonnances(m_dm, coches, JvDate + 7 * NombreSemaines - 1);
+    TestFinOrdonnances(m_dm, liste.patientsCoches(), JvDate + 7 * NombreSemaines - 1);
 
     imprimeModele(ModeleSemainier(modele));
 
@@ -154,16 +115,14 @@ bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
         prepareCommande(cmd);
 
     db::Dataset &patient = m_dm.ADOpatient;
-    for (size_t i = 0; i < Coches.size(); ++i) {
-        if (!Coches[i])
-            continue;
+    for (const auto &[no, nom] : liste.patientsCoches()) {
         // A patient no longer in the table is skipped.
-        if (!patient.Locate(QStringLiteral("NOPATIENT"), ListePatients[i]) || TousHorairesMensuels())
+        if (!patient.Locate(QStringLiteral("NOPATIENT"), no) || TousHorairesMensuels())
             continue;
         bool arret = false;
         for (int semaine = 0; semaine < NombreSemaines && !arret; ++semaine) {
-            patient.Locate(QStringLiteral("NOPATIENT"), ListePatients[i]);
-            arret = !cmd.PrepareSemaine(Lignes[int(i)], JvDate + 7 * semaine);
+            patient.Locate(QStringLiteral("NOPATIENT"), no);
+            arret = !cmd.PrepareSemaine(nom, JvDate + 7 * semaine);
         }
         if (arret)
             break;

@@ -6,12 +6,13 @@
 //
 //   ImpressionSemainier w(*Datamodule1, DataModuleDib);
 //   w.RequeteDeBase = {"select * from T_patient"};
-//   w.ChargerPatient();
+//   w.ChargerPatient();                // the check list: w.liste
 //   w.toutCocher(true);
 //   w.JvDate = lundi;  w.NombreSemaines = 2;
 //   w.Imprime(0);
 
 #include "print/weekly/finordo.h"
+#include "print/weekly/listecoches.h"
 #include "print/weekly/semainiernumero.h"
 
 #include "platform/rtl/datetime.h"
@@ -29,12 +30,6 @@ class TDataModuleDib;
 
 /// Captions of the six sheet models, by TypeSemainier.
 extern const std::array<QString, 6> CaptionsModeles;
-/// Sort orders of the list and their ORDER BY lines.
-extern const std::array<QString, 4> CaptionsTri;
-extern const std::array<QString, 4> OrdresTri;
-
-/// Patients the list can hold.
-inline constexpr int CapaciteListe = 5001;
 /// Patient numbers the planning can hand over.
 inline constexpr int CapacitePlanif = 501;
 
@@ -53,14 +48,13 @@ public:
     // Choices of the window.
     rtl::TDateTime JvDate = 0;
     int NombreSemaines = 1;            // 1 to 4
-    int Tri = 0;                       // index of CaptionsTri
+    int Tri = 0;                       // index of CaptionsTriHebdo
 
-    // The list: line i shows Lignes[i] for patient ListePatients[i].
-    std::vector<int> ListePatients;
-    QStringList Lignes;
-    std::vector<bool> Coches;
+    /// The check list ("Tri par …"), loaded from the fields above.
+    ListeCochePatients liste;
 
-    /// (Re)fills the list from the query and the sort order.
+    /// (Re)fills the list from the query and the sort order; a call from the
+    /// planning ticks the planned patients.
     void ChargerPatient();
     void toutCocher(bool coche);
     bool PatientPlanifie(int index) const;

@@ -18,7 +18,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -58,25 +57,17 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
                                  QStringLiteral("Impression pour trois semaines (21 jours)"),
                                  QStringLiteral("Impression pour quatre semaines (28 jours)")});
     choix->addWidget(ComboDureeSemaine);
-    ComboTri = new QComboBox;
-    for (const QString &t : CaptionsTri)
-        ComboTri->addItem(t);
-    choix->addWidget(ComboTri);
     choix->addStretch(1);
     v->addLayout(choix);
 
-    CBListe = new QListWidget;
-    CBListe->setFlow(QListView::TopToBottom);
-    CBListe->setWrapping(true);
-    CBListe->setResizeMode(QListView::Adjust);
-    CBListe->setUniformItemSizes(true);
-    v->addWidget(CBListe, 1);
+    cadre = new CadreListePatients(travail.liste, this);
+    ComboTri = cadre->ComboTri;
+    CBListe = cadre->CBListe;
+    Button4 = cadre->Button4;
+    Button5 = cadre->Button5;
+    v->addWidget(cadre, 1);
 
     auto *bas = new QHBoxLayout;
-    Button4 = new QPushButton(QStringLiteral("&Tout sélectionner"));
-    Button5 = new QPushButton(QStringLiteral("Tout &déselectionner"));
-    bas->addWidget(Button4);
-    bas->addWidget(Button5);
     bas->addStretch(1);
     JvBoutonPrint = new QToolButton;
     JvBoutonPrint->setToolTip(QStringLiteral("Imprimer le pilulier"));
@@ -124,18 +115,10 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
             ui::ouvre(d);
         });
     });
-    connect(ComboTri, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_charge)
-            ui::execute([this] { ChargerPatient(); });
-    });
-    connect(Button4, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < CBListe->count(); ++i)
-            CBListe->item(i)->setCheckState(Qt::Checked);
-    });
-    connect(Button5, &QPushButton::clicked, this, [this] {
-        for (int i = 0; i < CBListe->count(); ++i)
-            CBListe->item(i)->setCheckState(Qt::Unchecked);
-    });
+    cadre->charge = [this] {
+        travail.Tri = ComboTri->currentIndex();
+        travail.ChargerPatient();
+    };
     connect(JvBoutonPrint, &QToolButton::clicked, this, [this] { ui::execute([this] { JvBoutonPrintClick(); }); });
 }
 
@@ -148,8 +131,7 @@ void TFprintSemainier::placeColonnes()
         const QRect r = s->availableGeometry();
         setGeometry(r.left() + 50, r.top() + 50, std::max(600, r.width() - 200), std::max(400, r.height() - 100));
     }
-    const int colonnes = width() > 1200 ? 4 : 3;
-    CBListe->setGridSize(QSize(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22));
+    cadre->placeColonnes(width());
     // The lab model shows only where its marker file is.
     const bool biogaran = QFileInfo::exists(QDir(RepApplication).filePath(QStringLiteral("biogaran.txt")));
     PopupMenu1->actions().at(5)->setVisible(biogaran);
@@ -174,22 +156,13 @@ void TFprintSemainier::done(int r)
 
 void TFprintSemainier::ChargerPatient()
 {
-    travail.Tri = ComboTri->currentIndex();
-    travail.ChargerPatient();
-    CBListe->clear();
-    for (int i = 0; i < travail.Lignes.size(); ++i) {
-        auto *it = new QListWidgetItem(travail.Lignes[i], CBListe);
-        it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
-        it->setCheckState(travail.Coches[size_t(i)] ? Qt::Checked : Qt::Unchecked);
-    }
+    cadre->ChargerPatient();
 }
 
 void TFprintSemainier::litChoix()
 {
     travail.JvDate = rtl::fromDate(JvDate->date());
     travail.NombreSemaines = ComboDureeSemaine->currentIndex() + 1;
-    for (int i = 0; i < CBListe->count() && i < int(travail.Coches.size()); ++i)
-        travail.Coches[size_t(i)] = CBListe->item(i)->checkState() == Qt::Checked;
 }
 
 void TFprintSemainier::JvBoutonPrintClick()

@@ -10,7 +10,7 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
-class QListWidget;
+class QListView;
 class QMenu;
 class QPushButton;
 class QToolButton;
@@ -25,8 +25,9 @@ public:
 
     QDateEdit *JvDate = nullptr;
     QComboBox *ComboDureeSemaine = nullptr;
+    CadreListePatients *cadre = nullptr;  // the check list, its sort and tick buttons
     QComboBox *ComboTri = nullptr;
-    QListWidget *CBListe = nullptr;
+    QListView *CBListe = nullptr;
     QPushButton *Button4 = nullptr;       // "&Tout sélectionner"
     QPushButton *Button5 = nullptr;       // "Tout &déselectionner"
     QToolButton *JvBoutonPrint = nullptr;  // "&Imprimer" with the model menu

@@ -54,6 +54,11 @@ bool RegleCompartiment(const LigneSemainier &l, TDateTime jour, int i)
     return true;
 }
 
+bool DoseDuJour(const LigneSemainier &l, TDateTime jour, int t)
+{
+    return t > 4 || RegleCompartiment(l, jour, t);
+}
+
 bool ArreteDansLaSemaine(const LigneSemainier &l, TDateTime jourDepart)
 {
     const TDateTime fin = jourSeul(l.DateFin);

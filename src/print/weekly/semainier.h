@@ -98,6 +98,13 @@ struct LigneSemainier {
 /// day, not from it on the last day.
 bool RegleCompartiment(const LigneSemainier &l, rtl::TDateTime jour, int i);
 
+/// Whether the line's quantity at dose time t (1 to 8) is given on a day it
+/// is due, for the cards that cover several days (monthly, sequential):
+/// dose times 1 to 4 follow RegleCompartiment (none before INDEXDEBUT on
+/// DATEDEBUT, none from it on DATEFIN when it is 2 or more); the extra dose
+/// times 5 to 8 are not cut.
+bool DoseDuJour(const LigneSemainier &l, rtl::TDateTime jour, int t);
+
 /// Whether the line stops during the week before its last day (the week's
 /// last day itself does not count): the sheets mark it "!".
 bool ArreteDansLaSemaine(const LigneSemainier &l, rtl::TDateTime jourDepart);

@@ -279,8 +279,12 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
     try {
         for (const LignePrint &row : rows) {
             p.Append();
-            p.FieldByName(QStringLiteral("NUMERO")).setValue(row.Numero);
-            p.FieldByName(QStringLiteral("DATEETIQ")).setValue(row.DateEtiq);
+            if (row.Numero != 0)
+                p.FieldByName(QStringLiteral("NUMERO")).setValue(row.Numero);
+            if (row.DateEtiq != 0)
+                p.FieldByName(QStringLiteral("DATEETIQ")).setValue(row.DateEtiq);
+            if (!row.Titre.isEmpty())
+                p.FieldByName(QStringLiteral("TITRE")).setValue(row.Titre);
             for (int i = 1; i <= 4; ++i)
                 if (!row.Obs[size_t(i - 1)].isEmpty())
                     p.FieldByName(QStringLiteral("OBS%1").arg(i)).setValue(row.Obs[size_t(i - 1)]);
@@ -348,22 +352,9 @@ void ForceSecondePage(report::Report &feuille)
     };
 }
 
-QString CheminPdfLibre(const QString &chemin)
-{
-    if (!QFileInfo::exists(chemin))
-        return chemin;
-    const QFileInfo fi(chemin);
-    const QString base = fi.dir().filePath(fi.completeBaseName());
-    const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
-    for (int n = 2;; ++n) {
-        const QString essai = base + QLatin1Char('-') + QString::number(n) + ext;
-        if (!QFileInfo::exists(essai))
-            return essai;
-    }
-}
-
 CommandeSemainier::CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, ModeleSemainier modele)
-    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_dib(dib), m_modele(modele), m_jour(dm, dib)
+    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_dib(dib), m_modele(modele), m_jour(dm, dib),
+      m_etape(dm, QStringLiteral("S"))
 {
     // The sheets say "Partiel" when the treatment window prints part of its lines.
     auto partiel = [this] { return FiltrePatient != 0 && Selection.has_value(); };
@@ -410,15 +401,19 @@ void CommandeSemainier::verifieMiseEnPage(report::Report &etat)
         "sur une seule page."));
 }
 
-SortieImpression CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient)
+bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient, int noPatient,
+                                const HistoriqueFeuille *h)
 {
-    OptionsImpression o;
-    o.dialogue = false;   // asked once for the whole command
-    o.apercu = Apercu;
-    o.attenteMs = TemporisationImprimante;
-    o.attente = attente;
-    o.sujet = nomPatient;
-    return ImprimeEtat(etat, o);
+    m_etape.Apercu = Apercu;
+    m_etape.prompts = prompts;
+    m_etape.horloge = horloge;
+    m_etape.attente = attente;
+    const bool ok = m_etape.imprime(etat, nomPatient, noPatient, h);
+    FeuillesImprimees = m_etape.FeuillesImprimees;
+    NomFichierPdf = m_etape.NomFichierPdf;
+    DocumentCopie = m_etape.DocumentCopie;
+    FichiersPdf = m_etape.FichiersPdf;
+    return ok;
 }
 
 void CommandeSemainier::pause(int ms)
@@ -457,16 +452,8 @@ bool CommandeSemainier::imprimeFeuille(const ContexteFeuille &ctx)
     if (!parListe())
         ForceSecondePage(*etat);
     verifieMiseEnPage(*etat);
-    const SortieImpression s = imprime(*etat, ctx.nomPatient);
-    if (s.resultat == ResultatImpression::Echec)
-        return false;
-    if (s.imprime()) {
-        AjoutHistoriquePourLivraison(m_dm, ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, *horloge);
-        ++FeuillesImprimees;
-        if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
-            copiePdf(s.document, ctx.noPatient);
-    }
-    return true;
+    const HistoriqueFeuille h{ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, false, 7};
+    return imprime(*etat, ctx.nomPatient, ctx.noPatient, &h);
 }
 
 bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jourDepart)
@@ -538,7 +525,7 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
         ctx.page = 1;
         ctx.pages = 1;
         std::unique_ptr<report::Report> etat = supplement(ctx);
-        if (imprime(*etat, nomPatient).resultat == ResultatImpression::Echec)
+        if (!imprime(*etat, nomPatient, noPatient, nullptr))
             return false;
         if (parListe()) {
             // Every line of the extra dose times has been through the supplement sheet.
@@ -551,22 +538,4 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
         }
     }
     return true;
-}
-
-void CommandeSemainier::copiePdf(const report::Document &document, int noPatient)
-{
-    // The copy is the plan that was printed: the same pages. A copy that
-    // cannot be written is told; the printed sheet and its history row stay.
-    const QString chemin = CheminPdfLibre(CheminArchivePdf(QStringLiteral("S"), noPatient, *horloge));
-    QString erreur;
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
-        erreur = QStringLiteral("Impossible de créer le dossier « %1 ».").arg(QFileInfo(chemin).absolutePath());
-    } else if (report::writePdf(document, chemin, &erreur)) {
-        NomFichierPdf = chemin;
-        DocumentCopie = document;
-        FichiersPdf << chemin;
-        return;
-    }
-    prompts->error(QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.\n")
-                   + erreur);
 }

@@ -17,6 +17,7 @@
 // NUMERO, and the week's tables and the staged rows (with their compartment
 // lines) from the context.
 
+#include "print/weekly/etapeimpression.h"
 #include "print/weekly/impression.h"
 #include "print/weekly/semainier.h"
 
@@ -86,8 +87,9 @@ struct LigneDetailPrint {
 /// writing order. Arrays are indexed from 0 (dose time 1 is [0]); a count
 /// never written stays empty (null in the table).
 struct LignePrint {
-    int Numero = 0;
-    rtl::TDateTime DateEtiq = 0;
+    int Numero = 0;                  // 0: not written (the monthly rows keep their added order)
+    rtl::TDateTime DateEtiq = 0;     // 0: not written
+    QString Titre;                   // the monthly rows: the hour of an extra dose time
     std::array<QString, 4> Obs;
     std::array<QString, 8> Detail;
     std::array<std::optional<double>, 8> NbCachet;
@@ -172,10 +174,6 @@ bool SeptJoursTiennent(report::Report &feuille);
 /// Makes the form start a new page before staged row 8, whatever its margins.
 void ForceSecondePage(report::Report &feuille);
 
-/// A name beside the path that no file has yet: the path itself, else
-/// "<name>-2.pdf", "<name>-3.pdf"...
-QString CheminPdfLibre(const QString &chemin);
-
 /// One print command of a weekly model: state kept from one patient and
 /// week to the next.
 class CommandeSemainier {
@@ -217,11 +215,9 @@ private:
     /// The print step of one sheet: previewed or printed; once a job is
     /// accepted, its history row and its PDF copy. False when it was refused.
     bool imprimeFeuille(const ContexteFeuille &ctx);
-    /// Previews or prints a sheet through the print call, the dialog already answered.
-    SortieImpression imprime(report::Report &etat, const QString &nomPatient);
+    /// The print step with the command's choices; a supplement passes no history.
+    bool imprime(report::Report &etat, const QString &nomPatient, int noPatient, const HistoriqueFeuille *h);
     void pause(int ms);
-    /// Writes the PDF copy of the printed pages.
-    void copiePdf(const report::Document &document, int noPatient);
     void verifieMiseEnPage(report::Report &etat);
 
     /// The list and lab models: compartments listing their lines by name, a sheet per page.
@@ -231,6 +227,7 @@ private:
     TDataModuleDib *m_dib;
     ModeleSemainier m_modele;
     JourSemainier m_jour;
+    EtapeImpression m_etape;
     bool m_avertiArchives = false;
     bool m_avertiPage = false;
 };

@@ -44,7 +44,8 @@ private slots:
         };
         app->horloge.set(encodeDate(2024, 3, 1) + 0.5);
         for (const auto &l : lignes)
-            AjoutHistoriquePourLivraison(*dm, QString::fromUtf8(l.nom), encodeDate(2024, 3, l.jour), 1, app->horloge);
+            AjoutHistoriquePourLivraison(*dm, QString::fromUtf8(l.nom), encodeDate(2024, 3, l.jour), 1, false, 7,
+                                         app->horloge);
         dm->ADOConnection1.exec(QStringLiteral("update T_HISTOIMPRESSION set MENSUEL = -1 where NOMPATIENT like 'ARNAUD%'"));
         DroitModification = true;
         w = std::make_unique<TFHistoPrint>(*dm);

@@ -18,7 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
@@ -138,15 +138,15 @@ private slots:
         QFETCH(QString, texte);
         auto w = fenetre();
         w->show();
-        QCOMPARE(w->CBListe->count(), 4);
+        QCOMPARE(w->cadre->liste.count(), 4);
         w->ComboTri->setCurrentIndex(tri);
-        QCOMPARE(w->CBListe->item(ligne)->text(), texte);
-        QCOMPARE(w->CBListe->item(0)->checkState(), Qt::Unchecked);
+        QCOMPARE(w->cadre->texte(ligne), texte);
+        QVERIFY(!w->cadre->coche(0));
         w->Button4->click();
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(w->CBListe->item(i)->checkState(), Qt::Checked);
+            QVERIFY(w->cadre->coche(i));
         w->Button5->click();
-        QCOMPARE(w->CBListe->item(3)->checkState(), Qt::Unchecked);
+        QVERIFY(!w->cadre->coche(3));
     }
 
     void unPatientOuPlanification()
@@ -154,8 +154,8 @@ private slots:
         auto w = fenetre();
         w->travail.FiltrePatient = martin;
         w->show();
-        QCOMPARE(w->CBListe->count(), 1);
-        QCOMPARE(w->CBListe->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(w->cadre->liste.count(), 1);
+        QVERIFY(w->cadre->coche(0));
 
         auto p = fenetre();
         p->travail.AppelDepuisPlanification = true;
@@ -164,9 +164,9 @@ private slots:
         p->travail.TableauPlanif[2] = durand;
         p->show();
         QStringList coches;
-        for (int i = 0; i < p->CBListe->count(); ++i)
-            if (p->CBListe->item(i)->checkState() == Qt::Checked)
-                coches << p->CBListe->item(i)->text();
+        for (int i = 0; i < p->cadre->liste.count(); ++i)
+            if (p->cadre->coche(i))
+                coches << p->cadre->texte(i);
         QCOMPARE(coches, (QStringList{QStringLiteral("DURAND Jean (12)"), QStringLiteral("PETIT Anne (1)")}));
     }
 
@@ -219,10 +219,10 @@ private slots:
             chaines = patients;
         };
         w->show();
-        for (int i = 0; i < w->CBListe->count(); ++i)
-            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("DURAND"))
-                || w->CBListe->item(i)->text().startsWith(QStringLiteral("BERNARD")))
-                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < w->cadre->liste.count(); ++i)
+            if (w->cadre->texte(i).startsWith(QStringLiteral("DURAND"))
+                || w->cadre->texte(i).startsWith(QStringLiteral("BERNARD")))
+                w->cadre->coche(i, true);
         w->ComboDureeSemaine->setCurrentIndex(1);
         w->JvBoutonPrint->click();
         QCOMPARE(historiques(), 2);
@@ -258,9 +258,9 @@ private slots:
         auto w = fenetre();
         fixtures::ScriptImpression(app->fenetres, apercu, imprimeDepuisApercu);
         w->show();
-        for (int i = 0; i < w->CBListe->count(); ++i)
-            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("ZOLA")))
-                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < w->cadre->liste.count(); ++i)
+            if (w->cadre->texte(i).startsWith(QStringLiteral("ZOLA")))
+                w->cadre->coche(i, true);
         w->PopupMenu1->actions().at(1)->trigger();
         QCOMPARE(TypeSemainier, quint8(1));
         QVERIFY(w->JvBoutonPrint->text().contains(QStringLiteral("Semainier en liste")));
@@ -290,9 +290,9 @@ private slots:
         auto w = fenetre();
         ImpressionFeuilleSupplement = true;   // the window read the workstation's settings
         w->show();
-        for (int i = 0; i < w->CBListe->count(); ++i)
-            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("ZOLA")))
-                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < w->cadre->liste.count(); ++i)
+            if (w->cadre->texte(i).startsWith(QStringLiteral("ZOLA")))
+                w->cadre->coche(i, true);
         w->PopupMenu1->actions().at(1)->trigger();
         QCOMPARE(int(backend.jobs.size()), 1);
         QCOMPARE(historiques(), 0);
@@ -305,9 +305,9 @@ private slots:
     {
         auto w = fenetre();
         w->show();
-        for (int i = 0; i < w->CBListe->count(); ++i)
-            if (w->CBListe->item(i)->text().startsWith(QStringLiteral("DURAND")))
-                w->CBListe->item(i)->setCheckState(Qt::Checked);
+        for (int i = 0; i < w->cadre->liste.count(); ++i)
+            if (w->cadre->texte(i).startsWith(QStringLiteral("DURAND")))
+                w->cadre->coche(i, true);
         w->PopupMenu1->actions().at(2)->trigger();
         QCOMPARE(int(backend.jobs.size()), 1);
         QCOMPARE(historiques(), 1);

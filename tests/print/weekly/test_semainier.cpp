@@ -64,6 +64,33 @@ private slots:
         app.reset();
     }
 
+    void doseDuJour_data()
+    {
+        // A line from Wednesday 20 to Friday 22, starting and stopping at the evening (3).
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("jour");
+        QTest::addColumn<QString>("doses");   // dose times 1 to 8 given that day
+        QTest::newRow("premier jour") << 3 << 3 << QStringLiteral("00111111");
+        QTest::newRow("jour ordinaire") << 3 << 4 << QStringLiteral("11111111");
+        QTest::newRow("dernier jour") << 3 << 5 << QStringLiteral("11001111");
+        QTest::newRow("index 1 : dernier jour entier") << 1 << 5 << QStringLiteral("11111111");
+        QTest::newRow("index 0 : premier jour entier") << 0 << 3 << QStringLiteral("11111111");
+    }
+    void doseDuJour()
+    {
+        QFETCH(int, index);
+        QFETCH(int, jour);
+        QFETCH(QString, doses);
+        LigneSemainier l;
+        l.DateDebut = essai::Jour(3) + encodeTime(8, 0);
+        l.DateFin = essai::Jour(5);
+        l.IndexDebut = index;
+        QString vu;
+        for (int t = 1; t <= 8; ++t)
+            vu += DoseDuJour(l, essai::Jour(jour), t) ? QLatin1Char('1') : QLatin1Char('0');
+        QCOMPARE(vu, doses);
+    }
+
     void jours_data()
     {
         QTest::addColumn<double>("debut");

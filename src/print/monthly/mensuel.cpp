@@ -1,0 +1,1 @@
+#include "print/monthly/mensuel.h"
