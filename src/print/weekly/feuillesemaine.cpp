@@ -426,8 +426,8 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         a.cadre->penWidthPx = 1.5;
         const double haut = hautAlveole(d, k, x, droite);
         // The slot numbers of the drugs to put in: every one of them is printed.
-        auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, haut, droite - 1.5, 5.5,
-                                          QString(), etroite(8, true));
+        auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, haut, droite - 1.5,
+                                          m_hauteurNumeros, QString(), etroite(8, true));
         numeros.wordWrap = true;
         numeros.minSizePt = formulaire::PlancherTexte;
         numeros.onPrint = [this, k, &numeros](QString &s) {
@@ -440,10 +440,10 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         };
         // The lines outside the organizer, in colour: none may be left out.
         a.lignes = &d.add<report::RichText>(QStringLiteral("QRRT%1").arg(k));
-        a.lignes->setGeometry(x + 1, haut + 5.6, droite - 1.5, 20.3 - haut);
-        a.hautLignes = haut + 5.6;
+        a.hautLignes = haut + m_hauteurNumeros + 0.1;
+        a.lignes->setGeometry(x + 1, a.hautLignes, droite - 1.5, 27.9 - a.hautLignes);
         a.lignes->font = etroite(7);
-        a.lignes->minSizePt = formulaire::PlancherTexte;
+        a.lignes->minSizePt = m_plancherLignes;
 
         auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + droite, 9.4, 8.5, 4, QString(),
                                       etroite(8, true));

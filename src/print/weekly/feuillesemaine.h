@@ -170,6 +170,10 @@ protected:
     QImage m_logoEnteteImage, m_logoAlveoleImage;
     report::Picture *m_photoEntete = nullptr;
     std::array<QImage, 4> m_pictos;   // morning .. night
+    /// The day rows a label high: height of the slot numbers' box, floor of
+    /// the coloured lines (a sheet with more lines above them sets its own).
+    double m_hauteurNumeros = 5.5;
+    double m_plancherLignes = formulaire::PlancherTexte;
 
 private:
     struct AlveoleLignes {

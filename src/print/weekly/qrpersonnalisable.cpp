@@ -208,8 +208,8 @@ public:
         // The identity lines, left of the header picture; each keeps to its box.
         static const char *const noms[7] = {"QRDBText5", "QRDBText1", "QRDBText32", "QRz4", "QRz5", "QRz6", "QRz7"};
         const double tops[7] = {4.5, 9.5, 14.2, 18.2, 21.6, 25, 28.4};
-        const report::FontSpec polices[7] = {police(12, true), police(11, true), police(9, true), police(8),
-                                             police(8), police(8), police(8)};
+        const report::FontSpec polices[7] = {etroite(12, true), etroite(11, true), etroite(9, true), etroite(8.5),
+                                             etroite(8.5), etroite(8.5), etroite(8.5)};
         for (int z = 1; z <= 7; ++z) {
             auto &l = formulaire::boite(h, QLatin1String(noms[z - 1]), x, tops[z - 1], z == 7 ? largeur : largeur - 23,
                                         z <= 2 ? 4.8 : 3.6, QString(), polices[z - 1]);
@@ -324,6 +324,10 @@ public:
           m_perso(*this, pageHeader(), m_semaine, m_entete, partiel, false, CasesParPagePersonnalisable)
     {
         title = QStringLiteral("Semainier personnalisable");
+        // Three lines above the slot numbers: the numbers keep to one line
+        // (ten slots at most) and the coloured lines may be a little smaller.
+        m_hauteurNumeros = 3.6;
+        m_plancherLignes = 5.5;
         pageHeader().beforePrint = [this](report::Band &, bool &) {
             ++m_page;
             // Ten slots a page: 1 to 10 over the first seven days, 11 to 20 over the next.
@@ -345,13 +349,13 @@ protected:
     double hautAlveole(report::Band &d, int k, double x, double droite) override
     {
         const double largeurs[3] = {42.5, droite - 1.5, droite - 1.5};
-        const double tops[3] = {0.6, 4.1, 7.5};
+        const double tops[3] = {0.5, 3.8, 7.1};
         for (int ligne = 1; ligne <= 3; ++ligne) {
             const QString nom = ligne == 1   ? QStringLiteral("QRDBz%1H").arg(k)
                                 : ligne == 2 ? QStringLiteral("QRDBz%1B").arg(k)
                                              : QStringLiteral("QRinfosupp%1").arg(k);
-            auto &l = formulaire::boite(d, nom, x + 1, tops[ligne - 1], largeurs[ligne - 1], ligne == 3 ? 2.8 : 3.5,
-                                        QString(), ligne == 3 ? police(6.5) : police(9, true));
+            auto &l = formulaire::boite(d, nom, x + 1, tops[ligne - 1], largeurs[ligne - 1], ligne == 3 ? 2.6 : 3.3,
+                                        QString(), ligne == 3 ? etroite(6.5) : etroite(9, true));
             l.minSizePt = formulaire::PlancherTexte;
             l.onPrint = [this, &l, ligne, k](QString &s) {
                 const OptionsPersonnalisable &o = m_perso.options();
@@ -362,7 +366,7 @@ protected:
                     l.font.sizePt = s.size() >= 26 ? 7 : s.size() >= 22 ? 8 : 9;
             };
         }
-        return 10.4;
+        return 9.8;
     }
 
     void imagesDuJour(const std::array<report::Picture *, 4> &images,
