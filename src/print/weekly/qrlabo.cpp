@@ -48,10 +48,10 @@ struct PlaceCompartiment {
     double legende, hauteurLegende;
 };
 constexpr PlaceCompartiment Places[4] = {
-    {3.7, 44.5, 52.0, 10.4},
-    {64.0, 44.5, 58.5, 8.4},
-    {113.2, 42.5, 156.0, 9.3},
-    {168.2, 28.6, 162.4, 13.9},
+    {1.2, 42.4, 44.6, 10.4},
+    {55.0, 42.4, 49.6, 10.4},
+    {99.4, 42.4, 142.4, 10.4},
+    {153.4, 42.4, 147.4, 10.4},
 };
 const char *const Legendes[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
 
@@ -73,12 +73,13 @@ private:
     {
         report::Band &h = pageHeader();
         h.name = QStringLiteral("QRBandeEntete");
-        h.height = 44;
-        // Eleven drugs, by name only: no numbers, no marks.
+        // Seven day rows fit under it.
+        h.height = 60;
+        // Eleven drugs, by name only: no numbers, no marks; a long name takes two lines.
         TableauMedicaments::Geometrie g;
         g.rangees = 11;
         g.titre = 4.3;
-        g.rangee = 3.5;
+        g.rangee = 5;
         g.numero = 0;
         g.marques = 0;
         g.nom = 41;
@@ -95,7 +96,7 @@ private:
         titre.underline = true;
         h.addLabel(QStringLiteral("titreHP"), xHP, 0, QStringLiteral("Autres prescriptions (Hors piluliers) :"), titre);
         auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
-        rich.setGeometry(xHP, 4.4, largeurHP, 39);
+        rich.setGeometry(xHP, 4.4, largeurHP, 55);
         rich.minSizePt = formulaire::PlancherTexte;
 
         // The patient, right-aligned.
@@ -154,14 +155,14 @@ private:
     {
         report::Band &d = detail();
         d.name = QStringLiteral("QRdetail");
-        d.height = 33;
+        d.height = 31;
         const std::array<QImage, 4> pictos = m_pictos;
         for (int k = 1; k <= 4; ++k) {
             const size_t i = size_t(k - 1);
             const PlaceCompartiment &pl = Places[i];
             Elements &e = m_elements[i];
             d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, pl.gauche - 0.6, 0.3,
-                       pl.largeur + 1.2, 32.4);
+                       pl.largeur + 1.2, 30.4);
             auto &nom = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), pl.gauche, 1, pl.largeur - 6, 3.8,
                                           QString(), etroite(9, true));
             nom.minSizePt = formulaire::PlancherTexte;
@@ -176,7 +177,7 @@ private:
                                               etroite(9, true));
             legende.rotation = 270;
             legende.minSizePt = formulaire::PlancherTexte;
-            auto &date = formulaire::boite(d, QStringLiteral("QRdate%1").arg(k), pl.legende, 17.1, 4.6, 15.4, QString(),
+            auto &date = formulaire::boite(d, QStringLiteral("QRdate%1").arg(k), pl.legende, 16.6, 4.6, 13.8, QString(),
                                            etroite(9, true));
             date.rotation = 270;
             date.minSizePt = formulaire::PlancherTexte;
@@ -192,14 +193,14 @@ private:
             };
             // The compartment's lines, by name: none may be left out.
             e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
-            e.lignes->setGeometry(pl.gauche, 5.3, pl.largeur - 0.4, 22);
+            e.lignes->setGeometry(pl.gauche, 5.3, pl.largeur - 0.4, 20.5);
             e.lignes->font = police(m_supplement ? 6 : 5);
             e.lignes->minSizePt = 4;
             e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, pl.gauche, 5.3,
-                                  pl.largeur, 22);
+                                  pl.largeur, 20.5);
             e.barre->penWidthPx = 2;
             const double droite = pl.gauche + pl.largeur;
-            auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), droite - 10, 27.8, 4.6, 4.4, QString(),
+            auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), droite - 10, 26.1, 4.6, 4.4, QString(),
                                           etroite(8));
             cpt.alignment = Qt::AlignCenter;
             cpt.setFramed(true);
@@ -209,7 +210,7 @@ private:
                 cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
             };
             // Pieces the pharmacist counts by hand, in green.
-            auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), droite - 5, 27.8, 4.6, 4.4, QString(),
+            auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), droite - 5, 26.1, 4.6, 4.4, QString(),
                                              police(7));
             manuel.alignment = Qt::AlignCenter;
             manuel.color = QColor(0, 128, 0);
