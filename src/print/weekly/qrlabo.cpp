@@ -3,7 +3,7 @@
 
 #include "print/weekly/qrtableau.h"
 
-#include "print/weekly/feuillesemaine.h"
+#include "print/weekly/feuilleliste.h"
 #include "print/weekly/qrsemaine.h"
 #include "print/weekly/semainierliste.h"
 
@@ -43,11 +43,11 @@ constexpr int CoupeLaboSupplement = 40;
 /// Where a compartment stands, in millimetres from the band's left: its
 /// lines, and its turned caption and date beside it, as the lab's organizer
 /// has them (morning and noon face each other, then evening and night).
-struct PlaceCompartiment {
+struct PlaceLabo {
     double gauche, largeur;
     double legende, hauteurLegende;
 };
-constexpr PlaceCompartiment Places[4] = {
+constexpr PlaceLabo Places[4] = {
     {1.2, 42.4, 44.6, 10.4},
     {55.0, 42.4, 49.6, 10.4},
     {99.4, 42.4, 142.4, 10.4},
@@ -55,10 +55,9 @@ constexpr PlaceCompartiment Places[4] = {
 };
 const char *const Legendes[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
 
-class TQRBiogaran1 : public FeuilleSemaine {
+class TQRBiogaran1 : public FeuilleListe {
 public:
-    TQRBiogaran1(const ContexteFeuille &c, bool partiel, bool supplement)
-        : FeuilleSemaine(c, partiel), m_supplement(supplement)
+    TQRBiogaran1(const ContexteFeuille &c, bool partiel, bool supplement) : FeuilleListe(c, partiel, supplement)
     {
         title = QStringLiteral("Modèle Biogaran");
         entete();
@@ -159,8 +158,7 @@ private:
         const std::array<QImage, 4> pictos = m_pictos;
         for (int k = 1; k <= 4; ++k) {
             const size_t i = size_t(k - 1);
-            const PlaceCompartiment &pl = Places[i];
-            Elements &e = m_elements[i];
+            const PlaceLabo &pl = Places[i];
             d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, pl.gauche - 0.6, 0.3,
                        pl.largeur + 1.2, 30.4);
             auto &nom = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), pl.gauche, 1, pl.largeur - 6, 3.8,
@@ -184,71 +182,24 @@ private:
             date.onPrint = [this](QString &s) {
                 s = rtl::FormatDateTime(QStringLiteral("ddd dd mm"), nombre(QStringLiteral("DATEETIQ"))).toUpper();
             };
-            // "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
-            e.fond = &formulaire::boite(d, QStringLiteral("QRfond%1").arg(k), pl.gauche, 8.2, pl.largeur - 1, 4,
-                                        QString(), police(8));
-            e.fond->onPrint = [this, i](QString &s) {
-                const int hor = m_entete.hor[i + (m_supplement ? 4 : 0)];
-                s = HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
-            };
-            // The compartment's lines, by name: none may be left out.
-            e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
-            e.lignes->setGeometry(pl.gauche, 5.3, pl.largeur - 0.4, 20.5);
-            e.lignes->font = police(m_supplement ? 6 : 5);
-            e.lignes->minSizePt = 4;
-            e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, pl.gauche, 5.3,
-                                  pl.largeur, 20.5);
-            e.barre->penWidthPx = 2;
             const double droite = pl.gauche + pl.largeur;
-            auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), droite - 10, 26.1, 4.6, 4.4, QString(),
-                                          etroite(8));
-            cpt.alignment = Qt::AlignCenter;
-            cpt.setFramed(true);
-            cpt.onPrint = [this, i, &cpt](QString &s) {
-                const CompartimentListe &c = m_compartiments[i];
-                s = c.piecesInconnues ? QStringLiteral("??") : rtl::FormatFloat(QStringLiteral("0.##"), c.pieces);
-                cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
-            };
-            // Pieces the pharmacist counts by hand, in green.
-            auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), droite - 5, 26.1, 4.6, 4.4, QString(),
-                                             police(7));
-            manuel.alignment = Qt::AlignCenter;
-            manuel.color = QColor(0, 128, 0);
-            manuel.onPrint = [this, i, &manuel](QString &s) {
-                const CompartimentListe &c = m_compartiments[i];
-                const bool montre = !m_supplement && (c.manuelInconnu || c.manuel != 0);
-                s = !montre ? QStringLiteral(" ") : c.manuelInconnu ? QStringLiteral("??") : QLatin1Char('+') + TexteDose(c.manuel);
-                manuel.setFramed(true, montre ? QColor(0, 128, 0) : QColor(Qt::white));
-            };
+            PlaceCompartiment place;
+            place.fond = QRectF(pl.gauche, 8.2, pl.largeur - 1, 4);
+            place.lignes = QRectF(pl.gauche, 5.3, pl.largeur - 0.4, 20.5);
+            place.barre = place.lignes;
+            place.pieces = QRectF(droite - 10, 26.1, 4.6, 4.4);
+            place.manuel = QRectF(droite - 5, 26.1, 4.6, 4.4);
+            place.policeLignes = police(m_supplement ? 6 : 5);
+            place.plancherLignes = 4;
+            place.policePieces = etroite(8);
+            compartiment(d, k, place);
         }
         d.beforePrint = [this](report::Band &, bool &) {
-            const LignePrint *row = ligneCourante();
-            RegleListe regle;
-            regle.supplement = m_supplement;
-            regle.page = m_ctx.page;
-            regle.lignes = m_supplement ? LignesLaboSupplement : LignesLabo;
-            regle.coupe = m_supplement ? CoupeLaboSupplement : CoupeLabo;
-            regle.comptageLitteral = m_comptageLitteral;
-            regle.comptage3Quarts = m_comptage3Quarts;
-            for (size_t c = 0; c < 4; ++c) {
-                Elements &e = m_elements[c];
-                m_compartiments[c] = row ? RemplitCompartimentListe(*row, int(c) + (m_supplement ? 5 : 1), regle)
-                                         : CompartimentListe{};
-                const CompartimentListe &comp = m_compartiments[c];
-                e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
-                e.fond->visible = comp.vide;
-                e.barre->visible = comp.vide;
-            }
+            remplitCompartiments(m_supplement ? LignesLaboSupplement : LignesLabo,
+                                 m_supplement ? CoupeLaboSupplement : CoupeLabo);
         };
     }
 
-    struct Elements {
-        report::Label *fond = nullptr;
-        report::RichText *lignes = nullptr;
-        report::Shape *barre = nullptr;
-    };
-
-    bool m_supplement = false;
     QString m_qrcode;
     std::unique_ptr<TableauMedicaments> m_tableau;
     std::array<Elements, 4> m_elements{};
