@@ -166,6 +166,19 @@ void marquesSlot(T_distri &e, const LigneSemainier &l, rtl::TDateTime jourDepart
         e.StopEnCours = true;
 }
 
+/// An organizer line of the mixed and table models: the marks of its slot
+/// (on the rows of both pages), then its slot number and pieces on its page.
+void ecritSlotMarque(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                     int page, Facon facon, bool &supplement)
+{
+    const int r = s.slot(l.NoPrescrip);
+    if (r == 0)
+        return;
+    marquesSlot(s.tabdis[size_t(r - 1)], l, s.JourDepartSemaine);
+    if (slotDeLaPage(r, page, c.casesParPage))
+        ecritOrganiseur(row, l, r, c, facon, supplement);
+}
+
 } // namespace
 
 void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCalculee &s,
@@ -191,13 +204,7 @@ void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &
             supplement = true;
         return;
     }
-    const int r = s.slot(l.NoPrescrip);
-    if (r == 0)
-        return;
-    marquesSlot(s.tabdis[size_t(r - 1)], l, s.JourDepartSemaine);
-    if (!slotDeLaPage(r, page, c.casesParPage))
-        return;
-    ecritOrganiseur(row, l, r, c, Facon::Mixte, supplement);
+    ecritSlotMarque(row, l, s, c, page, Facon::Mixte, supplement);
 }
 
 void EcritPrintTableau(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
@@ -227,13 +234,7 @@ void EcritPrintTableau(LignePrint &row, const LigneSemainier &l, SemaineCalculee
         }
         return;
     }
-    const int r = s.slot(l.NoPrescrip);
-    if (r == 0)
-        return;
-    marquesSlot(s.tabdis[size_t(r - 1)], l, s.JourDepartSemaine);
-    if (!slotDeLaPage(r, page, c.casesParPage))
-        return;
-    ecritOrganiseur(row, l, r, c, Facon::Tableau, supplement);
+    ecritSlotMarque(row, l, s, c, page, Facon::Tableau, supplement);
 }
 
 int CasesParPageModele(ModeleSemainier modele)
