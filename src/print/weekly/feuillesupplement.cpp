@@ -25,8 +25,11 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
                   s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ")))
                           .toUpper();
               };
-        d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 9, QString(), police(7)).onPrint
-            = [this](QString &s) { s = m_entete.nomPrenom(); };
+        // The patient's name keeps to its compartment, smaller when long.
+        auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 9, larg - 2.6, 3,
+                                          QString(), police(7));
+        patient.minSizePt = formulaire::PlancherTexte;
+        patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
         d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 12, QString(), police(7)).onPrint
             = [this](QString &s) {
                   s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
