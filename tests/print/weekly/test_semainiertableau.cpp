@@ -353,7 +353,14 @@ private slots:
         jamais.indexDebut = 3;
         jamais.qte = {0, 0, 1, 0, 0, 0, 0, 0};
         essai::AjouteLigne(*dm, patient, jamais);
-        for (int i = 6; i <= 15; ++i)
+        // Only dose time 6, at half past eight.
+        essai::Ligne huit;
+        huit.nom = QStringLiteral("MEDICAMENT 6");
+        huit.ordre = 6;
+        huit.qte = {0, 0, 0, 0, 0, 1, 0, 0};
+        huit.heures[1] = encodeTime(8, 30);
+        essai::AjouteLigne(*dm, patient, huit);
+        for (int i = 7; i <= 15; ++i)
             ligne(QStringLiteral("MEDICAMENT %1").arg(i), {1, 0, 0, 0, 0, 0, 0, 0}, i);
         // Slot 16 given every day, in the first row of page 2 (under AMOXICILLINE, bold on page 1).
         ligne(QStringLiteral("SEIZIEME"), {1, 0, 0, 0, 0, 0, 0, 0}, 16);
@@ -386,6 +393,7 @@ private slots:
         QCOMPARE(marque(2, 2), PictoJourFin());
         QCOMPARE(texte(p, QStringLiteral("QRQ3_5")), QStringLiteral("10h"));
         QCOMPARE(texte(p, QStringLiteral("QRQ4_5")), QStringLiteral(">>"));
+        QCOMPARE(texte(p, QStringLiteral("QRQ6_5")), QStringLiteral("08h"));
         QCOMPARE(texte(p, QStringLiteral("QRND5")), QStringLiteral("Non distribué"));
         QCOMPARE(texte(p, QStringLiteral("QRQ5_3")), QString());
         QCOMPARE(texte(p, QStringLiteral("QRM1")), QStringLiteral("AMOXICILLINE"));
