@@ -203,8 +203,9 @@ void TestFmain::startReachesTheMainWindow()
     p.app.fenetres.script("TFprintSemainier", [&](QDialog &d) {
         auto &fenetre = static_cast<TFprintSemainier &>(d);
         fenetre.show();
-        for (int i = 0; i < fenetre.CBListe->count(); ++i)
-            listes << fenetre.CBListe->item(i)->text();
+        const QAbstractItemModel *m = fenetre.CBListe->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            listes << m->index(i, 0).data().toString();
         return int(QDialog::Rejected);
     });
     w.PiluliersHebdomadaires();

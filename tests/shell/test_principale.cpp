@@ -174,7 +174,7 @@ void TestPrincipale::selectionTransmise()
         recues = f.travail.RequeteDeBase;
         valeursRecues = f.travail.ParametresRequete;
         f.show();
-        listes = f.CBListe->count();
+        listes = f.CBListe->model()->rowCount();
         return int(QDialog::Rejected);
     });
     w.Entree("MenuSemainier")->trigger();
