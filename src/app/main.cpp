@@ -6,9 +6,10 @@
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/weekly/printdialog.h"
-#include "shell/panneaupatients.h"
+#include "shell/calendrier.h"
 #include "shell/commandes.h"
 #include "shell/fmain.h"
+#include "shell/panneaupatients.h"
 #include "shell/traductions.h"
 
 namespace {
@@ -46,6 +47,12 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The planning on the main list's rows, and the missed-production alert
+    // after the windows that change what is printed.
+    FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {
+        OuvreCalendrier(c, Fmain.Patients->Qpatient);
+    };
+    FenetresPrincipales.AfficheAlerteOubli = [&Fmain] { Fmain.AfficheAlerteOubli(); };
     // The windows of the main window's commands that other parts provide.
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
@@ -55,6 +62,7 @@ int main(int argc, char **argv)
     Fmain.show();
     const int code = app.exec();
 
+    FenetresPrincipales = {};
     DataModuleDib = nullptr;
     FprintDialog = nullptr;
     Datamodule1 = nullptr;

@@ -62,7 +62,8 @@ std::vector<Commande> Construit()
         Cmd("AdvBulles", R, actions, "Outils", "Bulles", "", Action::Bulles),
         Cmd("AdvAssist", R, actions, "Outils", "Velmaquorin'Assist", "Assistant de remplissage des piluliers",
             Action::Assistant),
-        Fen("AdvPlanification", R, actions, "Outils", "Planification", "Tableau de planification", &F::Calendrier),
+        Fen("AdvPlanification", R, actions, "Outils", "Planification", "Tableau de planification", &F::Calendrier,
+            SansOrdre),
         Fen("AdvImporter", R, actions, "Echanges", "Importer", "Importer des données d'autres logiciels",
             &F::ImportPresc, Aucune, E::LitReglages, E::Services | E::Liste, true),
         Fen("AdvExporter", R, actions, "Echanges", "Exporter",
@@ -122,7 +123,7 @@ std::vector<Commande> Construit()
             E::RouvrePatients),
         Fen("MenuLivraisons", M, "", "preparation", "&Livraisons", "", &F::PrintLivraison, AvecOrdre),
         Fen("MenuPlanification", M, "", "preparation", "Planification de la préparation/livraisons", "",
-            &F::Calendrier),
+            &F::Calendrier, SansOrdre),
 
         // The application menu of the ribbon.
         Cmd("T_fermer", A, "", "", "Fermer", "", Action::Quitter),

@@ -43,7 +43,7 @@ using FenetreCommande = std::function<void(const ContexteCommande &)>;
 /// The windows of the commands that other parts of the program provide,
 /// set by the program.
 struct FenetresCommandes {
-    FenetreCommande Calendrier;        // TFcalendrier: "Planification", "Planification de la préparation/livraisons"
+    FenetreCommande Calendrier;        // TFcalendrier: "Planification", "Planification de la préparation/livraisons" (without the order)
     FenetreCommande ImportPresc;       // TFimportPresc: "Importer"
     FenetreCommande ExportPresc;       // TFexportPresc: "Exporter" (the list, order included)
     FenetreCommande Stat;              // TFstat: "Statistiques"

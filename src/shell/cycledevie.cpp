@@ -110,7 +110,19 @@ void CycleDeVie::Activation()
 {
     if (m_arrete || m_premiere || !m_dm.Ouverte())
         return;
-    m_vue.Affiche_bulle();
+    try {
+        m_vue.Affiche_bulle();
+        m_vue.AfficheAlerteOubli();
+    } catch (...) {
+        // Told once: closing the message activates the main window again,
+        // which would read the dossier again and fail again, for as long as
+        // another workstation holds it.
+        if (m_activationEnEchec)
+            return;
+        m_activationEnEchec = true;
+        throw;
+    }
+    m_activationEnEchec = false;
 }
 
 bool CycleDeVie::OuvreDossier()

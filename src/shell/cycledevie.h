@@ -37,6 +37,8 @@ public:
     virtual void FermeListePatients() {}
     /// Rebuilds the sticky notes of the open dossier.
     virtual void Affiche_bulle() {}
+    /// The missed-production alert (nothing when the dossier switched it off).
+    virtual void AfficheAlerteOubli() {}
 };
 
 /// The windows and stops of the cycle, replaced by tests.
@@ -67,7 +69,11 @@ public:
     void FormShow();
     /// The first activation. False when the program stops.
     bool Demarre();
-    /// Every activation of the main window (the first one included).
+    /// Every activation of the main window (the first one included): the
+    /// sticky notes, then the missed-production alert. A failure throws once;
+    /// while the dossier keeps failing, the next activations are silent (the
+    /// message box that told it gives the activation back to the main window
+    /// when it closes), until one succeeds.
     void Activation();
     /// "Dossiers": false when the program stops.
     bool ChangeDossier();
@@ -119,6 +125,7 @@ private:
     FenetresCycle m_fenetres;
     bool m_premiere = true;
     bool m_arrete = false;
+    bool m_activationEnEchec = false;
 };
 
 /// The locale override of the workstation: the value of that name under the

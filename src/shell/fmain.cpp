@@ -11,6 +11,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
+#include "platform/ui/prompts.h"
+#include "shell/alerteoubli.h"
 #include "shell/bulles.h"
 #include "shell/identification.h"
 #include "shell/panneaupatients.h"
@@ -122,6 +124,10 @@ TFmain::TFmain(QWidget *parent, int intervalleArret) : QMainWindow(parent), m_co
     setCentralWidget(centre);
 
     Bulles = new BullesFenetre(this);
+    AdvAlerte = new TAlerteOubli(this);
+    // Once the click is over: the planning is modal.
+    connect(AdvAlerte, &TAlerteOubli::clique, this, [this] { Commande(QStringLiteral("AdvPlanification")); },
+            Qt::QueuedConnection);
 
     // The status bar: five panels, the last right-aligned.
     const int largeurs[5] = {100, 100, 50, 250, 50};
@@ -498,6 +504,25 @@ void TFmain::FermeListePatients()
 void TFmain::Affiche_bulle()
 {
     Bulles->Affiche_bulle();
+}
+
+void TFmain::AfficheAlerteOubli()
+{
+    TDatamodule1 *dm = Datamodule1;
+    if (!dm || !dm->Ouverte())
+        return;
+    const std::optional<QString> message = MessageAlerteOubli(dm->ADOConnection1, rtl::Date());
+    // The same message still on screen (the window closed by a command is
+    // followed by the main window's activation): it stays, without a second beep.
+    if (message && AdvAlerte->isVisible() && AdvAlerte->message() == *message) {
+        AdvAlerte->Affiche(*message);
+        return;
+    }
+    AdvAlerte->Cache();
+    if (!message)
+        return;
+    ui::prompts().beep();
+    AdvAlerte->Affiche(*message);
 }
 
 RequetePatientsSql TFmain::RequeteListe() const

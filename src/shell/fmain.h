@@ -25,6 +25,7 @@ class QTimer;
 class QToolButton;
 class BullesFenetre;
 class PanneauPatients;
+class TAlerteOubli;
 
 /// The rounded strip along the right edge that shows the dossier's colour.
 class TShapeCouleur : public QWidget {
@@ -86,6 +87,8 @@ public:
     PanneauPatients *Patients;
     /// The sticky notes over the window.
     BullesFenetre *Bulles;
+    /// The missed-production notification; a click opens the planning.
+    TAlerteOubli *AdvAlerte;
 
     /// The ribbon button of a command (nullptr for a menu entry).
     QToolButton *Bouton(const QString &nom) const;
@@ -113,6 +116,10 @@ public:
     void OuvreListePatients(TDatamodule1 &dm) override;
     void FermeListePatients() override;
     void Affiche_bulle() override;
+    /// Counts the patients due and shows the notification, with a beep,
+    /// when there are some (the hook FenetresPrincipales.AfficheAlerteOubli
+    /// of the program runs this too).
+    void AfficheAlerteOubli() override;
 
     // VueCommandes
     QWidget *FenetreParent() override { return this; }

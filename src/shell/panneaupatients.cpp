@@ -7,6 +7,7 @@
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
+#include "shell/commandes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -529,6 +530,9 @@ void PanneauPatients::SaisiePrescriptions()
     if (FenetreTraitement && PatientCourant(patient))
         FenetreTraitement(*m_dm, patient, depart, m_parent);
     RouvreTraitement();
+    // The treatment changed: the planned productions with it.
+    if (FenetresPrincipales.AfficheAlerteOubli)
+        FenetresPrincipales.AfficheAlerteOubli();
 }
 
 bool PanneauPatients::PatientCourant(PatientTraitement &patient)

@@ -156,7 +156,7 @@ void TestCommandes::fenetres_data()
                      const char *t = "") {
         QTest::newRow(c) << QString(c) << QString(f) << apres << QString(avant) << QString(t);
     };
-    ligne("AdvPlanification", "Calendrier", rien);
+    ligne("AdvPlanification", "Calendrier", rien, "", "sans");
     ligne("AdvImporter", "ImportPresc", {"ReCupservices", "RafraichitListe"}, "reglages");
     ligne("AdvExporter", "ExportPresc", rien, "", "avec");
     ligne("AdvStatistiques", "Stat", rien);
@@ -189,7 +189,7 @@ void TestCommandes::fenetres_data()
     ligne("MenuGestionOrdonnances", "PrintRenouvelle", rien, "patients");
     ligne("MenuSemainiersAPreparer", "PrepSemainier", rien, "patients");
     ligne("MenuLivraisons", "PrintLivraison", rien, "", "avec");
-    ligne("MenuPlanification", "Calendrier", rien);
+    ligne("MenuPlanification", "Calendrier", rien, "", "sans");
     ligne("T_etablissement", "Etablissement", {"AfficheIdentite"});
     ligne("T_rgpd", "Rgpd", rien);
     ligne("T_apropos", "About", {"RafraichitListe", "FormShow"});

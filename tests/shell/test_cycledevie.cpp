@@ -5,7 +5,12 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
 #include "platform/rtl/format.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "shell/alerteoubli.h"
 #include "shell/cycledevie.h"
+
+#include <QSqlQuery>
 
 #include <QtTest>
 
@@ -27,6 +32,16 @@ struct Vue : VuePrincipale {
     int LargeurPanneau() const override { return largeur; }
     void LookEcran(bool a, bool e) override { assistant = a; exporter = e; ++look; }
     void CurseurAttente(bool) override {}
+    // The activation's work, in order; the alert reads the dossier when given one.
+    QStringList activations;
+    TDatamodule1 *dossier = nullptr;
+    void Affiche_bulle() override { activations << "bulles"; }
+    void AfficheAlerteOubli() override
+    {
+        activations << "alerte";
+        if (dossier)
+            MessageAlerteOubli(dossier->ADOConnection1, rtl::encodeDate(2024, 3, 15));
+    }
 };
 
 // A start on a temporary application folder: the dossier Essai.vlq, the
@@ -149,6 +164,7 @@ private slots:
     void closeSavesDossierAndPanel();
     void stopFile();
     void stopFileBeforeTheStart();
+    void activationToldOnceWhileLocked();
 };
 
 void TestCycleDeVie::startWithTheChooser()
@@ -531,6 +547,36 @@ void TestCycleDeVie::stopFileBeforeTheStart()
     QCOMPARE(b.vus, QStringList());
     QCOMPARE(b.arrets, 1);
     QVERIFY(!b.dm->Ouverte());
+}
+
+void TestCycleDeVie::activationToldOnceWhileLocked()
+{
+    Banc b;
+    b.choix = {"Essai.vlq"};
+    b.connexions = {"ADMIN"};
+    QVERIFY(b.cycle->Demarre());
+    b.vue.dossier = b.dm.get();
+    b.cycle->Activation();
+    QCOMPARE(b.vue.activations, (QStringList{"bulles", "alerte"}));
+
+    // Another workstation holds the dossier: the first activation fails
+    // (the runner tells it), the activation that follows the message box
+    // does not tell it again.
+    b.dm->ADOConnection1.setBusyTimeoutMs(20);
+    auto autre = std::make_unique<db::Connection>();
+    autre->open(CheminBase);
+    QSqlQuery(autre->database()).exec("BEGIN EXCLUSIVE");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, b.cycle->Activation());
+    b.cycle->Activation();
+    b.cycle->Activation();
+    // Released: it works again, and a new failure is told again.
+    QSqlQuery(autre->database()).exec("ROLLBACK");
+    b.vue.activations.clear();
+    b.cycle->Activation();
+    QCOMPARE(b.vue.activations, (QStringList{"bulles", "alerte"}));
+    QSqlQuery(autre->database()).exec("BEGIN EXCLUSIVE");
+    QVERIFY_THROWS_EXCEPTION(db::DbError, b.cycle->Activation());
+    QSqlQuery(autre->database()).exec("ROLLBACK");
 }
 
 QTEST_MAIN(TestCycleDeVie)

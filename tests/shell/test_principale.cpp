@@ -199,8 +199,12 @@ void TestPrincipale::selectionTransmise()
         doc = static_cast<report::PreviewWindow &>(d).document();
         return int(QDialog::Rejected);
     });
+    // Those patients were never printed: the start-up's missed-production
+    // alert beeped once. The labels add nothing to it.
+    QCOMPARE(p.app.prompts.count("beep"), 1);
+    const size_t avant = p.app.prompts.shown.size();
     w.Entree("MenuEtiquettes")->trigger();
-    QCOMPARE(p.app.prompts.shown.size(), size_t(0));
+    QCOMPARE(p.app.prompts.shown.size(), avant);
     QCOMPARE(doc.pageCount(), 1);
     QStringList noms;
     for (const report::PageItem &i : doc.pages[0].items)

@@ -2,6 +2,7 @@
 
 #include "data/datamodule1.h"
 #include "data/globals.h"
+#include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/prompts.h"
 
@@ -13,8 +14,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 void AjoutHistoriquePourLivraison(TDatamodule1 &dm, const QString &nomPatient, rtl::TDateTime jour, int noPatient,
                                   bool mensuel, int nbJours, const rtl::Clock &horloge)
@@ -24,6 +29,61 @@ void AjoutHistoriquePourLivraison(TDatamodule1 &dm, const QString &nomPatient, r
         QStringLiteral("insert into T_HISTOIMPRESSION (NOMPATIENT, NOPATIENT, DATESEMAINIER, DATEIMPRESSION, "
                        "MENSUEL, EXPORT, PSEUDO, NBJOUR) values (?, ?, ?, ?, ?, 0, ?, ?)"),
         {nomPatient, noPatient, jour, horloge.now(), mensuel ? -1 : 0, UtilisateurCourant, nbJours});
+}
+
+Couverture CouvertureHistorique(rtl::TDateTime dateSemainier, int nbJour, bool mensuel, bool exporte)
+{
+    const int n = nbJour != 0 ? nbJour : (mensuel ? 28 : 7);
+    Couverture c;
+    // A period is counted in whole days, whatever time the row carries.
+    c.premier = std::floor(dateSemainier);
+    c.dernier = c.premier + n - 1;
+    c.exporte = exporte;
+    return c;
+}
+
+rtl::TDateTime DernierJourCouvert(const std::vector<Couverture> &lignes)
+{
+    rtl::TDateTime dernier = 0;
+    for (const Couverture &c : lignes)
+        dernier = std::max(dernier, c.dernier);
+    return dernier;
+}
+
+std::unordered_map<qint64, rtl::TDateTime> DerniersJoursCouverts(db::Connection &c)
+{
+    // Only the latest end counts: no order needed, nothing kept per row.
+    std::unordered_map<qint64, rtl::TDateTime> derniers;
+    const QString sql = QStringLiteral("select NOPATIENT, DATESEMAINIER, NBJOUR, MENSUEL from T_HISTOIMPRESSION");
+    QSqlQuery q = c.run(db::parseSql(sql), {});
+    while (q.next()) {
+        const rtl::TDateTime fin =
+            CouvertureHistorique(q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt() != 0).dernier;
+        rtl::TDateTime &d = derniers[q.value(0).toLongLong()];
+        d = std::max(d, fin);
+    }
+    c.checkRead(q, sql);
+    return derniers;
+}
+
+void Historiques::Lit(db::Connection &c)
+{
+    m_lignes.clear();
+    const QString sql = QStringLiteral("select NOPATIENT, DATESEMAINIER, NBJOUR, MENSUEL, EXPORT from T_HISTOIMPRESSION "
+                                       "order by DATESEMAINIER, NOIMPRESSION");
+    QSqlQuery q = c.run(db::parseSql(sql), {});
+    while (q.next())
+        Ajoute(q.value(0).toLongLong(),
+               CouvertureHistorique(q.value(1).toDouble(), q.value(2).toInt(), q.value(3).toInt() != 0,
+                                    q.value(4).toInt() != 0));
+    c.checkRead(q, sql);
+}
+
+const std::vector<Couverture> &Historiques::lignes(qint64 noPatient) const
+{
+    static const std::vector<Couverture> aucune;
+    const auto it = m_lignes.find(noPatient);
+    return it == m_lignes.end() ? aucune : it->second;
 }
 
 TFHistoPrint::TFHistoPrint(TDatamodule1 &dm, QWidget *parent)

@@ -30,8 +30,6 @@ class TDataModuleDib;
 
 /// Captions of the six sheet models, by TypeSemainier.
 extern const std::array<QString, 6> CaptionsModeles;
-/// Patient numbers the planning can hand over.
-inline constexpr int CapacitePlanif = 501;
 
 class ImpressionSemainier {
 public:
@@ -43,7 +41,7 @@ public:
     int FiltrePatient = 0;
     SelectionLignes Selection;         // the treatment window's line selection
     bool AppelDepuisPlanification = false;
-    std::array<int, CapacitePlanif> TableauPlanif{};
+    std::vector<int> TableauPlanif;     // the patients to tick, read up to the first 0
 
     // Choices of the window.
     rtl::TDateTime JvDate = 0;

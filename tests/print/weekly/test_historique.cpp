@@ -1,6 +1,8 @@
-// The print history window: order, search, delete.
+// The print history: the days a row covers, the history read once, and its
+// window (order, search, delete).
 #include "data/datamodule1.h"
 #include "data/globals.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "print/weekly/historique.h"
 
@@ -126,6 +128,85 @@ private slots:
         QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select LIBELLE from T_trace")).toString(),
                  QStringLiteral("Suppression Historique DUBOIS Marie (1)-11/03/2024"));
         QCOMPARE(colonne(0), (QStringList{"ARNAUD Paul (7)", "DUPONT Jean (3)", "DUPONT Jean (3)"}));
+    }
+
+    void couverture_data()
+    {
+        QTest::addColumn<int>("nbJour");
+        QTest::addColumn<bool>("mensuel");
+        QTest::addColumn<bool>("exporte");
+        QTest::addColumn<int>("jours");
+        QTest::newRow("semainier") << 7 << false << false << 7;
+        QTest::newRow("ancienne ligne hebdomadaire") << 0 << false << false << 7;
+        QTest::newRow("ancienne ligne mensuelle") << 0 << true << false << 28;
+        QTest::newRow("carte mensuelle") << 28 << true << false << 28;
+        QTest::newRow("séquentiel 1 jour") << 1 << false << false << 1;
+        QTest::newRow("séquentiel 14 jours") << 14 << false << false << 14;
+        QTest::newRow("séquentiel 28 jours") << 28 << false << false << 28;
+        QTest::newRow("export robot 10 jours") << 10 << false << true << 10;
+    }
+    void couverture()
+    {
+        QFETCH(int, nbJour);
+        QFETCH(bool, mensuel);
+        QFETCH(bool, exporte);
+        QFETCH(int, jours);
+        const rtl::TDateTime lundi = encodeDate(2024, 3, 11);
+        // A first day that carries a time still starts the period on its day.
+        const Couverture c = CouvertureHistorique(lundi + 0.75, nbJour, mensuel, exporte);
+        QCOMPARE(c.premier, lundi);
+        QCOMPARE(c.dernier, lundi + jours - 1);
+        QCOMPARE(c.exporte, exporte);
+    }
+
+    void dernierJourCouvert()
+    {
+        const rtl::TDateTime j = encodeDate(2024, 3, 1);
+        QCOMPARE(DernierJourCouvert({}), 0.0);
+        // A 28-day card, then a weekly sheet that starts later but ends
+        // sooner, then a 3-day card: the latest end wins, not the latest row.
+        const std::vector<Couverture> l = {CouvertureHistorique(j, 28, false), CouvertureHistorique(j + 7, 7, false),
+                                           CouvertureHistorique(j + 14, 3, false)};
+        QCOMPARE(DernierJourCouvert(l), j + 27);
+        QCOMPARE(DernierJourCouvert({l[1], l[2]}), j + 16);
+    }
+
+    void historiqueLuEnUneFois()
+    {
+        db::Connection &c = dm->ADOConnection1;
+        const QString insere = QStringLiteral(
+            "insert into T_HISTOIMPRESSION (NOPATIENT, DATESEMAINIER, MENSUEL, EXPORT, NBJOUR) values (?, ?, 0, ?, ?)");
+        const rtl::TDateTime j = encodeDate(2024, 3, 11);
+        // Patient 2: a print and, recorded after it, an export of the same
+        // week; then an older print recorded last. Patient 3: the export first.
+        c.exec(insere, {2, j, 0, 7});
+        c.exec(insere, {2, j, -1, 7});
+        c.exec(insere, {2, j - 7, 0, 7});
+        c.exec(insere, {3, j, -1, 3});
+        c.exec(insere, {3, j, 0, 7});
+        Historiques h;
+        h.Lit(c);
+        auto sorte = [&](qint64 no) {
+            QStringList l;
+            for (const Couverture &x : h.lignes(no))
+                l << rtl::toDate(x.premier).toString(QStringLiteral("dd/MM")) + (x.exporte ? "E" : "I")
+                        + QString::number(x.dernier - x.premier + 1);
+            return l;
+        };
+        QCOMPARE(sorte(2), (QStringList{"04/03I7", "11/03I7", "11/03E7"}));
+        QCOMPARE(sorte(3), (QStringList{"11/03E3", "11/03I7"}));
+        // The rows of the window's fixture: weekly sheets of 7 days, the monthly one of 7 (it says 7 days).
+        QCOMPARE(sorte(1), (QStringList{"01/03I7", "04/03I7", "11/03I7", "11/03I7"}));
+        QCOMPARE(h.lignes(99).size(), size_t(0));
+        QCOMPARE(h.DernierJourCouvert(99), 0.0);
+        QCOMPARE(h.DernierJourCouvert(3), j + 6);
+        // The latest ends alone, as the alert reads them: the same days.
+        const auto derniers = DerniersJoursCouverts(c);
+        QCOMPARE(derniers.size(), size_t(3));
+        for (const qint64 no : {1, 2, 3})
+            QCOMPARE(derniers.at(no), h.DernierJourCouvert(no));
+        QCOMPARE(derniers.at(3), j + 6);
+        QVERIFY(!derniers.count(99));
     }
 };
 

@@ -159,9 +159,7 @@ private slots:
 
         auto p = fenetre();
         p->travail.AppelDepuisPlanification = true;
-        p->travail.TableauPlanif[0] = petit;
-        p->travail.TableauPlanif[1] = 9999;   // not in the list
-        p->travail.TableauPlanif[2] = durand;
+        p->travail.TableauPlanif = {petit, 9999, durand};   // 9999: not in the list
         p->show();
         QStringList coches;
         for (int i = 0; i < p->cadre->liste.count(); ++i)
