@@ -1,12 +1,21 @@
 // Pages per second of a dense one-page sheet (about 200 elements, a photo
-// and a bar code) laid out and written to PDF.
-//   bench_report_render [iterations [page.png]]
+// and a bar code) laid out and written to PDF; then weekly reports per
+// second of a whole print run: a dossier of 100 patients with 10 lines each
+// (one outside the organizer, one as needed, one every other day), four
+// weeks each, with directives, through a print backend that only counts.
+//   bench_report_render [iterations [page.png [patients [weeks]]]]
+#include "data/datamodule1.h"
+#include "data/preferences.h"
 #include "platform/report/painter.h"
+#include "platform/report/printbackend.h"
 #include "platform/report/report.h"
+#include "reports/imprimerapports.h"
 
+#include "fixtures/dossiers.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -84,15 +93,75 @@ void buildSheet(Report &r, const QImage &picture)
     code.bottomToTop = true;
 }
 
+/// A printer that takes every job and keeps only its number of pages.
+class Compteur : public PrintBackend {
+public:
+    int pages = 0;
+    QStringList printers() const override { return {QStringLiteral("Banc")}; }
+    QString defaultPrinter() const override { return QStringLiteral("Banc"); }
+    bool print(const Document &doc, const PrintSettings &, QString &) override
+    {
+        pages += doc.pageCount();
+        return true;
+    }
+};
+
+/// Weekly reports of a whole run; false when one was not printed.
+bool rapports(int patients, int semaines)
+{
+    fixtures::Application app;
+    std::unique_ptr<TDatamodule1> dm = app.ouvreDossier();
+    if (!dm) {
+        std::fprintf(stderr, "cannot open the dossier\n");
+        return false;
+    }
+    auto &cx = dm->ADOConnection1;
+    const rtl::TDateTime debut = rtl::encodeDate(2024, 1, 1);
+    std::vector<int> numeros;
+    for (int p = 1; p <= patients; ++p) {
+        cx.exec(QStringLiteral("insert into T_PATIENT (NOM, PRENOM, NUMEROCHAMBRE, RES11, RES21, RES31, RES41, RES51, "
+                               "RES61, RES71) values (?, ?, ?, -1, -1, -1, -1, -1, -1, -1)"),
+                {QStringLiteral("PATIENT%1").arg(p, 3, 10, QLatin1Char('0')), QStringLiteral("Jean"), QString::number(p)});
+        const int no = int(cx.lastInsertId());
+        numeros.push_back(no);
+        for (int l = 1; l <= 10; ++l)
+            cx.exec(QStringLiteral("insert into T_PRESCRIPTION (NOPATIENT, NOMMED, ORDRE, DATEDEBUT, CODAGEPRESCRIPTION, "
+                                   "QTE1, QTE3, QTE5, HEUREDIV1, NOLOT1, HORSPILULIER, AUBESOIN) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {no, QStringLiteral("MEDICAMENT %1 500MG CPR").arg(l), l, debut, l == 4 ? 5 : 1, 1,
+                     l % 3 == 0 ? 0.5 : 0, l == 6 ? 1 : 0, l == 6 ? 0.5 : 0, QStringLiteral("LOT%1").arg(l),
+                     l == 9 ? -1 : 0, l == 10 ? -1 : 0});
+    }
+
+    Compteur compteur;
+    setPrintBackend(&compteur);
+    DemandeRapports d;
+    d.type = TypeRapportSemaine::Hebdo;
+    d.patients = numeros;
+    d.debut = rtl::encodeDate(2024, 3, 18);
+    d.semaines = semaines;
+    d.options.directives = true;
+    QElapsedTimer t;
+    t.start();
+    const BilanRapports b = ImprimeRapports(*dm, nullptr, d);
+    const double secondes = double(t.nsecsElapsed()) / 1e9;
+    setPrintBackend(nullptr);
+    std::printf("weekly reports, patients %d, weeks %d: %d reports (%d pages) in %.2f s: %.1f reports/s\n", patients,
+                semaines, b.imprimes, compteur.pages, secondes, b.imprimes / secondes);
+    return b.imprimes == patients * semaines;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int iterations = argc > 1 ? std::max(1, atoi(argv[1])) : 40;
-    const QString png = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();   // optional picture of the page
+    const QString png = argc > 2 && argv[2][0] ? QString::fromLocal8Bit(argv[2]) : QString();   // optional picture of the page
+    const int patients = argc > 3 ? std::max(1, atoi(argv[3])) : 100;
+    const int semaines = argc > 4 ? std::clamp(atoi(argv[4]), 1, 4) : 4;
 
     Report r;
     buildSheet(r, photo());
@@ -124,5 +193,5 @@ int main(int argc, char **argv)
     std::printf("layout only: %.1f pages/s\n", layoutRate);
     std::printf("layout + PDF: %.1f pages/s (%d pages, PDF of %lld bytes)\n", pdfRate, pages,
                 qlonglong(QFileInfo(path).size()));
-    return 0;
+    return rapports(patients, semaines) ? 0 : 1;
 }

@@ -5,7 +5,10 @@
 #include "patients/wdetpatient.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
+#include "print/weekly/impressionsemainier.h"
 #include "print/weekly/printdialog.h"
+#include "reports/imprimerapports.h"
+#include "reports/printrapport.h"
 #include "shell/calendrier.h"
 #include "shell/commandes.h"
 #include "shell/fmain.h"
@@ -57,6 +60,20 @@ int main(int argc, char **argv)
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
+
+    FenetresPrincipales.PrintRapport = [](const ContexteCommande &c) {
+        TFprintRapport w(c.dm, DataModuleDib, c.parent);
+        // The main list's patients, its filters, in the dialog's own order.
+        w.travail.liste.source = [lignes = c.RequeteDeBase, params = c.ParametresRequete] {
+            return RequeteListe{lignes, params};
+        };
+        ui::ouvre(w);
+    };
+    // The dossier's chained report after the weekly sheets.
+    RapportsEnchainesProgramme = [](TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
+                                    const std::vector<int> &patients, rtl::TDateTime date) {
+        ImprimeRapportsEnchaines(dm, dib, enchainement, patients, date);
     };
 
     Fmain.show();

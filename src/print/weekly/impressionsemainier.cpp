@@ -91,6 +91,8 @@ bool ImpressionSemainier::Imprime(int modele)
         : 0;
     if (enchainement > 0 && rapportsEnchaines)
         rapportsEnchaines(enchainement, patientsCoches(), JvDate);
+    else if (enchainement > 0 && RapportsEnchainesProgramme)
+        RapportsEnchainesProgramme(m_dm, m_dib, enchainement, patientsCoches(), JvDate);
     return true;
 }
 

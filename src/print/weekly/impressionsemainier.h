@@ -30,6 +30,12 @@ class TDataModuleDib;
 
 /// Captions of the six sheet models, by TypeSemainier.
 extern const std::array<QString, 6> CaptionsModeles;
+/// The chained reports the program prints after the weekly sheets, for every
+/// window that does not set its own (the reports come after the weekly
+/// printing in the link order: the program sets this).
+using RapportsEnchainesFn = std::function<void(TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
+                                               const std::vector<int> &patients, rtl::TDateTime date)>;
+inline RapportsEnchainesFn RapportsEnchainesProgramme;
 
 class ImpressionSemainier {
 public:
@@ -69,7 +75,7 @@ public:
 
     // What the command talks to.
     /// Chained reports (T_MISC.ENCHAINEMENT: 1 weekly report, 2 adherence
-    /// report) for the ticked patients; the reports plug in here.
+    /// report) for the ticked patients; when not set, RapportsEnchainesProgramme.
     std::function<void(int enchainement, const std::vector<int> &patients, rtl::TDateTime date)>
         rapportsEnchaines;
     /// Set up each command (tests replace the preview and the delay).

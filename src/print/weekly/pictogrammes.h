@@ -29,3 +29,9 @@ QImage PictoJourDebut();
 /// its last day, when it stops before its starting dose time: a triangle
 /// pointing to a bar.
 QImage PictoJourFin();
+
+/// The reports' mark of a line not given every day of the week: a line
+/// broken in steps between two dots.
+QImage PictoDistributionIrreguliere();
+/// The pointer before a report's directives: a small triangle pointing right.
+QImage PictoDirective();

@@ -9,6 +9,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
+#include "print/weekly/cadreperiode.h"
 #include "print/weekly/historique.h"
 
 #include <QComboBox>
@@ -30,35 +31,16 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
     setWindowTitle(QStringLiteral("Impression semainier"));
     auto *v = new QVBoxLayout(this);
 
-    auto *haut = new QHBoxLayout;
-    auto *titre = new QLabel(QStringLiteral("Sélectionnez les semainiers à imprimer"));
-    QFont f = titre->font();
-    f.setPointSize(f.pointSize() + 4);
-    f.setBold(true);
-    titre->setFont(f);
-    haut->addWidget(titre, 1);
     SBpref = new QPushButton(QStringLiteral("Préférences"));
     SBReglages = new QPushButton(QStringLiteral("Marges"));
     SBHisto = new QPushButton(QStringLiteral("Historiques"));
     AdvMetroButton1 = new QPushButton(QStringLiteral("Fermer"));
-    for (QPushButton *b : {SBpref, SBReglages, SBHisto, AdvMetroButton1})
-        haut->addWidget(b);
-    v->addLayout(haut);
-
-    auto *choix = new QHBoxLayout;
-    choix->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit;
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    choix->addWidget(JvDate);
-    ComboDureeSemaine = new QComboBox;
-    ComboDureeSemaine->addItems({QStringLiteral("Impression pour une semaine (7 jours)"),
-                                 QStringLiteral("Impression pour deux semaines (14 jours)"),
-                                 QStringLiteral("Impression pour trois semaines (21 jours)"),
-                                 QStringLiteral("Impression pour quatre semaines (28 jours)")});
-    choix->addWidget(ComboDureeSemaine);
-    choix->addStretch(1);
-    v->addLayout(choix);
+    v->addLayout(EnteteFenetre(QStringLiteral("Sélectionnez les semainiers à imprimer"),
+                               {SBpref, SBReglages, SBHisto, AdvMetroButton1}));
+    const ChoixPeriode periode = CreeChoixPeriode();
+    JvDate = periode.JvDate;
+    ComboDureeSemaine = periode.ComboDureeSemaine;
+    v->addLayout(periode.ligne);
 
     cadre = new CadreListePatients(travail.liste, this);
     ComboTri = cadre->ComboTri;

@@ -1,0 +1,25 @@
+#pragma once
+// What the print windows that work on weeks show around their patient list:
+// the head (a title in large bold, the window's buttons at the right) and
+// the period ("Date de début :", one to four weeks).
+
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QDateEdit;
+class QHBoxLayout;
+class QPushButton;
+
+/// The head of a print window.
+QHBoxLayout *EnteteFenetre(const QString &titre, std::initializer_list<QPushButton *> boutons);
+
+/// "Date de début :" and its date box, then "Impression pour une semaine (7 jours)" ...
+/// "Impression pour quatre semaines (28 jours)" (item index = weeks - 1).
+struct ChoixPeriode {
+    QHBoxLayout *ligne = nullptr;
+    QDateEdit *JvDate = nullptr;
+    QComboBox *ComboDureeSemaine = nullptr;
+};
+ChoixPeriode CreeChoixPeriode();
