@@ -2,7 +2,8 @@
 // patients with 10 lines each (one of them outside the organizer), 4 weeks,
 // PDF copies on, printed through the recording backend, with a model of
 // TypeSemainier: 0 by number (default), 1 list (a sheet per page of nine
-// lines: these weeks take two), 2 mixed.
+// lines: these weeks take two), 2 mixed, 3 table, 4 customizable (its drug
+// table on two pages), 5 lab (as the list, two sheets a week).
 //   bench_weekly_print [patients [weeks [model]]]
 #include "data/datamodule1.h"
 #include "data/globals.h"
@@ -29,7 +30,7 @@ int main(int argc, char **argv)
     const int semaines = argc > 2 ? std::clamp(atoi(argv[2]), 1, 4) : 4;
     const int modele = argc > 3 ? atoi(argv[3]) : 0;
     if (!ImpressionSemainier::ModeleDisponible(modele)) {
-        std::fprintf(stderr, "model %d: 0 by number, 1 list, 2 mixed\n", modele);
+        std::fprintf(stderr, "model %d: 0 by number, 1 list, 2 mixed, 3 table, 4 customizable, 5 lab\n", modele);
         return 2;
     }
 

@@ -5,17 +5,18 @@
 namespace settings {
 
 namespace {
-const QString kGroup = QStringLiteral("general");
+const QString kGeneral = QStringLiteral("general");
 }
 
 KeyStore::KeyStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+    : m_groupe(kGeneral), m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
                                              QStringLiteral("Velmaquorin.ini")))
 {
 }
 
-KeyStore::KeyStore(const QString &iniFile)
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+KeyStore::KeyStore(const QString &iniFile, const QString &group)
+    : m_groupe(group.isEmpty() ? kGeneral : group),
+      m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
 {
 }
 
@@ -26,7 +27,7 @@ KeyStore::~KeyStore()
 
 QString KeyStore::storedName(const QString &name) const
 {
-    m_settings->beginGroup(kGroup);
+    m_settings->beginGroup(m_groupe);
     const QStringList keys = m_settings->childKeys();
     m_settings->endGroup();
     for (const QString &k : keys)
@@ -40,7 +41,7 @@ std::optional<QString> KeyStore::read(const QString &name) const
     const QString stored = storedName(name);
     if (stored.isEmpty())
         return std::nullopt;
-    return m_settings->value(kGroup + QLatin1Char('/') + stored).toString();
+    return m_settings->value(m_groupe + QLatin1Char('/') + stored).toString();
 }
 
 QString KeyStore::readString(const QString &name, const QString &def) const
@@ -72,8 +73,8 @@ void KeyStore::write(const QString &name, const QString &value)
 {
     const QString stored = storedName(name);
     if (!stored.isEmpty() && stored != name)
-        m_settings->remove(kGroup + QLatin1Char('/') + stored);
-    m_settings->setValue(kGroup + QLatin1Char('/') + name, value);
+        m_settings->remove(m_groupe + QLatin1Char('/') + stored);
+    m_settings->setValue(m_groupe + QLatin1Char('/') + name, value);
 }
 
 void KeyStore::writeInteger(const QString &name, qint64 value)
@@ -90,12 +91,12 @@ void KeyStore::remove(const QString &name)
 {
     const QString stored = storedName(name);
     if (!stored.isEmpty())
-        m_settings->remove(kGroup + QLatin1Char('/') + stored);
+        m_settings->remove(m_groupe + QLatin1Char('/') + stored);
 }
 
 QStringList KeyStore::names() const
 {
-    m_settings->beginGroup(kGroup);
+    m_settings->beginGroup(m_groupe);
     const QStringList keys = m_settings->childKeys();
     m_settings->endGroup();
     return keys;

@@ -18,8 +18,9 @@ class KeyStore {
 public:
     /// The workstation's store (QSettings native format, user scope).
     KeyStore();
-    /// A store kept in the given INI file (tests, tools).
-    explicit KeyStore(const QString &iniFile);
+    /// A store kept in the given INI file (tests, tools, "serveurs.ini"),
+    /// its values in the given group ("general" when none is given).
+    explicit KeyStore(const QString &iniFile, const QString &group = QString());
     ~KeyStore();
     KeyStore(const KeyStore &) = delete;
     KeyStore &operator=(const KeyStore &) = delete;
@@ -47,6 +48,7 @@ public:
 
 private:
     QString storedName(const QString &name) const;
+    const QString m_groupe;   // the group of the values
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -72,6 +72,49 @@ QString TexteLignesCompartiment(const LignePrint &row, int k)
     return t;
 }
 
+CompartimentListe RemplitCompartimentListe(const LignePrint &row, int t, const RegleListe &r)
+{
+    CompartimentListe c;
+    int n = 0;
+    for (const LigneDetailPrint &d : row.Details) {
+        if (d.NoDistri != t || (!r.supplement && d.NoPage != r.page))
+            continue;
+        c.vide = false;
+        if (++n <= r.lignes) {
+            // Each flag puts its prefix before the others; the colour of the last one applies.
+            QString texte = d.Libelle, couleur;
+            if (d.HorsPil) {
+                texte = QStringLiteral("(HP) ") + texte;
+                couleur = CouleurLigne(false, false, true);
+            }
+            if (d.Manuel) {
+                texte = (r.supplement ? QStringLiteral("Manuel ") : QStringLiteral("(M) ")) + texte;
+                couleur = CouleurLigne(false, true, false);
+            }
+            if (d.Aubesoin) {
+                texte = QStringLiteral("(AB) ") + texte;
+                couleur = CouleurLigne(true, false, false);
+            }
+            texte = SansBalises(texte.left(r.coupe));
+            c.html += couleur.isEmpty() ? texte + QStringLiteral("<br>")
+                                        : QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">") + texte
+                    + QStringLiteral("</FONT><br>");
+        }
+        const bool inconnue = d.Qte == QuantiteInconnue;
+        const double pieces = CompteCachet(float(d.Qte), r.comptageLitteral, r.comptage3Quarts);
+        if (r.supplement ? !d.HorsPil : !d.HorsPil && !d.Aubesoin && !d.Manuel) {
+            c.piecesInconnues |= inconnue;
+            if (!inconnue)
+                c.pieces += pieces;
+        } else if (!r.supplement && d.Manuel) {
+            c.manuelInconnu |= inconnue;
+            if (!inconnue)
+                c.manuel += pieces;
+        }
+    }
+    return c;
+}
+
 QString MarquesSlot(const T_distri &d, const QString &sinon, bool avecArret)
 {
     QString m = d.Discontinu ? QStringLiteral("*") : sinon;
@@ -220,7 +263,7 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
     }
 }
 
-void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte)
+void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
 {
     // The mixed sheet's day rows are a label high: its header is shorter and
     // also tells who prepared the week.
@@ -284,7 +327,8 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte)
         style.numeroLibre = QStringLiteral("   ");
         style.rangee = 2.93;
     }
-    listeMedicaments(h, mixte ? 31.5 : 35.5, style);
+    if (liste)
+        listeMedicaments(h, mixte ? 31.5 : 35.5, style);
 
     h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
         ++m_page;
@@ -329,6 +373,44 @@ std::array<bool, 4> FeuilleSemaine::pilerDuJour()
     return piler;
 }
 
+double FeuilleSemaine::hautAlveole(report::Band &d, int k, double x, double droite)
+{
+    const size_t i = size_t(k - 1);
+    auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 0.6, QLatin1String(TitresPrises[i]),
+                         police(8, true));
+    t.transparent = false;
+    t.background = QColor(225, 225, 225);
+    d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 12.5, 0.6, QString(), etroite(8, true)).onPrint
+        = [this](QString &s) {
+              const double jour = nombre(QStringLiteral("DATEETIQ"));
+              s = (rtl::FormatDateTime(QStringLiteral("ddd "), jour) + rtl::DateToStr(jour)).toUpper();
+          };
+    // The patient's name: smaller as it grows longer.
+    auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.1, droite - 1.5, 3.4,
+                                      QString(), etroite(9, true));
+    patient.minSizePt = formulaire::PlancherTexte;
+    patient.onPrint = [this, &patient](QString &s) {
+        s = m_entete.nomPrenom();
+        patient.font.sizePt = s.size() <= 15 ? 9 : s.size() <= 20 ? 8 : 6;
+    };
+    d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5)).onPrint
+        = [this](QString &s) {
+              s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
+          };
+    d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5)).onPrint
+        = [this](QString &s) {
+              s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
+          };
+    return 7.6;
+}
+
+void FeuilleSemaine::imagesDuJour(const std::array<report::Picture *, 4> &images,
+                                  const std::array<report::Barcode *, 4> &)
+{
+    // No bar codes on these rows: the photo, the logo or the pictograms.
+    imagesAlveoles(images, {nullptr, nullptr, nullptr, nullptr}, &m_pictos);
+}
+
 void FeuilleSemaine::joursAvecLignes(report::Band &d)
 {
     d.name = QStringLiteral("QRdetail");
@@ -342,34 +424,10 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         AlveoleLignes &a = m_alveolesLignes[i];
         a.cadre = &d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.3, larg - 0.8, 27.8);
         a.cadre->penWidthPx = 1.5;
-        auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 0.6, QLatin1String(TitresPrises[i]),
-                             police(8, true));
-        t.transparent = false;
-        t.background = QColor(225, 225, 225);
-        d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 12.5, 0.6, QString(), etroite(8, true)).onPrint
-            = [this](QString &s) {
-                  const double jour = nombre(QStringLiteral("DATEETIQ"));
-                  s = (rtl::FormatDateTime(QStringLiteral("ddd "), jour) + rtl::DateToStr(jour)).toUpper();
-              };
-        // The patient's name: smaller as it grows longer.
-        auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.1, droite - 1.5, 3.4,
-                                          QString(), etroite(9, true));
-        patient.minSizePt = formulaire::PlancherTexte;
-        patient.onPrint = [this, &patient](QString &s) {
-            s = m_entete.nomPrenom();
-            patient.font.sizePt = s.size() <= 15 ? 9 : s.size() <= 20 ? 8 : 6;
-        };
-        d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5)).onPrint
-            = [this](QString &s) {
-                  s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
-              };
-        d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5)).onPrint
-            = [this](QString &s) {
-                  s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
-              };
+        const double haut = hautAlveole(d, k, x, droite);
         // The slot numbers of the drugs to put in: every one of them is printed.
-        auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 7.6, droite - 1.5, 5.5,
-                                          QString(), etroite(8, true));
+        auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, haut, droite - 1.5,
+                                          m_hauteurNumeros, QString(), etroite(8, true));
         numeros.wordWrap = true;
         numeros.minSizePt = formulaire::PlancherTexte;
         numeros.onPrint = [this, k, &numeros](QString &s) {
@@ -382,9 +440,10 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         };
         // The lines outside the organizer, in colour: none may be left out.
         a.lignes = &d.add<report::RichText>(QStringLiteral("QRRT%1").arg(k));
-        a.lignes->setGeometry(x + 1, 13.2, droite - 1.5, 14.7);
+        a.hautLignes = haut + m_hauteurNumeros + 0.1;
+        a.lignes->setGeometry(x + 1, a.hautLignes, droite - 1.5, 27.9 - a.hautLignes);
         a.lignes->font = etroite(7);
-        a.lignes->minSizePt = formulaire::PlancherTexte;
+        a.lignes->minSizePt = m_plancherLignes;
 
         auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + droite, 9.4, 8.5, 4, QString(),
                                       etroite(8, true));
@@ -421,6 +480,10 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         a.image->stretch = true;
         a.image->keepProportions = true;
         a.image->center = true;
+        a.code = &d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(k));
+        a.code->setGeometry(x + droite, 18.2, 8.5, 9.5);
+        a.code->bottomToTop = true;
+        a.code->visible = false;
         a.piler = &d.addPicture(QStringLiteral("QRpiler%1").arg(k), x + 44.5, 0.5, 3.5, 3.5);
         a.piler->stretch = true;
     }
@@ -428,15 +491,19 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         // Rows a label high, as the page setup set them.
         const double h = band.heightMm();
         std::array<report::Picture *, 4> images;
-        for (size_t c = 0; c < 4; ++c)
+        std::array<report::Barcode *, 4> codes;
+        for (size_t c = 0; c < 4; ++c) {
             images[c] = m_alveolesLignes[c].image;
-        imagesAlveoles(images, {nullptr, nullptr, nullptr, nullptr}, &m_pictos);
+            codes[c] = m_alveolesLignes[c].code;
+            codes[c]->height = std::max(1.0, h - 18.9);
+        }
+        imagesDuJour(images, codes);
         const std::array<bool, 4> pilers = pilerDuJour();
         const LignePrint *row = ligneCourante();
         for (size_t c = 0; c < 4; ++c) {
             AlveoleLignes &a = m_alveolesLignes[c];
             a.cadre->height = std::max(1.0, h - 0.6);
-            a.lignes->height = std::max(1.0, h - 13.7);
+            a.lignes->height = std::max(1.0, h - 0.5 - a.hautLignes);
             a.image->height = std::max(1.0, h - 18.9);
             a.piler->image = pilers[c] ? piler : QImage();
             a.lignes->html = row ? RichTexteFeuille(TexteLignesCompartiment(*row, int(c) + 1), a.lignes->font)
@@ -471,9 +538,10 @@ TableauMedicaments::TableauMedicaments(report::Band &b, const SemaineCalculee &s
     : m_semaine(s), m_g(g), m_donne(PictoJourDonne()), m_debut(PictoJourDebut()), m_fin(PictoJourFin())
 {
     const double x0 = g.gauche, y0 = g.haut;
-    const double xNom = x0 + g.numero + g.marques;
-    const double xPrises = xNom + g.nom;
-    const double xJours = xPrises + 5 * g.prise;
+    const double xNom = g.xNom();
+    const double xPrises = g.xPrises();
+    const double xJours = g.xJours();
+    const double texte = g.texte > 0 ? g.texte : g.rangee;
     auto &cadre = b.addShape(QStringLiteral("cadreTableau"), report::ShapeKind::Rectangle, x0, y0, g.largeur(),
                              g.hauteur());
     cadre.penWidthPx = 1.5;
@@ -497,29 +565,35 @@ TableauMedicaments::TableauMedicaments(report::Band &b, const SemaineCalculee &s
     for (int j = 0; j <= 5; ++j)
         b.addShape(QStringLiteral("colonnePrise%1").arg(j), report::ShapeKind::VerticalLine, xPrises + j * g.prise, y0,
                    0, g.hauteur());
-    b.addShape(QStringLiteral("colonneNom"), report::ShapeKind::VerticalLine, xNom, y0, 0, g.hauteur());
+    if (g.numero + g.marques > 0)
+        b.addShape(QStringLiteral("colonneNom"), report::ShapeKind::VerticalLine, xNom, y0, 0, g.hauteur());
 
-    const double cote = std::min(g.jour, g.rangee) - 0.7;
+    const double cote = std::min(g.jour, texte) - 0.7;
     for (int n = 1; n <= g.rangees; ++n) {
-        const double y = y0 + g.titre + (n - 1) * g.rangee;
+        const double y = g.yRangee(n);
         Rangee r;
-        r.numero = &formulaire::boite(b, QStringLiteral("QRN%1").arg(n), x0, y, g.numero, g.rangee, QString(),
-                                      police(8, true));
-        r.numero->alignment = Qt::AlignCenter;
-        r.numero->onPrint = [this, n](QString &t) {
-            t = slot(n) ? QString::number(m_premier + n - 1) : QStringLiteral(" ");
-        };
-        r.marques = &formulaire::boite(b, QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), x0 + g.numero, y,
-                                       g.marques, g.rangee, QString(), etroite(9, true));
-        r.marques->alignment = Qt::AlignCenter;
-        r.marques->onPrint = [this, n](QString &t) {
-            const T_distri *e = slot(n);
-            t = e ? MarquesSlot(*e, QStringLiteral(" "), true) : QStringLiteral(" ");
-        };
+        if (g.numero > 0) {
+            r.numero = &formulaire::boite(b, QStringLiteral("QRN%1").arg(n), x0, y, g.numero, texte, QString(),
+                                          police(8, true));
+            r.numero->alignment = Qt::AlignCenter;
+            r.numero->onPrint = [this, n](QString &t) {
+                t = slot(n) ? QString::number(m_premier + n - 1) : QStringLiteral(" ");
+            };
+        }
+        if (g.marques > 0) {
+            r.marques = &formulaire::boite(b, QStringLiteral("qrs%1").arg(n, 2, 10, QLatin1Char('0')), x0 + g.numero,
+                                           y, g.marques, texte, QString(), etroite(9, true));
+            r.marques->alignment = Qt::AlignCenter;
+            r.marques->onPrint = [this, n](QString &t) {
+                const T_distri *e = slot(n);
+                t = e ? MarquesSlot(*e, QStringLiteral(" "), true) : QStringLiteral(" ");
+            };
+        }
         // A drug not given every day of the week stands out in bold.
-        r.nom = &formulaire::boite(b, QStringLiteral("QRM%1").arg(n), xNom + 0.8, y, g.nom - 1, g.rangee, QString(),
+        r.nom = &formulaire::boite(b, QStringLiteral("QRM%1").arg(n), xNom + 0.8, y, g.nom - 1, texte, QString(),
                                    g.policeNom);
         r.nom->minSizePt = formulaire::PlancherTexte;
+        r.nom->wordWrap = true;   // a long name takes a second line where the row has room
         report::Label *nom = r.nom;
         r.nom->onPrint = [this, n, nom](QString &t) {
             const T_distri *e = slot(n);
@@ -528,21 +602,22 @@ TableauMedicaments::TableauMedicaments(report::Band &b, const SemaineCalculee &s
         };
         for (int j = 1; j <= 5; ++j) {
             auto &q = formulaire::boite(b, QStringLiteral("QRQ%1_%2").arg(n).arg(j), xPrises + (j - 1) * g.prise, y,
-                                        g.prise, g.rangee, QString(), g.policeQuantite);
+                                        g.prise, texte, QString(), g.policeQuantite);
             q.alignment = Qt::AlignCenter;
             q.onPrint = [this, n, j](QString &t) { t = QuantiteTableau(slot(n), j); };
             r.quantites[size_t(j - 1)] = &q;
         }
         for (int i = 1; i <= 7; ++i) {
             auto &p = b.addPicture(QStringLiteral("QRJ%1_%2").arg(n).arg(i), xJours + (i - 1) * g.jour + (g.jour - cote) / 2,
-                                   y + (g.rangee - cote) / 2, cote, cote);
+                                   y + (texte - cote) / 2, cote, cote);
             p.stretch = true;
             p.keepProportions = true;
             p.center = true;
             r.jours[size_t(i - 1)] = &p;
         }
         r.nonDistribue = &formulaire::boite(b, QStringLiteral("QRND%1").arg(n), xJours + 0.5, y, 7 * g.jour - 0.5,
-                                            g.rangee, QString(), police(8));
+                                            texte, QString(), police(8));
+        r.nonDistribue->minSizePt = formulaire::PlancherTexte;
         r.nonDistribue->onPrint = [this, n](QString &t) {
             const T_distri *e = slot(n);
             t = e && !std::any_of(e->Jour.begin(), e->Jour.end(), [](bool b) { return b; })

@@ -48,6 +48,31 @@ QString TexteLignesCompartiment(const LignePrint &row, int k);
 /// Lines shown in a compartment before " +++ Voir tableau".
 inline constexpr int LignesCompartiment = 5;
 
+/// What a compartment of a list sheet's day row shows (the list and lab
+/// models), worked out once before the row prints.
+struct CompartimentListe {
+    QString html;                   // its lines, coloured, as mini-HTML
+    bool vide = true;               // no line on this page: crossed out
+    double pieces = 0, manuel = 0;
+    bool piecesInconnues = false, manuelInconnu = false;
+};
+/// How a list sheet fills its compartments.
+struct RegleListe {
+    bool supplement = false;        // dose times 5 to 8, every page's lines
+    int page = 1;                   // otherwise the lines of that page (NOPAGE)
+    int lignes = 9;                 // lines shown
+    int coupe = 40;                 // characters of a line, prefixes included
+    bool comptageLitteral = false, comptage3Quarts = false;
+};
+/// The lines and counts of compartment t (dose time 1 to 4, or 5 to 8 in
+/// supplement mode) of a staged row: each line with its prefixes "(HP) ",
+/// "(M) " ("Manuel " in the supplement), "(AB) ", each put before the
+/// previous ones, in the colour of the last; the pieces of the organizer
+/// lines (in the supplement every line but those outside the organizer) and
+/// the manual pieces apart. An unknown quantity (999) is never counted: the
+/// count says so.
+CompartimentListe RemplitCompartimentListe(const LignePrint &row, int t, const RegleListe &r);
+
 /// The marks of a slot in a drug list: "*" (not given every day of the
 /// week) or `sinon`, then "!" when it stops during the week (when asked),
 /// then "P" to crush.
@@ -106,7 +131,8 @@ protected:
     /// outside-organizer box and the numbered list. mixte: the shorter header
     /// of the mixed sheet, with the preparation line, the period as
     /// "d1 - d2" and the marks of the lines stopping during the week.
-    void enteteParNumero(report::Band &h, bool mixte);
+    /// liste false: the sheet puts its own drug table below the identity.
+    void enteteParNumero(report::Band &h, bool mixte, bool liste = true);
 
     /// The compartment pictures of a row by T_MISC.LOGOALVEOLE (1 bar codes,
     /// 2 the photo, 3 the logo, 4 the given pictograms); codes may be null
@@ -121,6 +147,13 @@ protected:
     /// date, the patient, the slot numbers, the coloured lines, the piece and
     /// manual counts, a picture and the crush pictogram.
     void joursAvecLignes(report::Band &d);
+    /// The top of compartment k (1..4) of those rows, left x, the column of
+    /// the counts at x + droite: "MATIN" and the date, the patient, room and
+    /// bed. Returns where the slot numbers start.
+    virtual double hautAlveole(report::Band &d, int k, double x, double droite);
+    /// The compartment pictures of those rows, before each one prints.
+    virtual void imagesDuJour(const std::array<report::Picture *, 4> &images,
+                              const std::array<report::Barcode *, 4> &codes);
 
     TDatamodule1 &m_dm;
     const SemaineCalculee &m_semaine;
@@ -137,12 +170,18 @@ protected:
     QImage m_logoEnteteImage, m_logoAlveoleImage;
     report::Picture *m_photoEntete = nullptr;
     std::array<QImage, 4> m_pictos;   // morning .. night
+    /// The day rows a label high: height of the slot numbers' box, floor of
+    /// the coloured lines (a sheet with more lines above them sets its own).
+    double m_hauteurNumeros = 5.5;
+    double m_plancherLignes = formulaire::PlancherTexte;
 
 private:
     struct AlveoleLignes {
         report::Shape *cadre = nullptr;
         report::RichText *lignes = nullptr;
         report::Picture *image = nullptr, *piler = nullptr;
+        report::Barcode *code = nullptr;
+        double hautLignes = 13.2;
     };
     std::array<AlveoleLignes, 4> m_alveolesLignes{};
 };
@@ -165,13 +204,22 @@ public:
         int rangees = 15;
         double rangee = 4;             // row pitch
         double titre = 4.5;            // height of the title row
-        double numero = 5, marques = 5, nom = 40;
+        double numero = 5, marques = 5;  // 0: the sheet prints no slot numbers, no marks
+        double nom = 40;
+        double photo = 0;              // a column between the name and the quantities (the sheet fills it)
         double prise = 5.5;            // width of a dose-time column
         double jour = 4;               // width of a day column
+        double texte = 0;              // height of the row's texts from its top; 0: the whole row
         report::FontSpec policeNom = formulaire::etroite(8);
         report::FontSpec policeQuantite = formulaire::etroite(8);
-        double largeur() const { return numero + marques + nom + 5 * prise + 7 * jour; }
+        double largeur() const { return numero + marques + nom + photo + 5 * prise + 7 * jour; }
         double hauteur() const { return titre + rangees * rangee; }
+        double xNom() const { return gauche + numero + marques; }
+        double xPhoto() const { return xNom() + nom; }
+        double xPrises() const { return xPhoto() + photo; }
+        double xJours() const { return xPrises() + 5 * prise; }
+        /// Top of row n (1-based).
+        double yRangee(int n) const { return haut + titre + (n - 1) * rangee; }
     };
 
     /// Declares the table on the band (a page header).
@@ -179,6 +227,10 @@ public:
 
     /// Shows the slots from `premier` (1-based) on: called before the band prints.
     void remplit(int premier);
+    /// The slot shown at row n (1-based), or nullptr when it is free.
+    const T_distri *slot(int n) const;
+    /// The slot number shown at row n.
+    int numero(int n) const { return m_premier + n - 1; }
 
 private:
     struct Rangee {
@@ -186,8 +238,6 @@ private:
         std::array<report::Label *, 5> quantites{};
         std::array<report::Picture *, 7> jours{};
     };
-    const T_distri *slot(int n) const;
-
     const SemaineCalculee &m_semaine;
     Geometrie m_g;
     int m_premier = 1;

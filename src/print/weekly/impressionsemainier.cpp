@@ -98,16 +98,15 @@ bool ImpressionSemainier::Imprime(int modele)
 
 bool ImpressionSemainier::ModeleDisponible(int modele)
 {
-    return modele == int(ModeleSemainier::Numero) || modele == int(ModeleSemainier::Liste)
-        || modele == int(ModeleSemainier::Mixte);
+    return modele >= int(ModeleSemainier::Numero) && modele <= int(ModeleSemainier::Biogaran);
 }
 
 bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
 {
     if (!DemandeImpression(ImprimanteEtiquette))
         return false;
-    // The list model keeps the printer the dialog settled on for the next prints.
-    if (modele == ModeleSemainier::Liste && FprintDialog)
+    // The list and lab models keep the printer the dialog settled on for the next prints.
+    if ((modele == ModeleSemainier::Liste || modele == ModeleSemainier::Biogaran) && FprintDialog)
         ImprimanteEtiquette = FprintDialog->ImprimanteCible;
 
     CommandeSemainier cmd(m_dm, m_dib, modele);

@@ -69,7 +69,8 @@ public:
     /// the model's sheets, then the chained reports. False when the model
     /// cannot print yet (the user has been told).
     bool Imprime(int modele);
-    /// Models the command prints: by number, list, mixed.
+    /// Models the command prints: every one of the six (a saved lab model
+    /// prints from the button even when its menu item is hidden).
     static bool ModeleDisponible(int modele);
 
     // What the command talks to.

@@ -1,7 +1,7 @@
 // TQRSEMAINELISTE: one page of the "Semainier en liste" filling plan, or its
 // supplement sheet of the extra dose times.
 
-#include "print/weekly/feuillesemaine.h"
+#include "print/weekly/feuilleliste.h"
 #include "print/weekly/qrsemaine.h"
 #include "print/weekly/semainierliste.h"
 
@@ -23,18 +23,10 @@ using formulaire::police;
 /// Lines a compartment of the supplement shows.
 constexpr int LignesSupplement = 6;
 
-/// What a compartment of the day row shows, worked out once before the row prints.
-struct Compartiment {
-    QString html;                   // its lines, coloured
-    bool vide = true;               // no line on this page: crossed out
-    double pieces = 0, manuel = 0;
-    bool piecesInconnues = false, manuelInconnu = false;
-};
-
-class TQRSEMAINELISTE : public FeuilleSemaine {
+class TQRSEMAINELISTE : public FeuilleListe {
 public:
     TQRSEMAINELISTE(const ContexteFeuille &c, bool partiel, bool supplement)
-        : FeuilleSemaine(c, partiel), m_supplement(supplement)
+        : FeuilleListe(c, partiel, supplement)
     {
         title = QStringLiteral("Semainier en liste");
         entete();
@@ -133,28 +125,6 @@ private:
                       s = m_supplement ? rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), jour).toUpper()
                                        : rtl::FormatDateTime(FormatDateSemainierListe, jour);
                   };
-            auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + 35.6, 0.5, 6, 4, QString(),
-                                          etroite(8, true));
-            cpt.alignment = Qt::AlignCenter;
-            cpt.setFramed(true);
-            cpt.onPrint = [this, i, &cpt](QString &s) {
-                const Compartiment &c = m_compartiments[i];
-                s = c.piecesInconnues ? QStringLiteral("??") : rtl::FormatFloat(QStringLiteral("0.##"), c.pieces);
-                cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
-            };
-            // Pieces the pharmacist counts by hand, in green.
-            auto &manuel = formulaire::boite(d, QStringLiteral("QRNbM%1").arg(k), x + 42, 0.5, 5.8, 4, QString(),
-                                             police(7));
-            manuel.alignment = Qt::AlignCenter;
-            manuel.color = QColor(0, 128, 0);
-            manuel.onPrint = [this, i, &manuel](QString &s) {
-                const Compartiment &c = m_compartiments[i];
-                const bool montre = c.manuelInconnu || c.manuel != 0;
-                s = c.manuelInconnu ? QStringLiteral("??")
-                    : c.manuel != 0 ? QLatin1Char('+') + TexteDose(c.manuel)
-                                    : QStringLiteral(" ");
-                manuel.setFramed(true, montre ? QColor(0, 128, 0) : QColor(Qt::white));
-            };
             // The patient, then room and bed: smaller when long, never past their box.
             auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.6, 39, 3.8,
                                               QString(), etroite(9, true));
@@ -168,20 +138,15 @@ private:
                 s = m_entete.imprimerChambreService ? m_entete.chambre + QLatin1Char(' ') + m_entete.lit
                                                     : QStringLiteral(" ");
             };
-            // "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
-            e.fond = &formulaire::boite(d, QStringLiteral("QRfond%1").arg(k), x + 1, 9.5, 46, 6, QString(), police(8));
-            e.fond->onPrint = [this, i](QString &s) {
-                const int hor = m_entete.hor[i + (m_supplement ? 4 : 0)];
-                s = HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
-            };
-            // The compartment's lines, by name: none may be left out.
-            e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
-            e.lignes->setGeometry(x + 1, 8.5, larg - 2.4, 22.8);
-            e.lignes->font = etroite(6.5);
-            e.lignes->minSizePt = formulaire::PlancherTexte;
-            e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 0.3, larg - 0.8,
-                                  31);
-            e.barre->penWidthPx = 2;
+            PlaceCompartiment place;
+            place.pieces = QRectF(x + 35.6, 0.5, 6, 4);
+            place.manuel = QRectF(x + 42, 0.5, 5.8, 4);
+            place.fond = QRectF(x + 1, 9.5, 46, 6);
+            place.lignes = QRectF(x + 1, 8.5, larg - 2.4, 22.8);
+            place.barre = QRectF(x, 0.3, larg - 0.8, 31);
+            place.policeLignes = etroite(6.5);
+            place.policePieces = etroite(8, true);
+            compartiment(d, k, place);
             if (m_supplement) {
                 e.image = &d.addPicture(QStringLiteral("QRImageP%1").arg(k), x + 42.2, 9.5, 5.8, 8);
                 e.image->stretch = true;
@@ -193,15 +158,7 @@ private:
             }
         }
         d.beforePrint = [this, larg](report::Band &, bool &) {
-            const LignePrint *row = ligneCourante();
-            for (size_t c = 0; c < 4; ++c) {
-                Elements &e = m_elements[c];
-                m_compartiments[c] = row ? compartiment(*row, int(c) + (m_supplement ? 5 : 1)) : Compartiment{};
-                const Compartiment &comp = m_compartiments[c];
-                e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
-                e.fond->visible = comp.vide;
-                e.barre->visible = comp.vide;
-            }
+            remplitCompartiments(m_supplement ? LignesSupplement : LignesParPage);
             if (!m_supplement)
                 return;
             // The compartment pictures take a column of their own at the right.
@@ -218,63 +175,7 @@ private:
         };
     }
 
-    /// The lines and counts of compartment t (dose time 1 to 4, or 5 to 8 in supplement mode).
-    Compartiment compartiment(const LignePrint &row, int t) const
-    {
-        Compartiment c;
-        int n = 0;
-        for (const LigneDetailPrint &d : row.Details) {
-            if (d.NoDistri != t || (!m_supplement && d.NoPage != m_ctx.page))
-                continue;
-            c.vide = false;
-            if (++n <= (m_supplement ? LignesSupplement : LignesParPage)) {
-                // Each flag puts its prefix before the others; the colour of the last one applies.
-                QString texte = d.Libelle, couleur;
-                if (d.HorsPil) {
-                    texte = QStringLiteral("(HP) ") + texte;
-                    couleur = CouleurLigne(false, false, true);
-                }
-                if (d.Manuel) {
-                    texte = (m_supplement ? QStringLiteral("Manuel ") : QStringLiteral("(M) ")) + texte;
-                    couleur = CouleurLigne(false, true, false);
-                }
-                if (d.Aubesoin) {
-                    texte = QStringLiteral("(AB) ") + texte;
-                    couleur = CouleurLigne(true, false, false);
-                }
-                texte = SansBalises(texte.left(40));
-                c.html += couleur.isEmpty() ? texte + QStringLiteral("<br>")
-                                            : QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">")
-                                                  + texte + QStringLiteral("</FONT><br>");
-            }
-            // An unknown quantity (999) is never counted: the count says so.
-            const bool inconnue = d.Qte == QuantiteInconnue;
-            const double pieces = CompteCachet(float(d.Qte), m_comptageLitteral, m_comptage3Quarts);
-            if (m_supplement ? !d.HorsPil : !d.HorsPil && !d.Aubesoin && !d.Manuel) {
-                c.piecesInconnues |= inconnue;
-                if (!inconnue)
-                    c.pieces += pieces;
-            } else if (!m_supplement && d.Manuel) {
-                c.manuelInconnu |= inconnue;
-                if (!inconnue)
-                    c.manuel += pieces;
-            }
-        }
-        return c;
-    }
-
-    struct Elements {
-        report::Label *fond = nullptr;
-        report::RichText *lignes = nullptr;
-        report::Shape *barre = nullptr;
-        report::Picture *image = nullptr;
-        report::Barcode *code = nullptr;
-    };
-
-    bool m_supplement = false;
     std::unique_ptr<TableauMedicaments> m_tableau;
-    std::array<Elements, 4> m_elements{};
-    std::array<Compartiment, 4> m_compartiments{};
 };
 
 } // namespace

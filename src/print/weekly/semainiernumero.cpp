@@ -1,6 +1,7 @@
 #include "print/weekly/semainiernumero.h"
 
 #include "print/weekly/qrsemaine.h"
+#include "print/weekly/qrtableau.h"
 #include "print/weekly/semainierliste.h"
 #include "print/weekly/formulaire.h"
 
@@ -51,13 +52,18 @@ bool listeContient(const QString &detail, const QString &numero)
     return false;
 }
 
+/// How a writer lists an organizer line: by number (a slot listed once,
+/// counted once), mixed (" qté:", counted every time), table (" Qté:",
+/// counted every time).
+enum class Facon { Numero, Mixte, Tableau };
+
 /// Steps 2 to 4 of the writers by number: the slot number of an organizer
 /// line in the compartments of dose times 1 to 4, its pieces for times 5 to 8.
-/// mixte: the extra-time pieces read " qté:" and the counts are added even
-/// when the slot was already listed.
-void ecritOrganiseur(LignePrint &row, const LigneSemainier &l, int r, const ContexteEcriture &c, bool mixte,
+/// Mixed and table: the counts are added even when the slot was already listed.
+void ecritOrganiseur(LignePrint &row, const LigneSemainier &l, int r, const ContexteEcriture &c, Facon liste,
                      bool &supplement)
 {
+    const bool mixte = liste != Facon::Numero;
     auto pieces = [&](double q) { return double(CompteCachet(float(q), c.comptageLitteral, c.comptage3Quarts)); };
     auto compte = [&](size_t x, double q) {
         // An unknown quantity is shown as such and counts no piece.
@@ -89,7 +95,7 @@ void ecritOrganiseur(LignePrint &row, const LigneSemainier &l, int r, const Cont
             if (deja && !mixte)
                 continue;
             if (!deja)
-                row.Detail[x] += debut + (mixte ? QStringLiteral("qté:") : QStringLiteral("Qté:")) + TexteDose(q)
+                row.Detail[x] += debut + (liste == Facon::Mixte ? QStringLiteral("qté:") : QStringLiteral("Qté:")) + TexteDose(q)
                     + QStringLiteral(" à ") + HeureMinute(l.HeureDiv[x - 4]) + QLatin1Char(')') + QChar(13);
             compte(x, q);
             supplement = true;
@@ -118,10 +124,59 @@ void marquesHorsPilulier(LignePrint &row, const LigneSemainier &l, const Context
     }
 }
 
-/// Whether a slot of the week's organizer table belongs to the page (1: slots 1 to 15, 2: the next ones).
-bool slotDeLaPage(int r, int page)
+/// Whether a slot of the week's organizer table belongs to the page (1: slots
+/// 1 to the bound, 2: the next ones).
+bool slotDeLaPage(int r, int page, int bound)
 {
-    return (r <= CasesParPage && page == 1) || (r > CasesParPage && page == 2);
+    return (r <= bound && page == 1) || (r > bound && page == 2);
+}
+
+/// The compartment lines of a line outside the organizer at dose times 1 to
+/// 4 (mixed and table models). True when a line of an as-needed drug was written.
+bool lignesHorsPilulier(LignePrint &row, const LigneSemainier &l, const ContexteEcriture &c)
+{
+    bool auBesoin = false;
+    if (!l.HorsPilulier || c.nePasImprimerHP || (l.Aubesoin && !c.auBesoinSurAlveole))
+        return false;
+    for (int i = 1; i <= 4; ++i) {
+        const size_t x = size_t(i - 1);
+        const double q = l.Qte[x];
+        if (q == 0 || !horaireHebdo(c.hor[x]) || !RegleCompartiment(l, row.DateEtiq, i))
+            continue;
+        LigneDetailPrint d;
+        d.NoDistri = i;
+        d.Libelle = (l.Aubesoin ? QStringLiteral("(AB) ") : QString()) + TexteDose(q) + QLatin1Char(' ')
+            + l.NomMed.left(30);
+        d.Qte = q;
+        d.HorsPil = l.HorsPilulier;
+        d.Aubesoin = l.Aubesoin;
+        d.Manuel = l.Manuel;
+        row.Details.push_back(std::move(d));
+        auBesoin = auBesoin || l.Aubesoin;
+    }
+    return auBesoin;
+}
+
+/// The marks a line leaves on its slot whatever the page: not renewable, stopping during the week.
+void marquesSlot(T_distri &e, const LigneSemainier &l, rtl::TDateTime jourDepart)
+{
+    if (l.NonRenouvelable)
+        e.Discontinu = true;
+    if (ArreteDansLaSemaine(l, jourDepart))
+        e.StopEnCours = true;
+}
+
+/// An organizer line of the mixed and table models: the marks of its slot
+/// (on the rows of both pages), then its slot number and pieces on its page.
+void ecritSlotMarque(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                     int page, Facon facon, bool &supplement)
+{
+    const int r = s.slot(l.NoPrescrip);
+    if (r == 0)
+        return;
+    marquesSlot(s.tabdis[size_t(r - 1)], l, s.JourDepartSemaine);
+    if (slotDeLaPage(r, page, c.casesParPage))
+        ecritOrganiseur(row, l, r, c, facon, supplement);
 }
 
 } // namespace
@@ -134,9 +189,9 @@ void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCal
         return;
     }
     const int r = s.slot(l.NoPrescrip);
-    if (r == 0 || !slotDeLaPage(r, page))
+    if (r == 0 || !slotDeLaPage(r, page, c.casesParPage))
         return;
-    ecritOrganiseur(row, l, r, c, false, supplement);
+    ecritOrganiseur(row, l, r, c, Facon::Numero, supplement);
 }
 
 void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
@@ -145,45 +200,53 @@ void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &
     if (l.horsPilulier()) {
         marquesHorsPilulier(row, l, c, false);
         // The lines outside the organizer are also listed in their compartments.
-        if (!l.HorsPilulier || c.nePasImprimerHP || (l.Aubesoin && !c.auBesoinSurAlveole))
-            return;
-        for (int i = 1; i <= 4; ++i) {
+        if (lignesHorsPilulier(row, l, c))
+            supplement = true;
+        return;
+    }
+    ecritSlotMarque(row, l, s, c, page, Facon::Mixte, supplement);
+}
+
+void EcritPrintTableau(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                       int page, bool &supplement)
+{
+    if (l.horsPilulier()) {
+        // "HP" marks, a manual line's quantity as it is, the compartment lines.
+        marquesHorsPilulier(row, l, c, false);
+        lignesHorsPilulier(row, l, c);
+        // At the extra dose times the sheets list the line by name, on both pages.
+        for (int i = 5; i <= 8; ++i) {
             const size_t x = size_t(i - 1);
             const double q = l.Qte[x];
-            if (q == 0 || !horaireHebdo(c.hor[x]) || !RegleCompartiment(l, row.DateEtiq, i))
-                continue;
-            LigneDetailPrint d;
-            d.NoDistri = i;
-            d.Libelle = (l.Aubesoin ? QStringLiteral("(AB) ") : QString()) + TexteDose(q) + QLatin1Char(' ')
-                + l.NomMed.left(30);
-            d.Qte = q;
-            d.HorsPil = l.HorsPilulier;
-            d.Aubesoin = l.Aubesoin;
-            d.Manuel = l.Manuel;
-            row.Details.push_back(std::move(d));
-            if (l.Aubesoin)
-                supplement = true;
+            if (q != 0 && horaireHebdo(c.hor[x])) {
+                row.Detail[x] += QStringLiteral(" (") + TexteDose(q) + QLatin1Char(' ') + l.NomMed.left(15)
+                    + QStringLiteral(" à ") + HeureMinute(l.HeureDiv[x - 4]) + QLatin1Char(')') + QChar(13);
+                if (q == QuantiteInconnue)
+                    (l.Manuel ? row.ManuelsInconnus : row.CachetsInconnus)[x] = true;
+                else
+                    ajoute(l.Manuel ? row.NbManuel[x] : row.NbCachet[x],
+                           CompteCachet(float(q), c.comptageLitteral, c.comptage3Quarts));
+                if (!l.HorsPilulier || c.imprimerPilulierVide)
+                    supplement = true;
+            } else if (c.hor[x] == 2) {
+                row.Detail[x] = QStringLiteral("Voir Mensuel");
+            }
         }
         return;
     }
-    const int r = s.slot(l.NoPrescrip);
-    if (r == 0)
-        return;
-    T_distri &e = s.tabdis[size_t(r - 1)];
-    if (l.NonRenouvelable)
-        e.Discontinu = true;
-    if (ArreteDansLaSemaine(l, s.JourDepartSemaine))
-        e.StopEnCours = true;
-    if (!slotDeLaPage(r, page))
-        return;
-    ecritOrganiseur(row, l, r, c, true, supplement);
+    ecritSlotMarque(row, l, s, c, page, Facon::Tableau, supplement);
+}
+
+int CasesParPageModele(ModeleSemainier modele)
+{
+    return modele == ModeleSemainier::Personnalisable ? CasesParPagePersonnalisable : CasesParPage;
 }
 
 std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jour, const ContexteEcriture &c,
                                      bool &supplement, const EcrivainLigne &ecrit)
 {
     std::vector<LignePrint> rows;
-    const int pages = s.NbCases > CasesParPage ? 2 : 1;
+    const int pages = s.NbCases > c.casesParPage ? 2 : 1;
     int compteur = 1;
     for (int page = 1; page <= pages; ++page) {
         for (int k = JoursParPage; k >= 1; --k) {
@@ -291,7 +354,7 @@ void ForceSecondePage(report::Report &feuille)
 }
 
 CommandeSemainier::CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, ModeleSemainier modele)
-    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_modele(modele), m_jour(dm, dib),
+    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_dib(dib), m_modele(modele), m_jour(dm, dib),
       m_etape(dm, QStringLiteral("S"))
 {
     // The sheets say "Partiel" when the treatment window prints part of its lines.
@@ -308,6 +371,20 @@ CommandeSemainier::CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, Mode
     case ModeleSemainier::Liste:
         feuille = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), false); };
         supplement = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), true); };
+        break;
+    case ModeleSemainier::Tableau:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmodeleTableau(c, partiel()); };
+        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplementPhoto(c, partiel(), CasesParPage); };
+        break;
+    case ModeleSemainier::Personnalisable:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmodelePhoto(c, partiel()); };
+        supplement = [partiel](const ContexteFeuille &c) {
+            return CreeTQRsupplementPhoto(c, partiel(), CasesParPagePersonnalisable);
+        };
+        break;
+    case ModeleSemainier::Biogaran:
+        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRBiogaran1(c, partiel(), false); };
+        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRBiogaran1(c, partiel(), true); };
         break;
     }
 }
@@ -357,7 +434,12 @@ void CommandeSemainier::ecritSemaine(const ContexteEcriture &c)
     case ModeleSemainier::Mixte:
         lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintMixte);
         break;
+    case ModeleSemainier::Tableau:
+    case ModeleSemainier::Personnalisable:
+        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintTableau);
+        break;
     case ModeleSemainier::Liste:
+    case ModeleSemainier::Biogaran:
         lignes = LignesListe(semaine, m_jour, c, DemandeSupplement);
         Pages = PagineListe(lignes);
         break;
@@ -368,7 +450,7 @@ void CommandeSemainier::ecritSemaine(const ContexteEcriture &c)
 bool CommandeSemainier::imprimeFeuille(const ContexteFeuille &ctx)
 {
     std::unique_ptr<report::Report> etat = feuille(ctx);
-    if (m_modele != ModeleSemainier::Liste)
+    if (!parListe())
         ForceSecondePage(*etat);
     verifieMiseEnPage(*etat);
     const HistoriqueFeuille h{ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, false, 7};
@@ -390,12 +472,14 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
     c.nePasImprimerHP = NePasImprimerlesHP;
     c.auBesoinSurAlveole = ImpressionAuBesoinSurAlveole;
     c.queLesHP = QuelesHP;
+    c.imprimerPilulierVide = option("IMPRIMERPILULIERVIDE");
+    c.casesParPage = CasesParPageModele(m_modele);
 
     // Stages 1 to 3: the list models keep the organizer lines in the order they were met.
     m_jour.FiltrePatient = FiltrePatient;
     m_jour.Selection = Selection;
     m_jour.ArchivesIllisibles = 0;
-    semaine = m_jour.calcule(noPatient, c.presence, jourDepart, m_modele != ModeleSemainier::Liste);
+    semaine = m_jour.calcule(noPatient, c.presence, jourDepart, !parListe());
     DemandeSupplement = false;
     Pages = 0;
     if (m_jour.ArchivesIllisibles > 0 && !m_avertiArchives) {
@@ -409,8 +493,8 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
     ecritSemaine(c);
 
     // Stage 6.
-    ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient, &lignes};
-    if (m_modele == ModeleSemainier::Liste) {
+    ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient, &lignes, m_dib};
+    if (parListe()) {
         // One sheet per page of compartment lines; none for a week without any.
         ctx.pages = Pages;
         for (int p = 1; p <= Pages; ++p) {
@@ -419,9 +503,10 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
                 return false;
         }
     } else {
-        if (semaine.NbCases > 2 * CasesParPage) {
-            // The sheet lists 30 slots: further numbers would stand for no named
-            // drug, on the sheet and on its supplement. Nothing of that week prints.
+        if (semaine.NbCases > 2 * c.casesParPage) {
+            // The sheet lists two pages of slots (30, or 20 on the customizable
+            // sheet): further numbers would stand for no named drug, on the
+            // sheet and on its supplement. Nothing of that week prints.
             prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
                              + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
             return true;
@@ -433,8 +518,9 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
 
     // Stage 7.
     if (DemandeSupplement && ImpressionFeuilleSupplement) {
-        // The mixed model lets the printer breathe before its supplement, preview or print.
-        if (m_modele == ModeleSemainier::Mixte)
+        // The mixed and table models let the printer breathe before their supplement, preview or print.
+        if (m_modele == ModeleSemainier::Mixte || m_modele == ModeleSemainier::Tableau
+            || m_modele == ModeleSemainier::Personnalisable)
             pause(PauseSupplementMixte);
         m_dm.ADOprint.First();
         ctx.page = 1;
@@ -442,7 +528,7 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
         std::unique_ptr<report::Report> etat = supplement(ctx);
         if (!imprime(*etat, nomPatient, noPatient, nullptr))
             return false;
-        if (m_modele == ModeleSemainier::Liste) {
+        if (parListe()) {
             // Every line of the extra dose times has been through the supplement sheet.
             m_dm.ADOConnection1.exec(
                 QStringLiteral("update T_DETAILPRINT set VALIDE = -1 where NODISTRI between 5 and 8"));

@@ -44,8 +44,10 @@ inline const QString FormatDateSemainierNumero = QStringLiteral("dddd dd mmm yyy
 inline constexpr int JoursParPage = 7;
 /// Slots listed on one page of the by-number sheet.
 inline constexpr int CasesParPage = 15;
+/// Slots listed on one page of the customizable sheet.
+inline constexpr int CasesParPagePersonnalisable = 10;
 
-/// Milliseconds the mixed model waits before its supplement sheet.
+/// Milliseconds the mixed and table models wait before their supplement sheet.
 inline constexpr int PauseSupplementMixte = 1000;
 
 /// A dose time served by the weekly organizer (HORi 0: weekly and monthly, 1: weekly only).
@@ -60,7 +62,14 @@ enum class ModeleSemainier {
     Numero = 0,   // "Semainier par numéro"
     Liste = 1,    // "Semainier en liste"
     Mixte = 2,    // "Semainier par numéro + HP"
+    Tableau = 3,  // "Semainier Tableau"
+    Personnalisable = 4,  // "Semainier personnalisable"
+    Biogaran = 5, // "Modèle Biogaran", the lab's organizer: staged as the list model
 };
+
+/// Slots on the first page of a model's sheet (the others go to page 2):
+/// 10 for the customizable sheet, 15 for the others.
+int CasesParPageModele(ModeleSemainier modele);
 
 /// One T_DETAILPRINT line: a drug line printed inside a compartment.
 struct LigneDetailPrint {
@@ -104,6 +113,8 @@ struct ContexteEcriture {
     bool nePasImprimerHP = false;        // NePasImprimerlesHP
     bool auBesoinSurAlveole = false;     // ImpressionAuBesoinSurAlveole
     bool queLesHP = false;               // QuelesHP
+    bool imprimerPilulierVide = false;   // T_MISC.IMPRIMERPILULIERVIDE
+    int casesParPage = CasesParPage;     // slots of page 1; the next ones go to page 2
 };
 
 /// Writes a line into a row; page is 1 or 2. Sets supplement when the
@@ -121,8 +132,15 @@ void EcritPrintNumero(LignePrint &row, const LigneSemainier &l, const SemaineCal
 void EcritPrintMixte(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
                      int page, bool &supplement);
 
+/// The table writer (EcritPrintTableau) of the table and customizable
+/// models: as the mixed writer, with "(Ref n Qté:...)" pieces at the extra
+/// dose times, and the lines outside the organizer listed there too
+/// (" (1 NAME à 14:00)"); the page holds the slots up to c.casesParPage.
+void EcritPrintTableau(LignePrint &row, const LigneSemainier &l, SemaineCalculee &s, const ContexteEcriture &c,
+                       int page, bool &supplement);
+
 /// Stages 4 and 5 of the models by number: the rows of the week (7, or 14
-/// when more than 15 slots), each line written by the model's writer. Marks
+/// when more than c.casesParPage slots), each line written by the model's writer. Marks
 /// the slots not given on a day within their dates as Discontinu.
 std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jour, const ContexteEcriture &c,
                                      bool &supplement, const EcrivainLigne &ecrit = EcritPrintNumero);
@@ -140,6 +158,7 @@ struct ContexteFeuille {
     /// The staged rows, as written to T_PRINT and T_DETAILPRINT, with what the
     /// tables do not keep (the counts left open by an unknown quantity).
     const std::vector<LignePrint> *lignes = nullptr;
+    TDataModuleDib *dib = nullptr; // the drug base (drug photos); may be null
     int page = 1;                 // the list model: the page printed (NOPAGE of its lines)
     int pages = 1;                // the list model: the week's page count
 
@@ -201,7 +220,11 @@ private:
     void pause(int ms);
     void verifieMiseEnPage(report::Report &etat);
 
+    /// The list and lab models: compartments listing their lines by name, a sheet per page.
+    bool parListe() const { return m_modele == ModeleSemainier::Liste || m_modele == ModeleSemainier::Biogaran; }
+
     TDatamodule1 &m_dm;
+    TDataModuleDib *m_dib;
     ModeleSemainier m_modele;
     JourSemainier m_jour;
     EtapeImpression m_etape;

@@ -15,6 +15,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QListView>
 #include <QMenu>
 #include <QProcess>
@@ -312,19 +315,66 @@ private slots:
         QVERIFY(texte.contains(QStringLiteral("18/03/2024 - 24/03/2024")));
     }
 
-    void modelesPasEncorePrets()
+    void modelesTableauEtLabo_data()
     {
+        QTest::addColumn<int>("modele");
+        QTest::addColumn<QString>("titre");
+        QTest::addColumn<int>("feuilles");
+        QTest::addColumn<QString>("lu");   // read back from DURAND's PDF copy
+        // Seventeen lines at the morning make two lab pages for MARTIN.
+        QTest::newRow("tableau") << 3 << QStringLiteral("Semainier Tableau") << 3 << QStringLiteral("KARDEGIC 75");
+        QTest::newRow("personnalisable") << 4 << QStringLiteral("Semainier personnalisable") << 3
+                                         << QStringLiteral("LASILIX 40");
+        QTest::newRow("labo, modèle enregistré") << 5 << QStringLiteral("Modèle Biogaran") << 4
+                                                 << QStringLiteral("(HP) 1 LOVENOX");
+    }
+    void modelesTableauEtLabo()
+    {
+        // Each model prints through the window: one history row and one PDF
+        // copy of its own per sheet printed.
+        QFETCH(int, modele);
+        QFETCH(QString, titre);
+        QFETCH(int, feuilles);
+        QFETCH(QString, lu);
         auto w = fenetre();
         w->show();
         w->Button4->click();
-        w->PopupMenu1->actions().at(3)->trigger();
-        QCOMPARE(TypeSemainier, quint8(3));
-        QVERIFY(w->JvBoutonPrint->text().contains(QStringLiteral("Semainier Tableau")));
-        QCOMPARE(int(backend.jobs.size()), 0);
-        QCOMPARE(app->prompts.count(QStringLiteral("information")), 1);
-        QVERIFY(app->prompts.last().contains(QStringLiteral("pas encore disponible")));
-        // Without the marker file the lab model is hidden.
-        QVERIFY(!w->PopupMenu1->actions().at(5)->isVisible());
+        if (modele == 5) {
+            // Without the marker file the lab model is hidden; a saved choice still prints from the button.
+            QVERIFY(!w->PopupMenu1->actions().at(5)->isVisible());
+            TypeSemainier = 5;
+            w->JvBoutonPrint->click();
+        } else {
+            w->PopupMenu1->actions().at(modele)->trigger();
+        }
+        QCOMPARE(TypeSemainier, quint8(modele));
+        QVERIFY(w->JvBoutonPrint->text().contains(titre));
+        QCOMPARE(app->prompts.count(QStringLiteral("information")), 0);
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        QCOMPARE(int(backend.jobs.size()), feuilles);
+        for (const auto &job : backend.jobs)
+            QCOMPARE(job.document.title, titre);
+        QCOMPARE(historiques(), feuilles);
+        const QStringList pdf = w->travail.FichiersPdf;
+        QCOMPARE(pdf.size(), feuilles);
+        QCOMPARE(QSet<QString>(pdf.begin(), pdf.end()).size(), feuilles);
+        for (const QString &f : pdf)
+            QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+        const QString texte = pdfTexte(pdf.value(0));
+        QVERIFY2(texte.contains(lu), qPrintable(texte));
+        QVERIFY(texte.contains(QStringLiteral("18/03/2024 - 24/03/2024")));
+        QVERIFY2(texte.contains(QStringLiteral("DURAND Jean")), qPrintable(texte));
+        essai::Images(backend.jobs[0].document, QStringLiteral("fenetre-modele%1").arg(modele));
+    }
+
+    void modeleLaboAvecSonFichier()
+    {
+        QFile f(QDir(RepApplication).filePath(QStringLiteral("biogaran.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        auto w = fenetre();
+        w->show();
+        QVERIFY(w->PopupMenu1->actions().at(5)->isVisible());
     }
 };
 

@@ -1,0 +1,73 @@
+#include "print/weekly/feuilleliste.h"
+
+#include "data/dosetexts.h"
+#include "platform/rtl/format.h"
+
+#include <cmath>
+
+FeuilleListe::FeuilleListe(const ContexteFeuille &c, bool partiel, bool supplement)
+    : FeuilleSemaine(c, partiel), m_supplement(supplement)
+{
+}
+
+void FeuilleListe::compartiment(report::Band &d, int k, const PlaceCompartiment &place)
+{
+    const size_t i = size_t(k - 1);
+    Elements &e = m_elements[i];
+    auto boite = [&](const QString &nom, const QRectF &r, const report::FontSpec &f) -> report::Label & {
+        return formulaire::boite(d, nom, r.left(), r.top(), r.width(), r.height(), QString(), f);
+    };
+    auto &cpt = boite(QStringLiteral("QRcpt%1").arg(k), place.pieces, place.policePieces);
+    cpt.alignment = Qt::AlignCenter;
+    cpt.setFramed(true);
+    cpt.onPrint = [this, i, &cpt](QString &s) {
+        const CompartimentListe &c = m_compartiments[i];
+        s = c.piecesInconnues ? QStringLiteral("??") : rtl::FormatFloat(QStringLiteral("0.##"), c.pieces);
+        cpt.font.sizePt = c.pieces == std::trunc(c.pieces) ? 8 : 6;
+    };
+    // Pieces the pharmacist counts by hand, in green.
+    auto &manuel = boite(QStringLiteral("QRNbM%1").arg(k), place.manuel, formulaire::police(7));
+    manuel.alignment = Qt::AlignCenter;
+    manuel.color = QColor(0, 128, 0);
+    manuel.onPrint = [this, i, &manuel](QString &s) {
+        const CompartimentListe &c = m_compartiments[i];
+        const bool montre = c.manuelInconnu || c.manuel != 0;
+        s = c.manuelInconnu ? QStringLiteral("??") : c.manuel != 0 ? QLatin1Char('+') + TexteDose(c.manuel) : QStringLiteral(" ");
+        manuel.setFramed(true, montre ? QColor(0, 128, 0) : QColor(Qt::white));
+    };
+    // "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
+    e.fond = &boite(QStringLiteral("QRfond%1").arg(k), place.fond, formulaire::police(8));
+    e.fond->onPrint = [this, i](QString &s) {
+        const int hor = m_entete.hor[i + (m_supplement ? 4 : 0)];
+        s = HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
+    };
+    // The compartment's lines, by name: none may be left out.
+    e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
+    e.lignes->setGeometry(place.lignes.left(), place.lignes.top(), place.lignes.width(), place.lignes.height());
+    e.lignes->font = place.policeLignes;
+    e.lignes->minSizePt = place.plancherLignes;
+    e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, place.barre.left(),
+                          place.barre.top(), place.barre.width(), place.barre.height());
+    e.barre->penWidthPx = 2;
+}
+
+void FeuilleListe::remplitCompartiments(int lignes, int coupe)
+{
+    RegleListe regle;
+    regle.supplement = m_supplement;
+    regle.page = m_ctx.page;
+    regle.lignes = lignes;
+    regle.coupe = coupe;
+    regle.comptageLitteral = m_comptageLitteral;
+    regle.comptage3Quarts = m_comptage3Quarts;
+    const LignePrint *row = ligneCourante();
+    for (size_t c = 0; c < 4; ++c) {
+        Elements &e = m_elements[c];
+        m_compartiments[c] = row ? RemplitCompartimentListe(*row, int(c) + (m_supplement ? 5 : 1), regle)
+                                 : CompartimentListe{};
+        const CompartimentListe &comp = m_compartiments[c];
+        e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
+        e.fond->visible = comp.vide;
+        e.barre->visible = comp.vide;
+    }
+}

@@ -1,0 +1,94 @@
+#include "print/weekly/feuillesupplement.h"
+
+#include "print/weekly/pictogrammes.h"
+
+#include "platform/rtl/format.h"
+
+using formulaire::police;
+
+FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : FeuilleSemaine(c, partiel)
+{
+    const QImage piler = PictoPiler();
+    report::Band &d = detail();
+    d.height = 27;
+    const double larg = 197.0 / 4;
+    for (int k = 5; k <= 8; ++k) {
+        const double x = larg * (k - 5);
+        const size_t i = size_t(k - 5);
+        auto &cadre = d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, x, 0.5,
+                                 larg - 0.8, 26);
+        cadre.penWidthPx = 1.5;
+        d.addLabel(QStringLiteral("QRobs%1").arg(k), x + 1, 1, QString(), police(11, true)).onPrint
+            = [this, k](QString &s) { s = champ(QStringLiteral("OBS%1").arg(k)); };
+        d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 5.5, QString(), police(8, true)).onPrint
+            = [this](QString &s) {
+                  s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ")))
+                          .toUpper();
+              };
+        // The patient's name keeps to its compartment, smaller when long.
+        auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 9, larg - 2.6, 3,
+                                          QString(), police(7));
+        patient.minSizePt = formulaire::PlancherTexte;
+        patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+        d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 12, QString(), police(7)).onPrint
+            = [this](QString &s) {
+                  s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
+              };
+        // Every extra-time entry with its hour: none may be left out.
+        auto &contenu = formulaire::boite(d, QStringLiteral("QRdbDet%1").arg(k), x + 1, 15, 32, 11, QString(),
+                                          police(10));
+        contenu.wordWrap = true;
+        contenu.minSizePt = formulaire::PlancherTexte;
+        contenu.onPrint = [this, k, &contenu](QString &s) {
+            s = champ(QStringLiteral("DETAIL%1").arg(k));
+            contenu.font.sizePt = s.size() > 45 ? 7 : 10;
+            // Each entry ends its own line.
+            s.replace(QChar(13), QLatin1Char('\n'));
+            s = s.trimmed();
+        };
+        auto &pil = d.addPicture(QStringLiteral("QRpiler%1").arg(i + 1), x + 34, 20, 5, 5);
+        pil.stretch = true;
+        auto &im = d.addPicture(QStringLiteral("QRImageP%1").arg(i + 1), x + 33.5, 5, 14, 15);
+        im.stretch = true;
+        im.keepProportions = true;
+        im.center = true;
+        auto &code = d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(i + 1));
+        code.setGeometry(x + 36, 1.5, 11.5, 24.5);
+        code.bottomToTop = true;
+        m_images[i] = &im;
+        m_codes[i] = &code;
+        m_pilers[i] = &pil;
+    }
+    d.beforePrint = [this, piler](report::Band &band, bool &print) {
+        print = ligneImprimee();
+        band.forceNewPage = false;
+        if (!print)
+            return;
+        // The days of slots 16 to 30 start a page of their own, under the
+        // header of their slots.
+        if (formulaire::entier(m_tprint, QStringLiteral("NUMERO")) > JoursParPage && !m_secondeMoitie) {
+            m_secondeMoitie = true;
+            band.forceNewPage = true;
+        }
+        imagesAlveoles(m_images, m_codes, nullptr);
+        for (report::Picture *p : m_pilers)
+            p->image = m_piler ? piler : QImage();
+    };
+}
+
+bool FeuilleSupplement::ligneImprimee()
+{
+    for (int k = 5; k <= 8; ++k)
+        if (!champ(QStringLiteral("DETAIL%1").arg(k)).isEmpty())
+            return true;
+    return false;
+}
+
+void FeuilleSupplement::preparation()
+{
+    m_secondeMoitie = false;
+    m_piler = false;
+    for (size_t e = 0; e < m_semaine.tabdis.size() && e < size_t(CasesParPage); ++e)
+        if (m_semaine.tabdis[e].Apiler)
+            m_piler = true;
+}
