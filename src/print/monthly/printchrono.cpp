@@ -3,8 +3,6 @@
 #include "print/monthly/qrchrono.h"
 
 #include "data/datamodule1.h"
-#include "data/fpref.h"
-#include "data/freglage.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "print/weekly/cadreperiode.h"
 #include "print/weekly/finordo.h"
 #include "print/weekly/impression.h"
 #include "print/weekly/printdialog.h"
@@ -157,21 +156,7 @@ TFprintChrono::TFprintChrono(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *par
     JvDate2->setDate(debut.addDays(6));
 
     connect(AdvMetroButton2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SBpref, &QPushButton::clicked, this, [this] {
-        ui::execute([this] {
-            TFpref d(this, &m_dm);
-            d.montrePage(TFpref::Page::Autre);
-            ui::ouvre(d);
-            LitPreferences();
-        });
-    });
-    connect(SBReglages, &QPushButton::clicked, this, [this] {
-        ui::execute([this] {
-            TFreglage d(this);
-            ui::ouvre(d);
-            EcritPreferences();
-        });
-    });
+    BrancheReglages(*this, m_dm, SBpref, SBReglages);
     connect(BtnPrint, &QPushButton::clicked, this, [this] { ui::execute([this] { BtnPrintClick(); }); });
 }
 
@@ -180,11 +165,7 @@ TFprintChrono::~TFprintChrono() = default;
 void TFprintChrono::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    // Screen height - 100 by screen width - 200, at 50, 50.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        setGeometry(r.left() + 50, r.top() + 50, std::max(700, r.width() - 200), std::max(400, r.height() - 100));
-    }
+    PlaceFenetreImpression(*this, 700);
     cadre->placeColonnes(width());
     if (!m_charge) {
         m_charge = true;

@@ -1,8 +1,6 @@
 #include "print/monthly/printmensuel.h"
 
 #include "data/datamodule1.h"
-#include "data/fpref.h"
-#include "data/freglage.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
@@ -12,6 +10,7 @@
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 #include "print/monthly/mensuelfeuille.h"
+#include "print/weekly/cadreperiode.h"
 #include "print/weekly/finordo.h"
 #include "print/weekly/formulaire.h"
 #include "print/weekly/impression.h"
@@ -183,21 +182,7 @@ TFprintMensuel::TFprintMensuel(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *p
         for (QCheckBox *b : CBhoraires)
             b->setChecked(false);
     });
-    connect(SBpref, &QPushButton::clicked, this, [this] {
-        ui::execute([this] {
-            TFpref d(this, &m_dm);
-            d.montrePage(TFpref::Page::Autre);
-            ui::ouvre(d);
-            LitPreferences();
-        });
-    });
-    connect(SBReglages, &QPushButton::clicked, this, [this] {
-        ui::execute([this] {
-            TFreglage d(this);
-            ui::ouvre(d);
-            EcritPreferences();
-        });
-    });
+    BrancheReglages(*this, m_dm, SBpref, SBReglages);
     connect(BImprimer, &QPushButton::clicked, this, [this] { ui::execute([this] { BImprimerClick(); }); });
 }
 
@@ -206,11 +191,7 @@ TFprintMensuel::~TFprintMensuel() = default;
 void TFprintMensuel::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    // Screen height - 100 by screen width - 200, at 50, 50.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        setGeometry(r.left() + 50, r.top() + 50, std::max(700, r.width() - 200), std::max(400, r.height() - 100));
-    }
+    PlaceFenetreImpression(*this, 700);
     cadre->placeColonnes(width());
     if (!m_charge) {
         m_charge = true;

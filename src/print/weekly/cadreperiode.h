@@ -8,6 +8,9 @@
 #include <initializer_list>
 
 class QComboBox;
+class QDialog;
+class QWidget;
+class TDatamodule1;
 class QDateEdit;
 class QHBoxLayout;
 class QPushButton;
@@ -23,3 +26,10 @@ struct ChoixPeriode {
     QComboBox *ComboDureeSemaine = nullptr;
 };
 ChoixPeriode CreeChoixPeriode();
+
+/// "Préférences" opens the preferences on their "other" page and reads them
+/// again; "Marges" opens the printer margins and stores them.
+void BrancheReglages(QDialog &fenetre, TDatamodule1 &dm, QPushButton *preferences, QPushButton *marges);
+
+/// A print window takes the screen less 200 by 100, at 50, 50.
+void PlaceFenetreImpression(QWidget &fenetre, int largeurMinimale);

@@ -78,19 +78,7 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
         JvBoutonPrint->setText(QStringLiteral("&Imprimer"));
 
     connect(AdvMetroButton1, &QPushButton::clicked, this, &QDialog::reject);
-    connect(SBpref, &QPushButton::clicked, this, [this] {
-        ui::execute([this] {
-            TFpref d(this, &m_dm);
-            d.montrePage(TFpref::Page::Autre);
-            ui::ouvre(d);
-            LitPreferences();
-        });
-    });
-    connect(SBReglages, &QPushButton::clicked, this, [this] {
-        TFreglage d(this);
-        ui::ouvre(d);
-        EcritPreferences();
-    });
+    BrancheReglages(*this, m_dm, SBpref, SBReglages);
     connect(SBHisto, &QPushButton::clicked, this, [this] {
         ui::execute([this] {
             TFHistoPrint d(m_dm, this);
@@ -108,11 +96,7 @@ TFprintSemainier::~TFprintSemainier() = default;
 
 void TFprintSemainier::placeColonnes()
 {
-    // Screen height - 100 by screen width - 200, at 50, 50.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        const QRect r = s->availableGeometry();
-        setGeometry(r.left() + 50, r.top() + 50, std::max(600, r.width() - 200), std::max(400, r.height() - 100));
-    }
+    PlaceFenetreImpression(*this, 600);
     cadre->placeColonnes(width());
     // The lab model shows only where its marker file is.
     const bool biogaran = QFileInfo::exists(QDir(RepApplication).filePath(QStringLiteral("biogaran.txt")));
