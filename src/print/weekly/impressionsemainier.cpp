@@ -73,12 +73,6 @@ bool ImpressionSemainier::Imprime(int modele)
     FichiersPdf.clear();
     if (modele < 0 || modele > 5)
         return false;
-    if (!ModeleDisponible(modele)) {
-        ui::prompts().information(QStringLiteral("Le modèle « %1 » n'est pas encore disponible. "
-                                                 "Choisissez « Semainier par numéro ».")
-                                      .arg(CaptionsModeles[size_t(modele)]));
-        return false;
-    }
 
     // End-of-prescription check up to the last day printed.
     TestFinOrdonnances(m_dm, liste.patientsCoches(), JvDate + 7 * NombreSemaines - 1);
