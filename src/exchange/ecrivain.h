@@ -22,6 +22,10 @@
 namespace db { class Connection; }
 class ReferentielMedicaments;
 class InsertionPreparee;
+struct TableOrdonnances;
+struct TableResidents;
+struct TableBeneficiaires;
+struct EtatEcritureXml;
 
 class EcrivainDossier {
 public:
@@ -42,6 +46,12 @@ public:
     /// Forgets the patients the last Ecrit created (its rows were rolled back).
     void AnnuleFichier();
 
+    /// The XML tables (ecrivainxml.cpp), called by Ecrit through the file's
+    /// table; each returns the number of prescribed lines written.
+    int EcritOrdonnances(const TableOrdonnances &t);
+    int EcritResidents(const TableResidents &t);
+    int EcritBeneficiaires(const TableBeneficiaires &t);
+
 private:
     struct PatientConnu {
         qint64 numero = 0;
@@ -58,4 +68,5 @@ private:
     QHash<QString, PatientConnu> m_patients;   // Identifiant, case folded
     std::vector<QString> m_nouveaux;           // patients created by the file being written
     std::unique_ptr<InsertionPreparee> m_insPatient, m_insOrdonnance, m_insLigne, m_majEtablissement;
+    std::shared_ptr<EtatEcritureXml> m_xml;   // the XML writers' statements, prepared at their first use
 };

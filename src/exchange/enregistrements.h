@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -74,6 +75,8 @@ struct EtablissementLu {
     QString resFiness;
 };
 
+class TableXml;
+
 /// One file read.
 struct FichierLu {
     std::vector<LigneLue> lignes;
@@ -88,4 +91,17 @@ struct FichierLu {
     int horsFormat = 0;
     /// Warnings met while reading (unreadable dates), in the order of the file.
     QStringList avertissements;
+    /// The XML formats: the table read, written by its own rule (tablesxml.h);
+    /// set only when it holds something to write.
+    std::shared_ptr<const TableXml> table;
+    /// Why nothing of the file can be imported (not well-formed XML, a take
+    /// date that cannot be read); empty when it was read.
+    QString erreur;
+    /// The format's own end message, in place of "Fichier importé correctement".
+    QString messageFin;
+    /// The format's own message when the file holds nothing to import; the
+    /// file's name follows it.
+    QString messageRien;
+    /// Nothing in it to write.
+    bool rien() const { return lignes.empty() && !table; }
 };

@@ -1,6 +1,7 @@
 #include "exchange/formats.h"
 
 #include "exchange/lecteurs.h"
+#include "exchange/lecteursxml.h"
 
 #include <QStringList>
 
@@ -36,6 +37,14 @@ std::unique_ptr<LecteurImport> LecteurDuFormat(int numero)
     switch (numero) {
     case 0: return std::make_unique<LecteurTitan>();
     case 5: return std::make_unique<LecteurMdrWin>();
+    case 2:
+    case 7: return std::make_unique<LecteurTitanXml>(true);
+    case 4: return std::make_unique<LecteurOsiris>();
+    case 12: return std::make_unique<LecteurEuraf>();
+    case 15: return std::make_unique<LecteurAlliadisXml>();
+    case 16: return std::make_unique<LecteurResidents>(false);
+    case 17: return std::make_unique<LecteurTitanXml>(false);
+    case 18: return std::make_unique<LecteurResidents>(true);
     default: return nullptr;
     }
 }

@@ -1,5 +1,6 @@
 #include "exchange/fvoirxml.h"
 
+#include "exchange/lignesxml.h"
 #include "platform/rtl/cp1252.h"
 
 #include <QFile>
@@ -10,14 +11,14 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-QString TexteXml(const QByteArray &octets)
+CodageXml DetecteCodageXml(const QByteArray &octets)
 {
     if (octets.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(octets.mid(3));
-    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")) {
-        QStringDecoder d(octets.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return d.decode(octets.mid(2));
-    }
+        return {CodageXml::Utf8, 3, QString()};
+    if (octets.startsWith("\xFF\xFE"))
+        return {CodageXml::Autre, 2, QStringLiteral("UTF-16LE")};
+    if (octets.startsWith("\xFE\xFF"))
+        return {CodageXml::Autre, 2, QStringLiteral("UTF-16BE")};
     static const QRegularExpression declaration(
         QStringLiteral("^\\s*<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
     const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(octets.left(256)));
@@ -28,13 +29,30 @@ QString TexteXml(const QByteArray &octets)
                                             QStringLiteral("latin1"),       QStringLiteral("iso-8859-15"),
                                             QStringLiteral("latin-1")};
     if (occidentaux.contains(nom))
+        return {CodageXml::Cp1252, 0, QString()};
+    if (nom == QLatin1String("utf-8") || nom == QLatin1String("utf8"))
+        return {CodageXml::Utf8, 0, QString()};
+    if (!nom.isEmpty() && QStringDecoder(nom.toLatin1().constData()).isValid())
+        return {CodageXml::Autre, 0, nom};
+    // Nothing declared: UTF-8 when the bytes are UTF-8, else the Windows code page.
+    if (EstUtf8Valide(octets.constData(), octets.size()))
+        return {CodageXml::Utf8, 0, QString()};
+    return {CodageXml::Cp1252, 0, QString()};
+}
+
+QString TexteXml(const QByteArray &octets)
+{
+    const CodageXml c = DetecteCodageXml(octets);
+    switch (c.type) {
+    case CodageXml::Utf8:
+        return QString::fromUtf8(octets.constData() + c.bom, octets.size() - c.bom);
+    case CodageXml::Cp1252:
         return rtl::fromCp1252(octets);
-    if (!nom.isEmpty()) {
-        QStringDecoder d(nom.toLatin1().constData());
-        if (d.isValid())
-            return d.decode(octets);
+    case CodageXml::Autre:
+        break;
     }
-    return QString::fromUtf8(octets);
+    QStringDecoder d(c.nom.toLatin1().constData());
+    return d.decode(QByteArrayView(octets).sliced(c.bom));
 }
 
 CouleursXml::CouleursXml(QTextDocument *document) : QSyntaxHighlighter(document)

@@ -11,8 +11,22 @@
 class QPushButton;
 class QTextEdit;
 
-/// The text of an XML file in the encoding it declares (a byte-order mark,
-/// else the declaration's encoding, else UTF-8).
+/// How an XML file's bytes are written: a byte-order mark, else the encoding
+/// its declaration names, else UTF-8 when the bytes are valid UTF-8, else
+/// Windows-1252 (the pharmacy systems' code page).
+struct CodageXml {
+    enum Type {
+        Utf8,
+        Cp1252,   // Windows-1252, which holds the letters of ISO-8859-1
+        Autre,    // UTF-16 or another declared encoding: `nom`
+    };
+    Type type = Utf8;
+    int bom = 0;     // bytes of the byte-order mark
+    QString nom;     // Autre: the encoding's name for QStringDecoder
+};
+CodageXml DetecteCodageXml(const QByteArray &octets);
+
+/// The text of an XML file in its encoding (DetecteCodageXml).
 QString TexteXml(const QByteArray &octets);
 
 /// Colours the declaration, tags, attribute names, values and comments.

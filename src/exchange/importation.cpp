@@ -10,6 +10,11 @@
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/prompts.h"
 
+#include "exchange/lecteursxml.h"
+#include "exchange/photosresidents.h"
+#include "platform/rtl/format.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -105,13 +110,25 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
         }
     }
 
-    if (format.filtre != 0)
-        m_filtre = format.filtre;
-    const std::optional<QString> fichier =
-        ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
-    if (!fichier)
-        return std::nullopt;
-    demande.fichiers = QStringList{*fichier};
+    if (format.source == FormatImport::Source::Dossier) {
+        // Every XML file of the default folder, in the order of their names.
+        demande.fichiers = FichiersDuDossier(options.dossier);
+        if (demande.fichiers.isEmpty()) {
+            ui::prompts().information(
+                QStringLiteral("Aucun fichier XML à importer dans le dossier « %1 ».").arg(options.dossier));
+            return std::nullopt;
+        }
+    } else {
+        if (format.filtre != 0)
+            m_filtre = format.filtre;
+        const std::optional<QString> fichier =
+            ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
+        if (fichier)
+            demande.fichiers = QStringList{*fichier};
+        else if (format.source != FormatImport::Source::Lecteur)
+            return std::nullopt;
+        // Berger-Levrault: without a file, the residents' photos are still loaded.
+    }
 
     // The reader's questions come before anything changes.
     if (!demande.lecteur->Questions())
@@ -121,10 +138,35 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
 
 BilanImportation Importation::Lance(const DemandeImport &demande)
 {
-    const BilanImportation bilan = Execute(*demande.lecteur, demande.fichiers, demande.options);
-    if (bilan.importes() > 0)
+    const auto *residents = dynamic_cast<const LecteurResidents *>(demande.lecteur.get());
+    const bool photos = residents && residents->bergerLevrault();
+    const rtl::TDateTime debut = rtl::Now();
+    BilanImportation bilan = Execute(*demande.lecteur, demande.fichiers, demande.options);
+    bool change = bilan.importes() > 0;
+    if (photos) {
+        const PhotosImportees ph =
+            ImportePhotosResidents(m_dm.ADOConnection1, Misc(QStringLiteral("DOSSIERPHOTO")).toString(), Progression);
+        change = change || ph.chargees > 0;
+        if (!ph.message.isEmpty())
+            bilan.messagesFinaux << ph.message;
+        bilan.messagesFinaux << QStringLiteral("Heure de début du travail %1\nHeure de fin du travail %2")
+                                    .arg(rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), debut),
+                                         rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), rtl::Now()));
+    }
+    if (change)
         RafraichitCurseurs();
     return bilan;
+}
+
+QStringList Importation::FichiersDuDossier(const QString &dossier)
+{
+    QStringList fichiers;
+    if (dossier.isEmpty())
+        return fichiers;
+    const QDir d(dossier);
+    for (const QFileInfo &f : d.entryInfoList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+        fichiers << f.absoluteFilePath();
+    return fichiers;
 }
 
 bool Importation::Importer(const OptionsImport &options)
@@ -163,13 +205,21 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
             r.sansIdentifiant = lu.sansIdentifiant;
             r.horsFormat = lu.horsFormat;
             r.avertissements = lu.avertissements;
+            r.messageFin = lu.messageFin;
+            r.messageRien = lu.messageRien;
+            if (!lu.erreur.isEmpty()) {
+                // Not a file of its format: nothing of it is imported, it stays where it is.
+                r.etat = ResultatFichier::Etat::Echec;
+                r.erreur = lu.erreur;
+                lu = FichierLu();
+            }
         }
         bilan.fichiers.push_back(r);
         lus.push_back(std::move(lu));
     }
     bool rienALire = true;
     for (const FichierLu &lu : lus)
-        rienALire = rienALire && lu.lignes.empty();
+        rienALire = rienALire && lu.rien();
     if (rienALire)
         return bilan;
 
@@ -183,7 +233,7 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
             ecrivain.Efface();
         for (size_t i = 0; i < lus.size(); ++i) {
             ResultatFichier &r = bilan.fichiers[i];
-            if (lus[i].lignes.empty())
+            if (lus[i].rien())
                 continue;
             dossier.beginTransaction();
             try {
@@ -208,10 +258,22 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
     run.commit();
     bilan.efface = options.remplacer;
 
-    if (options.supprimerFichiers)
+    if (options.supprimerFichiers) {
         for (ResultatFichier &r : bilan.fichiers)
             if (r.etat == ResultatFichier::Etat::Importe && !QFile::remove(r.chemin))
                 r.effacementEchoue = true;
+    } else if (lecteur.RenommeEnBak()) {
+        // Kept under another name, so that the next scan does not import it again.
+        for (ResultatFichier &r : bilan.fichiers) {
+            if (r.etat != ResultatFichier::Etat::Importe)
+                continue;
+            const QString bak = r.chemin + QStringLiteral(".bak");
+            if (QFile::exists(bak))
+                QFile::remove(bak);
+            if (!QFile::rename(r.chemin, bak))
+                r.effacementEchoue = true;
+        }
+    }
     return bilan;
 }
 
@@ -234,13 +296,17 @@ void Importation::AnnonceBilan(const BilanImportation &bilan)
             for (const QString &a : r.avertissements)
                 p.warning(nomme(a));
             p.beep();
-            p.information(nomme(MessageFin(r)));
+            p.information(nomme(r.messageFin.isEmpty() ? MessageFin(r) : AvecRefus(r.messageFin, r)));
             break;
         case ResultatFichier::Etat::Illisible:
             p.beep();
             p.warning(nomme(kIllisible));
             break;
         case ResultatFichier::Etat::Vide:
+            if (!r.messageRien.isEmpty()) {
+                p.warning(AvecRefus(r.messageRien + nom, r));
+                break;
+            }
             p.warning(AvecRefus(
                 QStringLiteral("Le fichier « %1 » ne contient aucune prescription à importer : rien n'en a été "
                                "importé.")
@@ -256,6 +322,8 @@ void Importation::AnnonceBilan(const BilanImportation &bilan)
         if (r.effacementEchoue)
             p.beep();
     }
+    for (const QString &m : bilan.messagesFinaux)
+        p.information(m);
 }
 
 void Importation::RafraichitCurseurs()

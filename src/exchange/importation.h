@@ -51,12 +51,16 @@ struct ResultatFichier {
     int horsFormat = 0;
     QStringList avertissements;
     QString erreur;                  // Echec: the database's message
-    bool effacementEchoue = false;   // to be deleted, but still there
+    bool effacementEchoue = false;   // to be deleted (or renamed ".bak"), but still there
+    QString messageFin;              // the format's own end message
+    QString messageRien;             // the format's own message for a file with nothing to import
 };
 
 struct BilanImportation {
     bool efface = false;    // the dossier's patients, orders and lines were replaced
     std::vector<ResultatFichier> fichiers;
+    /// Said once after the files' messages (the photos of the residents, the times of the work).
+    QStringList messagesFinaux;
     int importes() const;
 };
 
@@ -95,6 +99,9 @@ public:
 
     /// The end message of an imported file.
     static QString MessageFin(const ResultatFichier &r);
+
+    /// The XML files of a folder the folder formats import, by name.
+    static QStringList FichiersDuDossier(const QString &dossier);
 
 private:
     QVariant Misc(const QString &colonne);

@@ -24,6 +24,9 @@ public:
     virtual bool Questions() { return true; }
     /// The records of one file.
     virtual FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const = 0;
+    /// A file imported and not to be deleted is renamed with ".bak" after its
+    /// name, so that the next scan of its folder does not import it again.
+    virtual bool RenommeEnBak() const { return false; }
 };
 
 /// "Format TITAN / ELITE (text)": one prescribed line per text line, 61

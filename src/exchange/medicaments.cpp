@@ -14,7 +14,7 @@ std::optional<MedicamentBase> ReferentielMedicaments::Cherche(const QString &cod
         return *connu;
 
     static const db::ParsedSql sql = db::parseSql(
-        QStringLiteral("Select CODECIP, CODECIP13, LIBELLEMEDOC, HORSPILULIER From T_Bcb\n"
+        QStringLiteral("Select CODECIP, CODECIP13, LIBELLEMEDOC, HORSPILULIER, NOMEDOC From T_Bcb\n"
                        "where Codecip13 = :code\nor codeCIP = :code7\norder by codecip13"));
     const QString cle = EncodeBcb(code);
     QSqlQuery q = m_base.run(sql, {cle, cle});
@@ -25,6 +25,7 @@ std::optional<MedicamentBase> ReferentielMedicaments::Cherche(const QString &cod
         m.codeCip13 = DecodeBcb(q.value(1).toString());
         m.libelle = DecodeBcb(q.value(2).toString());
         m.horsPilulier = q.value(3).toInt() != 0;
+        m.noMedoc = q.value(4).toLongLong();
         trouve = m;
     } else {
         m_base.checkRead(q, sql.text);
@@ -56,4 +57,45 @@ QString ReferentielMedicaments::Correspondance(const QString &code)
             cherche = m->codeCip;
     const auto c = m_correspondances.constFind(cherche.toCaseFolded());
     return c != m_correspondances.constEnd() ? *c : code;
+}
+
+std::optional<MedicamentBase> ReferentielMedicaments::ChercheCip7(const QString &code)
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    const auto connu = m_parCip7.constFind(code);
+    if (connu != m_parCip7.constEnd())
+        return *connu;
+    static const db::ParsedSql sql = db::parseSql(QStringLiteral(
+        "Select CODECIP, CODECIP13, LIBELLEMEDOC, HORSPILULIER, NOMEDOC From T_Bcb where CODECIP = :code "
+        "order by NOMEDOC"));
+    QSqlQuery q = m_base.run(sql, {EncodeBcb(code)});
+    std::optional<MedicamentBase> trouve;
+    if (q.next()) {
+        MedicamentBase m;
+        m.codeCip = DecodeBcb(q.value(0).toString());
+        m.codeCip13 = DecodeBcb(q.value(1).toString());
+        m.libelle = DecodeBcb(q.value(2).toString());
+        m.horsPilulier = q.value(3).toInt() != 0;
+        m.noMedoc = q.value(4).toLongLong();
+        trouve = m;
+    } else {
+        m_base.checkRead(q, sql.text);
+    }
+    q.finish();
+    m_parCip7.insert(code, trouve);
+    return trouve;
+}
+
+void ReferentielMedicaments::AjouteMedicament(const QString &code, const QString &libelle, bool horsPilulier)
+{
+    m_base.exec(QStringLiteral("INSERT INTO T_BCB (CODECIP, LIBELLEMEDOC, ARCHIVE, HORSPILULIER) VALUES (?, ?, 0, ?)"),
+                {EncodeBcb(code), EncodeBcb(libelle), horsPilulier ? -1 : 0});
+    MedicamentBase m;
+    m.codeCip = code;
+    m.libelle = libelle;
+    m.horsPilulier = horsPilulier;
+    m.noMedoc = m_base.lastInsertId();
+    m_parCip7.insert(code, m);
+    m_medicaments.remove(code);
 }

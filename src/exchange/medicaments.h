@@ -15,6 +15,7 @@ struct MedicamentBase {
     QString codeCip13;
     QString libelle;
     bool horsPilulier = false;
+    qint64 noMedoc = 0;   // NOMEDOC, the row's key
 };
 
 class ReferentielMedicaments {
@@ -34,10 +35,18 @@ public:
     /// passed in comes back unchanged. Throws db::DbError.
     QString Correspondance(const QString &code);
 
+    /// The drug whose 7-character code (CODECIP) is `code`, nothing for an
+    /// empty code. Throws db::DbError.
+    std::optional<MedicamentBase> ChercheCip7(const QString &code);
+    /// Adds to the drug base a drug it does not know: code and label stored
+    /// scrambled, not archived. Throws db::DbError.
+    void AjouteMedicament(const QString &code, const QString &libelle, bool horsPilulier);
+
 private:
     db::Connection &m_base;
     db::Connection &m_dossier;
     QHash<QString, std::optional<MedicamentBase>> m_medicaments;
+    QHash<QString, std::optional<MedicamentBase>> m_parCip7;
     QHash<QString, QString> m_correspondances;   // origin (case folded) -> destination
     bool m_correspondancesLues = false;
 };

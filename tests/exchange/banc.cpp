@@ -101,6 +101,57 @@ QString Depot(db::Connection &c)
                 {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN")});
 }
 
+QString DepotXml(db::Connection &c)
+{
+    auto table = [&](const QString &titre, const QString &sql, const QStringList &dates, const QStringList &heures) {
+        QString texte = QStringLiteral("[%1]\n").arg(titre);
+        QSqlQuery q = c.run(db::parseSql(sql), {});
+        while (q.next()) {
+            QStringList l;
+            for (int i = 0; i < q.record().count(); ++i) {
+                const QString nom = q.record().fieldName(i);
+                const QVariant v = q.value(i);
+                QString t;
+                if (v.isNull())
+                    t = QStringLiteral("NULL");
+                else if (dates.contains(nom, Qt::CaseInsensitive))
+                    t = rtl::DateToStr(v.toDouble());
+                else if (heures.contains(nom, Qt::CaseInsensitive))
+                    t = rtl::FormatDateTime(QStringLiteral("hh:nn"), v.toDouble());
+                else
+                    t = v.toString();
+                l << nom + QLatin1Char('=') + t;
+            }
+            texte += l.join(QLatin1Char(' ')) + QLatin1Char('\n');
+        }
+        return texte;
+    };
+    QStringList jours;
+    for (int j = 1; j <= 31; ++j)
+        jours << QStringLiteral("(case when D%1 <> 0 then 'O' else '.' end)").arg(j, 2, 10, QLatin1Char('0'));
+    const QStringList heures = {QStringLiteral("HEUREDIV1"), QStringLiteral("HEUREDIV2"), QStringLiteral("HEUREDIV3"),
+                                QStringLiteral("HEUREDIV4")};
+    return table(QStringLiteral("T_MISC"), QStringLiteral("select ResNom from T_MISC"), {}, {})
+        + table(QStringLiteral("T_PATIENT"),
+                QStringLiteral("select NOPATIENT, ACTIF, Identifiant, NOM, PRENOM, JEUNEFILLE, Sexe, DateNaissance, NoSecu, "
+                               "NumeroChambre, NumeroLit, Service, Medecin, "
+                               "RES11 || RES21 || RES31 || RES41 || RES51 || RES61 || RES71 as RES, "
+                               "length(PHOTOPATIENT) as PHOTO from T_PATIENT order by 1"),
+                {QStringLiteral("DateNaissance")}, {})
+        + table(QStringLiteral("T_ORDONNANCE"),
+                QStringLiteral("select NOORDO, NOPATIENT, NOMPATIENT, MEDECIN, DATECREATION, DATEMODIFICATION, "
+                               "REGENEREE from T_ORDONNANCE order by 1"),
+                {QStringLiteral("DATECREATION"), QStringLiteral("DATEMODIFICATION")}, {})
+        + table(QStringLiteral("T_PRESCRIPTION"),
+                QStringLiteral("select NoPrescrip, NOORDO, NOPATIENT, NOMPATIENT, NOMMED, NoMed, CODECIP, NUMEROORDO, "
+                               "NONRENOUVELABLE, CODAGEPRESCRIPTION, FREQUENCEJOUR, DATEDEBUT, DATEFIN, "
+                               "DATEVERIFICATION, HORSPILULIER, AUBESOIN, APILER, MEDECIN, ORDRE, IDOSIRIS, "
+                               "QTE1, QTE2, QTE3, QTE4, QTE5, QTE6, QTE7, QTE8, HEUREDIV1, HEUREDIV2, HEUREDIV3, "
+                               "HEUREDIV4, REMARQUE, CommentaireAuBesoin, NumeroLot, NOLOT1, ")
+                    + jours.join(QStringLiteral(" || ")) + QStringLiteral(" as JOURS from T_PRESCRIPTION order by 1"),
+                {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN"), QStringLiteral("DATEVERIFICATION")}, heures);
+}
+
 QString Attendu(const QString &nom)
 {
     QFile f(dossierDonnees() + QLatin1Char('/') + nom);

@@ -43,6 +43,10 @@ struct Banc {
 /// The imported columns of T_PATIENT, T_ORDONNANCE, T_PRESCRIPTION and the
 /// establishment of T_MISC, one readable line per row, in key order.
 QString Depot(db::Connection &c);
+/// As Depot, with the columns the XML formats fill besides: the patients'
+/// identity and doctor, the lines' other times, batch, notes, rhythm, order
+/// of the lines, prescriber and sender's key.
+QString DepotXml(db::Connection &c);
 /// The expected dump kept in donnees/.
 QString Attendu(const QString &nom);
 /// Compares with the expected dump; on a difference, writes the dump beside

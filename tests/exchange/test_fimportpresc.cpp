@@ -159,7 +159,7 @@ void TestFimportPresc::fermetures()
 void TestFimportPresc::formatsPasEncoreDisponibles_data()
 {
     QTest::addColumn<int>("format");
-    for (int f : {1, 2, 3, 4, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18})
+    for (int f : {1, 3, 6, 8, 9, 10, 13, 14})
         QTest::newRow(qPrintable(QString::number(f))) << f;
 }
 
@@ -173,7 +173,7 @@ void TestFimportPresc::formatsPasEncoreDisponibles()
     Coche(w, format);
     w.Button1Click();
     QCOMPARE(b.app.prompts.texts(), QStringList{"Cette fonction n'est pas encore disponible."});
-    QVERIFY(b.dialogues.shown.empty());   // formats 4 and 6 among them: no dialog
+    QVERIFY(b.dialogues.shown.empty());   // format 6 among them: no dialog
     QCOMPARE(w.result(), 0);
     QVERIFY(w.Button1->isEnabled());
     QCOMPARE(fixtures::Releve(CheminBase), avant);
