@@ -8,7 +8,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/impression.h"
+#include "print/common/impression.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "patients/wprtbdc.h"
 
 #include "platform/rtl/format.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
 
 namespace {
 
