@@ -252,6 +252,7 @@ TFcoordBdc::TFcoordBdc(Commandes &commandes, db::Connection &dib, QWidget *paren
     auto boite = [&](const QString &libelle, const QString &note) {
         auto *e = new QLineEdit(page);
         e->setMaxLength(255);
+        e->setMinimumWidth(300);
         if (note.isEmpty()) {
             f->addRow(libelle, e);
         } else {
@@ -301,6 +302,7 @@ TFcoordBdc::TFcoordBdc(Commandes &commandes, db::Connection &dib, QWidget *paren
     connect(BtnOk, &QPushButton::clicked, this, &TFcoordBdc::BtnOkClick);
     connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnTest, &QPushButton::clicked, this, &TFcoordBdc::BtnTestClick);
+    resize(780, 340);
 
     ui::execute([&] {
         const CoordonneesBdc c = CoordonneesBdc::Lit(m_dib);
