@@ -35,7 +35,15 @@ std::unique_ptr<LecteurImport> LecteurDuFormat(int numero)
 {
     switch (numero) {
     case 0: return std::make_unique<LecteurTitan>();
+    case 1: return std::make_unique<LecteurProgor>();
+    case 3: return std::make_unique<LecteurAlliadisCsv>();
     case 5: return std::make_unique<LecteurMdrWin>();
+    case 6: return std::make_unique<LecteurEms>();
+    case 8:
+    case 9: return std::make_unique<LecteurPharmagest>();
+    case 10: return std::make_unique<LecteurCediActe>();
+    case 13: return std::make_unique<LecteurSolware>();
+    case 14: return std::make_unique<LecteurVindilis>();
     default: return nullptr;
     }
 }

@@ -49,6 +49,7 @@ struct ResultatFichier {
     bool posologieDouteuse = false;
     int sansIdentifiant = 0;
     int horsFormat = 0;
+    int identifiantInvalide = 0;
     QStringList avertissements;
     QString erreur;                  // Echec: the database's message
     bool effacementEchoue = false;   // to be deleted, but still there
@@ -56,6 +57,7 @@ struct ResultatFichier {
 
 struct BilanImportation {
     bool efface = false;    // the dossier's patients, orders and lines were replaced
+    bool messageUnique = false;   // one end message for the run (LecteurImport::MessageUnique)
     std::vector<ResultatFichier> fichiers;
     int importes() const;
 };

@@ -1,6 +1,7 @@
 #include "exchange/medicaments.h"
 
 #include "data/bcb.h"
+#include "exchange/enregistrements.h"
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
@@ -56,4 +57,19 @@ QString ReferentielMedicaments::Correspondance(const QString &code)
             cherche = m->codeCip;
     const auto c = m_correspondances.constFind(cherche.toCaseFolded());
     return c != m_correspondances.constEnd() ? *c : code;
+}
+
+void ReferentielMedicaments::Ajoute(const QString &code, const MedicamentAjoute &m)
+{
+    m_base.exec(QStringLiteral("INSERT INTO T_BCB (CODECIP, CODECIP13, LIBELLEMEDOC, GALENIQUE, HORSPILULIER, ARCHIVE, "
+                               "PERSO, AVK) VALUES (?, ?, ?, ?, -1, 0, -1, 0)"),
+                {EncodeBcb(m.codeCip), EncodeBcb(m.codeCip13), EncodeBcb(m.libelle), m.galenique});
+    m_medicaments.insert(code, MedicamentBase{m.codeCip, m.codeCip13, m.libelle, true});
+}
+
+void ReferentielMedicaments::Oublie()
+{
+    m_medicaments.clear();
+    m_correspondances.clear();
+    m_correspondancesLues = false;
 }
