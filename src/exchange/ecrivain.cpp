@@ -4,6 +4,7 @@
 #include "exchange/medicaments.h"
 #include "exchange/tablesxml.h"
 #include "platform/db/connection.h"
+#include "platform/rtl/format.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,6 +74,33 @@ void EcrivainDossier::prepare()
     m_insLigne = std::make_unique<InsertionPreparee>(m_dossier, sqlLigne);
     m_majEtablissement =
         std::make_unique<InsertionPreparee>(m_dossier, QStringLiteral("UPDATE T_MISC SET ResNom = ?, ResFiness = ?"));
+    m_majNom = std::make_unique<InsertionPreparee>(m_dossier, QStringLiteral("UPDATE T_MISC SET ResNom = ?"));
+    // A column bound to NULL keeps its value.
+    m_majPatient = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("UPDATE T_PATIENT SET NOM = coalesce(?, NOM), NumeroChambre = coalesce(?, NumeroChambre), "
+                                  "Service = coalesce(?, Service), NoSecu = coalesce(?, NoSecu), SEXE = coalesce(?, SEXE), "
+                                  "Allergies = coalesce(?, Allergies), MEDECIN = case when coalesce(MEDECIN, '') = '' "
+                                  "then coalesce(?, MEDECIN) else MEDECIN end WHERE NOPATIENT = ?"));
+    m_ordoPatientDate = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("SELECT NOORDO FROM T_ORDONNANCE WHERE NOPATIENT = ? AND DATECREATION = ? "
+                                  "ORDER BY NOORDO LIMIT 1"));
+    m_ordoPatientDateMedecin = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("SELECT NOORDO FROM T_ORDONNANCE WHERE NOPATIENT = ? AND DATECREATION = ? "
+                                  "AND MEDECIN = ? ORDER BY NOORDO LIMIT 1"));
+    m_ordoNumero = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("SELECT NOORDO, NUMEROORDO FROM T_ORDONNANCE WHERE coalesce(NUMEROORDO, '') <> '' "
+                                  "ORDER BY NOORDO"));
+    m_majOrdoNumero = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("UPDATE T_ORDONNANCE SET NOPATIENT = ?, NOMPATIENT = ?, MEDECIN = ?, DATECREATION = ? "
+                                  "WHERE NOORDO = ?"));
+    m_doublon = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("SELECT 1 FROM T_PRESCRIPTION WHERE NOPATIENT = ? AND DATEDEBUT = ? AND CODECIP = ? "
+                                  "LIMIT 1"));
+    m_lignesCode = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("SELECT NoPrescrip, DATEFIN, NUMEROORDO FROM T_PRESCRIPTION WHERE NOPATIENT = ? "
+                                  "AND CODECIP = ? ORDER BY NoPrescrip"));
+    m_archive = std::make_unique<InsertionPreparee>(
+        m_dossier, QStringLiteral("UPDATE T_PRESCRIPTION SET NUMEROORDO = ? WHERE NoPrescrip = ?"));
     m_pret = true;
 }
 
@@ -91,6 +119,8 @@ void EcrivainDossier::Efface()
     }
     m_patients.clear();
     m_patientsLus = false;
+    m_ordonnancesNumero.clear();
+    m_numerosLus = false;
 }
 
 void EcrivainDossier::chargePatients()
@@ -105,29 +135,120 @@ void EcrivainDossier::chargePatients()
         // An empty key is no key: it matches no line of a file.
         if (cle.isEmpty() || m_patients.contains(cle))
             continue;
-        m_patients.insert(cle, {q.value(0).toLongLong(),
-                                q.value(2).toString() + QLatin1Char(' ') + q.value(3).toString()});
+        m_patients.insert(cle, {q.value(0).toLongLong(), q.value(2).toString(), q.value(3).toString()});
     }
     m_dossier.checkRead(q, sql);
     m_patientsLus = true;
 }
 
-const EcrivainDossier::PatientConnu &EcrivainDossier::patient(const PatientLu &p)
+EcrivainDossier::PatientConnu EcrivainDossier::patient(const PatientLu &p)
 {
+    const PatientLu::MiseAJour &maj = p.miseAJour;
     const QString cle = p.identifiant.toCaseFolded();
-    const auto connu = m_patients.constFind(cle);
-    if (connu != m_patients.constEnd())
-        return *connu;
+    if (!cle.isEmpty()) {
+        const auto connu = m_patients.find(cle);
+        if (connu != m_patients.end()) {
+            if (maj.nom || maj.numeroChambre || maj.service || maj.noSecu || maj.sexe || maj.allergies
+                || maj.medecinSiVide) {
+                (*m_majPatient << maj.nom << maj.numeroChambre << maj.service << maj.noSecu << maj.sexe
+                               << maj.allergies << maj.medecinSiVide << connu->numero)
+                    .execute();
+                if (maj.nom)
+                    connu->nom = *maj.nom;
+            }
+            return *connu;
+        }
+    }
 
+    // A new patient takes the identity of the file and what it would refresh.
+    auto ou = [](const std::optional<QString> &a, const std::optional<QString> &b) { return a ? a : b; };
     InsertionPreparee &q = *m_insPatient;
-    q << true << p.identifiant << p.nom << p.prenom << p.jeuneFille << p.numeroChambre << p.service << p.noSecu
-      << p.sexe << p.dateNaissance << p.allergies << p.medecin;
+    q << true << p.identifiant << ou(p.nom, maj.nom) << p.prenom << p.jeuneFille
+      << ou(p.numeroChambre, maj.numeroChambre) << ou(p.service, maj.service) << ou(p.noSecu, maj.noSecu)
+      << ou(p.sexe, maj.sexe) << p.dateNaissance << ou(p.allergies, maj.allergies) << ou(p.medecin, maj.medecinSiVide);
     for (int jour = 0; jour < 7; ++jour)
         q << true;   // present every weekday
-    const qint64 numero = q.execute();
-    m_nouveaux.push_back(cle);
-    return *m_patients.insert(cle, {numero,
-                                    p.nom.value_or(QString()) + QLatin1Char(' ') + p.prenom.value_or(QString())});
+    const PatientConnu nouveau{q.execute(), ou(p.nom, maj.nom).value_or(QString()), p.prenom.value_or(QString())};
+    // A line without a key makes a patient of its own, whom no other line finds.
+    if (!cle.isEmpty()) {
+        m_nouveaux.push_back(cle);
+        m_patients.insert(cle, nouveau);
+    }
+    return nouveau;
+}
+
+qint64 EcrivainDossier::ordonnance(const PatientConnu &p, const QString &nomPatient, const OrdonnanceLue &o)
+{
+    using R = OrdonnanceLue::Reprise;
+    qint64 trouvee = 0;
+    switch (o.reprise) {
+    case R::Aucune:
+        break;
+    case R::PatientDate:
+        if (o.date)
+            trouvee = (*m_ordoPatientDate << p.numero << *o.date).premier();
+        break;
+    case R::PatientDateMedecin:
+        if (o.date)
+            trouvee = (*m_ordoPatientDateMedecin << p.numero << *o.date << o.medecin).premier();
+        break;
+    case R::NumeroOrdo: {
+        // An empty number is no key: it would take over orders entered by hand.
+        if (!o.numeroOrdo || o.numeroOrdo->isEmpty())
+            break;
+        if (!m_numerosLus) {
+            // The orders that carry an outside number, read once for the run.
+            m_ordoNumero->lignes([&](sqlite3_stmt *s) {
+                const auto *texte = static_cast<const char16_t *>(sqlite3_column_text16(s, 1));
+                const QString cle = texte ? QString::fromUtf16(texte).toCaseFolded() : QString();
+                if (!cle.isEmpty() && !m_ordonnancesNumero.contains(cle))
+                    m_ordonnancesNumero.insert(cle, sqlite3_column_int64(s, 0));
+            });
+            m_numerosLus = true;
+        }
+        const QString cle = o.numeroOrdo->toCaseFolded();
+        trouvee = m_ordonnancesNumero.value(cle);
+        if (trouvee) {
+            (*m_majOrdoNumero << p.numero << nomPatient << o.medecin << o.date << trouvee).execute();
+            return trouvee;
+        }
+        const qint64 nouvelle = (*m_insOrdonnance << p.numero << nomPatient << o.medecin << o.date
+                                                  << std::optional<double>() << *o.numeroOrdo << false)
+                                    .execute();
+        m_ordonnancesNumero.insert(cle, nouvelle);
+        return nouvelle;
+    }
+    }
+    if (trouvee)
+        return trouvee;
+    const std::optional<rtl::TDateTime> modification = o.modificationPropre ? o.dateModification : o.date;
+    return (*m_insOrdonnance << p.numero << nomPatient << o.medecin << o.date << modification << o.numeroOrdo << false)
+        .execute();
+}
+
+bool EcrivainDossier::doublon(qint64 noPatient, rtl::TDateTime debut, const QString &code)
+{
+    return (*m_doublon << noPatient << debut << code).premier() != 0;
+}
+
+void EcrivainDossier::chevauchement(qint64 noPatient, const QString &code, rtl::TDateTime reference)
+{
+    // Archived lines of the drug (their NUMEROORDO holds the archive date)
+    // that run past the new prescription's date end the day before it;
+    // current lines are left as they are, as is a line whose archive mark is
+    // not a date.
+    std::vector<qint64> raccourcies;
+    (*m_lignesCode << noPatient << code).lignes([&](sqlite3_stmt *s) {
+        const double fin = sqlite3_column_double(s, 1);
+        const auto *texte = static_cast<const char16_t *>(sqlite3_column_text16(s, 2));
+        const QString archive = texte ? QString::fromUtf16(texte) : QString();
+        rtl::TDateTime date = 0;
+        if (fin > reference && !archive.isEmpty() && rtl::TryStrToDate(archive.trimmed(), date) && date > reference)
+            raccourcies.push_back(sqlite3_column_int64(s, 0));
+    });
+    const QString veille = rtl::DateToStr(reference - 1);
+    for (qint64 n : raccourcies)
+        (*m_archive << veille << n).execute();
 }
 
 int EcrivainDossier::Ecrit(const FichierLu &fichier)
@@ -138,24 +259,47 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
     int ecrites = 0;
     for (const LigneLue &l : fichier.lignes) {
         if (Progression)
-            Progression(l.patient.nom.value_or(QString()) + QLatin1Char(' ') + l.patient.prenom.value_or(QString()));
-        const PatientConnu &p = patient(l.patient);
-        const QString nomPatient =
-            fichier.longueurNomPatient > 0 ? p.nomPatient.left(fichier.longueurNomPatient) : p.nomPatient;
-
-        const qint64 noOrdo = (*m_insOrdonnance << p.numero << nomPatient << l.ordonnance.medecin
-                                                 << l.ordonnance.date << l.ordonnance.date << l.ordonnance.numeroOrdo
-                                                 << false)
-                                   .execute();
-
+            Progression(l.patient.nom.value_or(l.patient.miseAJour.nom.value_or(QString())) + QLatin1Char(' ')
+                        + l.patient.prenom.value_or(QString()));
+        const PatientConnu p = patient(l.patient);
+        const QString nom = fichier.nomPatientSansPrenom ? p.nom : p.nomPatient();
+        const QString nomPatient = fichier.longueurNomPatient > 0 ? nom.left(fichier.longueurNomPatient) : nom;
         const PrescriptionLue &m = l.prescription;
+        const QString code = m.correspondance ? m_medicaments.Correspondance(m.codeCip) : m.codeCip;
+        if (m.sansDoublon && m.dateDebut && doublon(p.numero, *m.dateDebut, code))
+            continue;
+
+        const qint64 noOrdo = ordonnance(p, nomPatient, l.ordonnance);
+
+        // The drug of the line, looked up in the column the format names.
+        auto medicament = [&]() -> std::optional<MedicamentBase> {
+            std::optional<MedicamentBase> trouve = m_medicaments.Cherche(code);
+            if (!trouve)
+                return trouve;
+            const bool sept = m.colonneCode == ColonneCode::SelonLongueur && code.size() == 7;
+            const QString &colonne = sept ? trouve->codeCip : trouve->codeCip13;
+            if (m.colonneCode != ColonneCode::Toutes && colonne.compare(code, Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+            return trouve;
+        };
+        if (m.ajoutBase && !code.isEmpty() && !m_medicaments.Cherche(code))
+            m_medicaments.Ajoute(code, *m.ajoutBase);
+        if (m.chevauchement)
+            chevauchement(p.numero, code, *m.chevauchement);
+
         bool horsPilulier = m.horsPilulier.valeur;
-        if (m.horsPilulier.source == RegleHorsPilulier::Source::Base)
-            if (const auto medicament = m_medicaments.Cherche(m.codeCip))
-                horsPilulier = medicament->horsPilulier;
+        QString nomMed = m.nomMed;
+        if (m.horsPilulier.source == RegleHorsPilulier::Source::Base || m.libelleDeLaBase) {
+            if (const auto trouve = medicament()) {
+                if (m.horsPilulier.source == RegleHorsPilulier::Source::Base)
+                    horsPilulier = trouve->horsPilulier;
+                if (m.libelleDeLaBase)
+                    nomMed = trouve->libelle;
+            }
+        }
 
         InsertionPreparee &q = *m_insLigne;
-        q << noOrdo << p.numero << nomPatient << m.nomMed << m.codeCip
+        q << noOrdo << p.numero << nomPatient << nomMed << code
           << QStringLiteral("")   // NUMEROORDO: a current line
           << false                // NONRENOUVELABLE
           << m.codage << m.frequenceJour << m.dateDebut << m.dateFin << horsPilulier << m.auBesoin;
@@ -172,14 +316,22 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
     if (fichier.table)
         ecrites += fichier.table->Integre(*this);
     if (fichier.etablissement) {
-        (*m_majEtablissement << fichier.etablissement->resNom << fichier.etablissement->resFiness).execute();
+        if (fichier.etablissement->resFiness)
+            (*m_majEtablissement << fichier.etablissement->resNom << *fichier.etablissement->resFiness).execute();
+        else
+            (*m_majNom << fichier.etablissement->resNom).execute();
     }
     return ecrites;
 }
 
 void EcrivainDossier::AnnuleFichier()
 {
-    for (const QString &cle : m_nouveaux)
-        m_patients.remove(cle);
+    // The rolled-back file may have created patients or renamed some: the
+    // patients are read again from the dossier for the next file.
     m_nouveaux.clear();
+    m_patients.clear();
+    m_patientsLus = false;
+    m_ordonnancesNumero.clear();
+    m_numerosLus = false;
+    m_medicaments.Oublie();
 }

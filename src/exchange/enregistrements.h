@@ -19,9 +19,16 @@
 /// identity the file gives when no patient has that key. A column the format
 /// does not give keeps the dossier's default.
 struct PatientLu {
-    QString identifiant;
+    QString identifiant;   // empty: a new patient for this line alone, found by no later line
     std::optional<QString> nom, prenom, jeuneFille, numeroChambre, service, noSecu, sexe, allergies, medecin;
     std::optional<rtl::TDateTime> dateNaissance;
+
+    /// What the formats that refresh a patient from every line write into a
+    /// patient already in the dossier; an unset column is left as it is.
+    struct MiseAJour {
+        std::optional<QString> nom, numeroChambre, service, noSecu, sexe, allergies;
+        std::optional<QString> medecinSiVide;   // MEDECIN, only when the patient has none
+    } miseAJour;
 };
 
 /// The order (one prescription as a doctor wrote it) a line belongs to.
@@ -29,6 +36,21 @@ struct OrdonnanceLue {
     QString medecin;
     std::optional<rtl::TDateTime> date;      // DATECREATION and DATEMODIFICATION; unset when absent or unreadable
     std::optional<QString> numeroOrdo;       // the outside order number, for the formats that have one
+
+    /// DATEMODIFICATION when it is not the creation date (`modificationPropre`).
+    bool modificationPropre = false;
+    std::optional<rtl::TDateTime> dateModification;
+
+    /// Whether the line joins an order already in the dossier (or written
+    /// earlier in the run) rather than a new one.
+    enum class Reprise {
+        Aucune,               // a new order for every line
+        PatientDateMedecin,   // same patient, DATECREATION and MEDECIN
+        PatientDate,          // same patient and DATECREATION
+        NumeroOrdo,           // same outside order number; the order then takes this line's
+                              // patient, doctor and date (DATEMODIFICATION left as it is)
+    };
+    Reprise reprise = Reprise::Aucune;
 };
 
 /// Where the outside-organizer flag of a line comes from.
@@ -42,6 +64,20 @@ struct RegleHorsPilulier {
 
     static RegleHorsPilulier Fixe(bool v) { return {Source::Fichier, v}; }
     static RegleHorsPilulier SelonBase(bool siAbsent) { return {Source::Base, siAbsent}; }
+};
+
+/// Which code column of the drug base a line's code is looked up in.
+enum class ColonneCode {
+    Toutes,          // the 13-character or the 7-character code
+    Code13,          // the 13-character code only
+    SelonLongueur,   // the 7-character code for a code of 7 characters, else the 13-character one
+};
+
+/// A drug the file names that the drug base lacks, added to it (the
+/// pharmacy's own, outside the organizer) unless a drug of the line's code is
+/// already there.
+struct MedicamentAjoute {
+    QString codeCip, codeCip13, libelle, galenique;
 };
 
 /// One prescribed line (T_PRESCRIPTION). The line is current (NUMEROORDO
@@ -59,6 +95,19 @@ struct PrescriptionLue {
     std::array<bool, 31> jours{};                       // D01..D31
     std::optional<QString> remarque, commentaireAuBesoin, noLot1;
     std::optional<rtl::TDateTime> dlu1;
+
+    ColonneCode colonneCode = ColonneCode::Toutes;
+    /// `codeCip` goes through the dossier's code correspondences first.
+    bool correspondance = false;
+    /// The label is the drug base's; `nomMed` when the drug is not found.
+    bool libelleDeLaBase = false;
+    /// Not written when the patient already has a line of this code starting
+    /// on `dateDebut` (a file imported twice adds nothing).
+    bool sansDoublon = false;
+    /// The patient's archived lines of this code whose archive date and end
+    /// fall after this date are archived the day before it.
+    std::optional<rtl::TDateTime> chevauchement;
+    std::optional<MedicamentAjoute> ajoutBase;
 };
 
 /// One line of the file that gives a prescribed line.
@@ -72,7 +121,7 @@ struct LigneLue {
 /// The establishment columns of T_MISC some formats carry on every line.
 struct EtablissementLu {
     QString resNom;
-    QString resFiness;
+    std::optional<QString> resFiness;   // unset: ResFiness left as it is
 };
 
 class TableXml;
@@ -84,11 +133,15 @@ struct FichierLu {
     std::optional<EtablissementLu> etablissement;
     /// The order's NOMPATIENT is cut to this many characters (0: whole).
     int longueurNomPatient = 0;
+    /// NOMPATIENT is the patient's NOM alone, without the first name.
+    bool nomPatientSansPrenom = false;
     /// A dose of the file is 999 (the readers that check their doses).
     bool posologieDouteuse = false;
     /// Lines refused: no patient key; no separator at all (not a line of the format).
     int sansIdentifiant = 0;
     int horsFormat = 0;
+    /// Lines refused for a patient number that is not a whole number of 1 or more.
+    int identifiantInvalide = 0;
     /// Warnings met while reading (unreadable dates), in the order of the file.
     QStringList avertissements;
     /// The XML formats: the table read, written by its own rule (tablesxml.h);

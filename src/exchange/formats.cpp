@@ -36,6 +36,8 @@ std::unique_ptr<LecteurImport> LecteurDuFormat(int numero)
 {
     switch (numero) {
     case 0: return std::make_unique<LecteurTitan>();
+    case 1: return std::make_unique<LecteurProgor>();
+    case 3: return std::make_unique<LecteurAlliadisCsv>();
     case 5: return std::make_unique<LecteurMdrWin>();
     case 2:
     case 7: return std::make_unique<LecteurTitanXml>(true);
@@ -45,6 +47,12 @@ std::unique_ptr<LecteurImport> LecteurDuFormat(int numero)
     case 16: return std::make_unique<LecteurResidents>(false);
     case 17: return std::make_unique<LecteurTitanXml>(false);
     case 18: return std::make_unique<LecteurResidents>(true);
+    case 6: return std::make_unique<LecteurEms>();
+    case 8:
+    case 9: return std::make_unique<LecteurPharmagest>();
+    case 10: return std::make_unique<LecteurCediActe>();
+    case 13: return std::make_unique<LecteurSolware>();
+    case 14: return std::make_unique<LecteurVindilis>();
     default: return nullptr;
     }
 }

@@ -28,6 +28,7 @@ const QString kChaineNetSoins =
     QStringLiteral("La chaine de connexion n'a pas été initialisée. Connexion impossible (préférences)");
 const QString kIllisible = QStringLiteral("Le fichier est occupé ou illisible");
 const QString kImporte = QStringLiteral("Fichier importé correctement");
+const QString kImportes = QStringLiteral("Fichier(s) importé(s) correctement");
 const QString kImporte999 =
     QStringLiteral("Fichier importé correctement, mais certaines valeurs de posologie peuvent être erronées ou "
                    "manquantes.\nCertaines d'entre elles seront notées 999 dans la posologie");
@@ -40,6 +41,12 @@ QString Refus(const ResultatFichier &r)
         s << QStringLiteral("1 ligne sans identifiant de patient n'a pas été importée.");
     else if (r.sansIdentifiant > 1)
         s << QStringLiteral("%1 lignes sans identifiant de patient n'ont pas été importées.").arg(r.sansIdentifiant);
+    if (r.identifiantInvalide == 1)
+        s << QStringLiteral("1 ligne dont le numéro de patient n'est pas un nombre entier positif n'a pas été importée.");
+    else if (r.identifiantInvalide > 1)
+        s << QStringLiteral("%1 lignes dont le numéro de patient n'est pas un nombre entier positif n'ont pas été "
+                            "importées.")
+                 .arg(r.identifiantInvalide);
     if (r.horsFormat == 1)
         s << QStringLiteral("1 ligne qui n'est pas au format attendu n'a pas été importée.");
     else if (r.horsFormat > 1)
@@ -110,7 +117,15 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
         }
     }
 
-    if (format.source == FormatImport::Source::Dossier) {
+    if (format.source == FormatImport::Source::Dossier && !demande.lecteur->MotifDossier().isEmpty()) {
+        // Every file of the default folder with the format's extension, in
+        // name order; none when no folder is set.
+        if (!options.dossier.trimmed().isEmpty()) {
+            const QDir dossier(options.dossier);
+            for (const QString &nom : dossier.entryList({demande.lecteur->MotifDossier()}, QDir::Files, QDir::Name))
+                demande.fichiers << dossier.filePath(nom);
+        }
+    } else if (format.source == FormatImport::Source::Dossier) {
         // Every XML file of the default folder, in the order of their names.
         demande.fichiers = FichiersDuDossier(options.dossier);
         if (demande.fichiers.isEmpty()) {
@@ -121,16 +136,25 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
     } else {
         if (format.filtre != 0)
             m_filtre = format.filtre;
-        const std::optional<QString> fichier =
-            ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
-        if (fichier)
-            demande.fichiers = QStringList{*fichier};
-        else if (format.source != FormatImport::Source::Lecteur)
-            return std::nullopt;
-        // Berger-Levrault: without a file, the residents' photos are still loaded.
+        if (demande.lecteur->PlusieursFichiers()) {
+            const std::optional<QStringList> fichiers =
+                ui::fileDialogs().openFiles(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
+            if (!fichiers || fichiers->isEmpty())
+                return std::nullopt;
+            demande.fichiers = *fichiers;
+        } else {
+            const std::optional<QString> fichier =
+                ui::fileDialogs().openFile(kTitreDialogue, options.dossier, FiltreDialogue(m_filtre));
+            if (fichier)
+                demande.fichiers = QStringList{*fichier};
+            else if (format.source != FormatImport::Source::Lecteur)
+                return std::nullopt;
+            // Berger-Levrault: without a file, the residents' photos are still loaded.
+        }
     }
 
     // The reader's questions come before anything changes.
+    demande.lecteur->etablissement = Misc(QStringLiteral("RESNOM")).toString();
     if (!demande.lecteur->Questions())
         return std::nullopt;
     return demande;
@@ -182,6 +206,7 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
                                       const OptionsImport &options)
 {
     BilanImportation bilan;
+    bilan.messageUnique = lecteur.MessageUnique();
 
     // Every file is read before anything changes.
     const OptionsLecture lecture{options.automatiserHP, FenetresPrise::DesPreferences()};
@@ -204,6 +229,7 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
             r.posologieDouteuse = lu.posologieDouteuse;
             r.sansIdentifiant = lu.sansIdentifiant;
             r.horsFormat = lu.horsFormat;
+            r.identifiantInvalide = lu.identifiantInvalide;
             r.avertissements = lu.avertissements;
             r.messageFin = lu.messageFin;
             r.messageRien = lu.messageRien;
@@ -226,6 +252,9 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
     db::Connection &dossier = m_dm.ADOConnection1;
     ReferentielMedicaments medicaments(m_dib.ADOMyConnection, dossier);
     db::Transaction run(dossier);
+    // The drugs a format adds to the drug base go in with the dossier's rows, or not at all.
+    db::Connection &base = m_dib.ADOMyConnection;
+    db::Transaction runBase(base);
     {
         EcrivainDossier ecrivain(dossier, medicaments);
         ecrivain.Progression = Progression;
@@ -236,17 +265,22 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
             if (lus[i].rien())
                 continue;
             dossier.beginTransaction();
+            base.beginTransaction();
             try {
                 r.lignes = ecrivain.Ecrit(lus[i]);
+                base.commit();
                 dossier.commit();
                 r.etat = ResultatFichier::Etat::Importe;
             } catch (const db::DbError &e) {
                 // This file alone is undone; a failed undo ends the whole run.
+                if (base.transactionDepth() > 1)
+                    base.rollback();
                 dossier.rollback();
                 ecrivain.AnnuleFichier();
                 r.etat = ResultatFichier::Etat::Echec;
                 r.erreur = e.message();
             } catch (...) {
+                try { if (base.transactionDepth() > 1) base.rollback(); } catch (...) {}
                 try { dossier.rollback(); } catch (...) {}
                 throw;
             }
@@ -255,6 +289,8 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
     }
     if (bilan.importes() == 0)
         return bilan;   // the erase is rolled back with the rest
+    // The drug base first: should it fail, the dossier is rolled back too.
+    runBase.commit();
     run.commit();
     bilan.efface = options.remplacer;
 
@@ -285,6 +321,48 @@ QString Importation::MessageFin(const ResultatFichier &r)
 void Importation::AnnonceBilan(const BilanImportation &bilan)
 {
     ui::Prompts &p = ui::prompts();
+    if (bilan.messageUnique) {
+        // Each file's trouble as it comes, then one end message for the run.
+        ResultatFichier cumul;
+        bool importe = false;
+        for (const ResultatFichier &r : bilan.fichiers) {
+            const QString nom = QFileInfo(r.chemin).fileName();
+            switch (r.etat) {
+            case ResultatFichier::Etat::Importe:
+                for (const QString &a : r.avertissements)
+                    p.warning(QStringLiteral("« %1 » : %2").arg(nom, a));
+                importe = true;
+                cumul.posologieDouteuse = cumul.posologieDouteuse || r.posologieDouteuse;
+                cumul.sansIdentifiant += r.sansIdentifiant;
+                cumul.horsFormat += r.horsFormat;
+                cumul.identifiantInvalide += r.identifiantInvalide;
+                break;
+            case ResultatFichier::Etat::Illisible:
+                p.beep();
+                p.warning(QStringLiteral("Le fichier ") + r.chemin + QStringLiteral(" est occupé ou illisible"));
+                break;
+            case ResultatFichier::Etat::Vide:
+                p.warning(AvecRefus(
+                    QStringLiteral("Le fichier « %1 » ne contient aucune prescription à importer : rien n'en a été "
+                                   "importé.")
+                        .arg(nom),
+                    r));
+                break;
+            case ResultatFichier::Etat::Echec:
+                p.error(QStringLiteral("Le fichier « %1 » n'a pas été importé : rien de ce fichier n'a été "
+                                       "enregistré.\n%2")
+                            .arg(nom, r.erreur));
+                break;
+            }
+            if (r.effacementEchoue)
+                p.beep();
+        }
+        if (importe) {
+            p.beep();
+            p.information(AvecRefus(cumul.posologieDouteuse ? kImporte999 : kImportes, cumul));
+        }
+        return;
+    }
     const bool plusieurs = bilan.fichiers.size() > 1;
     for (const ResultatFichier &r : bilan.fichiers) {
         const QString nom = QFileInfo(r.chemin).fileName();

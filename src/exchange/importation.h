@@ -49,6 +49,7 @@ struct ResultatFichier {
     bool posologieDouteuse = false;
     int sansIdentifiant = 0;
     int horsFormat = 0;
+    int identifiantInvalide = 0;
     QStringList avertissements;
     QString erreur;                  // Echec: the database's message
     bool effacementEchoue = false;   // to be deleted (or renamed ".bak"), but still there
@@ -58,6 +59,7 @@ struct ResultatFichier {
 
 struct BilanImportation {
     bool efface = false;    // the dossier's patients, orders and lines were replaced
+    bool messageUnique = false;   // one end message for the run (LecteurImport::MessageUnique)
     std::vector<ResultatFichier> fichiers;
     /// Said once after the files' messages (the photos of the residents, the times of the work).
     QStringList messagesFinaux;

@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include <sqlite3.h>
@@ -43,6 +44,40 @@ public:
     /// A Yes/No column: -1 yes, 0 no.
     InsertionPreparee &operator<<(bool v) { return *this << qint64(v ? -1 : 0); }
     InsertionPreparee &nul() { return verifie(sqlite3_bind_null(m_stmt, ++m_i)); }
+
+    /// Runs a query with the values bound; `ligne` reads each row it gives.
+    void lignes(const std::function<void(sqlite3_stmt *)> &ligne)
+    {
+        m_i = 0;
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_ROW) {
+                try {
+                    ligne(m_stmt);
+                } catch (...) {
+                    sqlite3_reset(m_stmt);
+                    throw;
+                }
+                continue;
+            }
+            sqlite3_reset(m_stmt);
+            if (rc != SQLITE_DONE)
+                echec();
+            return;
+        }
+    }
+    /// The first column of the first row, 0 when there is none.
+    qint64 premier()
+    {
+        qint64 n = 0;
+        bool lu = false;
+        lignes([&](sqlite3_stmt *s) {
+            if (!lu)
+                n = sqlite3_column_int64(s, 0);
+            lu = true;
+        });
+        return n;
+    }
 
     /// Runs the statement with the values bound; the key of the row inserted.
     qint64 execute()

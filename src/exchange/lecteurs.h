@@ -22,6 +22,17 @@ public:
     /// The questions the format asks the user before anything changes; false
     /// when the user cancels (then nothing is done).
     virtual bool Questions() { return true; }
+    /// The name of the dossier's establishment (T_MISC.RESNOM), set before
+    /// the questions are asked.
+    QString etablissement;
+    /// The files of the default folder a folder format imports ("*.ems");
+    /// empty for the formats whose file is chosen.
+    virtual QString MotifDossier() const { return QString(); }
+    /// Several files are chosen at once in the file dialog.
+    virtual bool PlusieursFichiers() const { return false; }
+    /// One end message for the whole run, "Fichier(s) importé(s) correctement",
+    /// and the path in the message of a file that cannot be read.
+    virtual bool MessageUnique() const { return false; }
     /// The records of one file.
     virtual FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const = 0;
     /// A file imported and not to be deleted is renamed with ".bak" after its
@@ -42,4 +53,72 @@ public:
 class LecteurMdrWin : public LecteurImport {
 public:
     FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "CERIG - Cédi'Acte": 93 TAB-separated columns a line, day flags "1", a
+/// fifth daily slot and an hourly grid; the patient's identity is refreshed
+/// from every line.
+class LecteurCediActe : public LecteurImport {
+public:
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "Format Progor V1 (->2010)": 24 TAB-separated columns, every day for a
+/// duration; a line already in the dossier (start date, patient, code) is not
+/// imported again.
+class LecteurProgor : public LecteurImport {
+public:
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "Elite Medical Server (EMS)": every ".ems" file of the default folder; the
+/// establishment on line 1, a header on line 2, then 54 TAB-separated columns
+/// with dates written day/month/year.
+class LecteurEms : public LecteurImport {
+public:
+    QString MotifDossier() const override { return QStringLiteral("*.ems"); }
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "PharmaGest/LGPI Unidose/Manrex (Text)" and "WinPharma Format Manrex
+/// (Text)": several files, 66 ';'-separated columns, orders by patient, date
+/// and doctor, the label from the drug base, 28 days by default.
+class LecteurPharmagest : public LecteurImport {
+public:
+    bool PlusieursFichiers() const override { return true; }
+    bool MessageUnique() const override { return true; }
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "Format ALLIADIS/Alliance (CSV)": 64 ';'-separated columns, 28 days every
+/// day, slot-coded or timed doses; asks for a confirmation first.
+class LecteurAlliadisCsv : public LecteurImport {
+public:
+    bool Questions() override;
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "Solware (CSV) ": a header line, then 106 ';'-separated columns with doses
+/// hour by hour and the rhythm; codes through the correspondences, a drug the
+/// base lacks added to it.
+class LecteurSolware : public LecteurImport {
+public:
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+};
+
+/// "Vindilis": one take per line (28 ';'-separated columns), gathered into one
+/// prescribed line per patient and outside line number; may keep only the
+/// patients of the dossier's establishment.
+class LecteurVindilis : public LecteurImport {
+public:
+    LecteurVindilis() = default;
+    /// A reader whose establishment filter is already chosen.
+    explicit LecteurVindilis(bool filtre, const QString &etablissementFiltre)
+        : m_filtre(filtre), m_etablissementFiltre(etablissementFiltre) {}
+    bool Questions() override;
+    FichierLu Lit(const QByteArray &octets, const OptionsLecture &options) const override;
+
+private:
+    bool m_filtre = false;
+    QString m_etablissementFiltre;
 };

@@ -1,6 +1,7 @@
 #include "exchange/medicaments.h"
 
 #include "data/bcb.h"
+#include "exchange/enregistrements.h"
 #include "platform/db/connection.h"
 
 #include <QSqlQuery>
@@ -98,4 +99,20 @@ void ReferentielMedicaments::AjouteMedicament(const QString &code, const QString
     m.noMedoc = m_base.lastInsertId();
     m_parCip7.insert(code, m);
     m_medicaments.remove(code);
+}
+
+void ReferentielMedicaments::Ajoute(const QString &code, const MedicamentAjoute &m)
+{
+    m_base.exec(QStringLiteral("INSERT INTO T_BCB (CODECIP, CODECIP13, LIBELLEMEDOC, GALENIQUE, HORSPILULIER, ARCHIVE, "
+                               "PERSO, AVK) VALUES (?, ?, ?, ?, -1, 0, -1, 0)"),
+                {EncodeBcb(m.codeCip), EncodeBcb(m.codeCip13), EncodeBcb(m.libelle), m.galenique});
+    m_medicaments.insert(code, MedicamentBase{m.codeCip, m.codeCip13, m.libelle, true});
+}
+
+void ReferentielMedicaments::Oublie()
+{
+    m_medicaments.clear();
+    m_correspondances.clear();
+    m_correspondancesLues = false;
+    m_parCip7.clear();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 namespace db { class Connection; }
+struct MedicamentAjoute;
 
 /// A drug of the reference table, in plain text.
 struct MedicamentBase {
@@ -41,6 +42,14 @@ public:
     /// Adds to the drug base a drug it does not know: code and label stored
     /// scrambled, not archived. Throws db::DbError.
     void AjouteMedicament(const QString &code, const QString &libelle, bool horsPilulier);
+    /// Adds a drug the drug base lacks to its reference table, as the
+    /// pharmacy's own and outside the organizer, its codes and label
+    /// scrambled; the lines that follow find it under `code`. Written in the
+    /// drug base's transaction of the import run. Throws db::DbError.
+    void Ajoute(const QString &code, const MedicamentAjoute &m);
+
+    /// Forgets what was looked up (the rows written may have been rolled back).
+    void Oublie();
 
 private:
     db::Connection &m_base;

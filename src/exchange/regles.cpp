@@ -31,7 +31,10 @@ QStringView ChampsLigne::vue(int n) const
 
 void PourChaqueLigne(const QByteArray &octets, const std::function<void(int, const QString &)> &f)
 {
-    // Slices end just after a line feed, so that no line end is cut in two.
+    // A line ends at LF, a CR just before it being part of the end. A CR on
+    // its own is text: the outside systems leave one inside a label or a
+    // remark, and cutting there would make a new line of the label's second
+    // half. Slices end just after a line feed, so that no line is cut in two.
     constexpr qsizetype kTranche = 256 * 1024;
     int numero = 0;
     for (qsizetype debut = 0; debut < octets.size();) {
@@ -41,15 +44,26 @@ void PourChaqueLigne(const QByteArray &octets, const std::function<void(int, con
             if (lf >= 0)
                 fin = lf + 1;
         }
-        for (const QString &ligne : rtl::fromCp1252Lines(QByteArray::fromRawData(octets.constData() + debut, fin - debut)))
-            f(++numero, ligne);
+        const QString texte = rtl::fromCp1252(QByteArray::fromRawData(octets.constData() + debut, fin - debut));
+        const QStringView v(texte);
+        qsizetype d = 0;
+        while (d < v.size()) {
+            qsizetype lf = v.indexOf(QLatin1Char('\n'), d);
+            const qsizetype suite = lf < 0 ? v.size() : lf + 1;
+            if (lf < 0)
+                lf = v.size();
+            else if (lf > d && v.at(lf - 1) == QLatin1Char('\r'))
+                --lf;
+            f(++numero, v.mid(d, lf - d).toString());
+            d = suite;
+        }
         debut = fin;
     }
 }
 
 int NombreDeLignes(const QByteArray &octets)
 {
-    return int(octets.count('\n') + octets.count('\r') - octets.count("\r\n") + 1);
+    return int(octets.count('\n') + 1);
 }
 
 EtatDate LitDateAAAAMMJJ(const QString &texte, rtl::TDateTime &date)

@@ -38,8 +38,9 @@ private:
     int m_suivant = 0;
 };
 
-/// The lines of a Windows-1252 text file (CR LF, LF or CR), one at a time with
-/// its number from 1: a large file is decoded a slice at a time, never whole.
+/// The lines of a Windows-1252 text file, one at a time with its number from 1:
+/// a line ends at CR LF or LF; a CR alone stays in the line's text (inside a
+/// field). A large file is decoded a slice at a time, never whole.
 void PourChaqueLigne(const QByteArray &octets, const std::function<void(int numero, const QString &ligne)> &f);
 /// The number of lines PourChaqueLigne gives, at most (to reserve room for their records).
 int NombreDeLignes(const QByteArray &octets);

@@ -1,5 +1,6 @@
 #include "banc.h"
 
+#include "data/bcb.h"
 #include "platform/db/connection.h"
 #include "platform/rtl/format.h"
 
@@ -150,6 +151,79 @@ QString DepotXml(db::Connection &c)
                                "HEUREDIV4, REMARQUE, CommentaireAuBesoin, NumeroLot, NOLOT1, ")
                     + jours.join(QStringLiteral(" || ")) + QStringLiteral(" as JOURS from T_PRESCRIPTION order by 1"),
                 {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN"), QStringLiteral("DATEVERIFICATION")}, heures);
+namespace {
+
+// The rows of a query, one readable line each; the columns named in `dates`
+// as dates, those in `heures` as times.
+QString Table(db::Connection &c, const QString &titre, const QString &sql, const QStringList &dates,
+              const QStringList &heures = {})
+{
+    QString texte = QStringLiteral("[%1]\n").arg(titre);
+    QSqlQuery q = c.run(db::parseSql(sql), {});
+    while (q.next()) {
+        QStringList l;
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QString nom = q.record().fieldName(i);
+            const QVariant v = q.value(i);
+            QString valeur;
+            if (v.isNull())
+                valeur = QStringLiteral("NULL");
+            else if (dates.contains(nom, Qt::CaseInsensitive))
+                valeur = rtl::DateToStr(v.toDouble());
+            else if (heures.contains(nom, Qt::CaseInsensitive))
+                valeur = rtl::FormatDateTime(QStringLiteral("hh:nn"), v.toDouble());
+            else
+                valeur = v.toString();
+            l << nom + QLatin1Char('=') + valeur.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        }
+        texte += l.join(QLatin1Char(' ')) + QLatin1Char('\n');
+    }
+    return texte;
+}
+
+} // namespace
+
+QString DepotComplet(db::Connection &c)
+{
+    QStringList jours;
+    for (int j = 1; j <= 31; ++j)
+        jours << QStringLiteral("(case when D%1 <> 0 then 'O' else '.' end)").arg(j, 2, 10, QLatin1Char('0'));
+    return Table(c, QStringLiteral("T_MISC"), QStringLiteral("select ResNom, ResFiness from T_MISC"), {})
+        + Table(c, QStringLiteral("T_PATIENT"),
+                QStringLiteral("select NOPATIENT, ACTIF, Identifiant, NOM, PRENOM, JEUNEFILLE, NumeroChambre, Service, "
+                               "NoSecu, SEXE, Allergies, MEDECIN, DateNaissance, "
+                               "RES11 || RES21 || RES31 || RES41 || RES51 || RES61 || RES71 as RES "
+                               "from T_PATIENT order by 1"),
+                {QStringLiteral("DateNaissance")})
+        + Table(c, QStringLiteral("T_ORDONNANCE"),
+                QStringLiteral("select NOORDO, NOPATIENT, NOMPATIENT, MEDECIN, DATECREATION, DATEMODIFICATION, "
+                               "NUMEROORDO, REGENEREE from T_ORDONNANCE order by 1"),
+                {QStringLiteral("DATECREATION"), QStringLiteral("DATEMODIFICATION")})
+        + Table(c, QStringLiteral("T_PRESCRIPTION"),
+                QStringLiteral("select NoPrescrip, NOORDO, NOPATIENT, NOMPATIENT, NOMMED, CODECIP, NUMEROORDO, "
+                               "NONRENOUVELABLE, CODAGEPRESCRIPTION, FREQUENCEJOUR, DATEDEBUT, DATEFIN, HORSPILULIER, "
+                               "AUBESOIN, QTE1, QTE2, QTE3, QTE4, QTE5, QTE6, QTE7, QTE8, HEUREDIV1, HEUREDIV2, "
+                               "HEUREDIV3, HEUREDIV4, REMARQUE, CommentaireAuBesoin, NOLOT1, DLU1, ")
+                    + jours.join(QStringLiteral(" || ")) + QStringLiteral(" as JOURS from T_PRESCRIPTION order by 1"),
+                {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN"), QStringLiteral("DLU1")},
+                {QStringLiteral("HEUREDIV1"), QStringLiteral("HEUREDIV2"), QStringLiteral("HEUREDIV3"),
+                 QStringLiteral("HEUREDIV4")});
+}
+
+QString DepotAjoutsBase(db::Connection &dib)
+{
+    QString texte;
+    QSqlQuery q = dib.run(db::parseSql(QStringLiteral(
+                              "select CODECIP, CODECIP13, LIBELLEMEDOC, GALENIQUE, HORSPILULIER, ARCHIVE, PERSO, AVK "
+                              "from T_BCB where PERSO <> 0 order by NOMEDOC")),
+                          {});
+    while (q.next())
+        texte += QStringLiteral("CODECIP=%1 CODECIP13=%2 LIBELLEMEDOC=%3 GALENIQUE=%4 HORSPILULIER=%5 ARCHIVE=%6 "
+                                "PERSO=%7 AVK=%8\n")
+                     .arg(DecodeBcb(q.value(0).toString()), DecodeBcb(q.value(1).toString()),
+                          DecodeBcb(q.value(2).toString()), q.value(3).toString(), q.value(4).toString(),
+                          q.value(5).toString(), q.value(6).toString(), q.value(7).toString());
+    return texte;
 }
 
 QString Attendu(const QString &nom)

@@ -47,6 +47,14 @@ QString Depot(db::Connection &c);
 /// identity and doctor, the lines' other times, batch, notes, rhythm, order
 /// of the lines, prescriber and sender's key.
 QString DepotXml(db::Connection &c);
+/// As Depot, with every column the readers write: the patient's social
+/// security number, sex, allergies, doctor and birth date, the lines' frequency,
+/// eight quantities and four extra hours, remark, as-needed comment, batch
+/// and expiry.
+QString DepotComplet(db::Connection &c);
+/// The drugs of the drug base's reference table added by the pharmacy
+/// (PERSO), codes and label unscrambled.
+QString DepotAjoutsBase(db::Connection &dib);
 /// The expected dump kept in donnees/.
 QString Attendu(const QString &nom);
 /// Compares with the expected dump; on a difference, writes the dump beside

@@ -14,6 +14,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +46,7 @@ private slots:
     void transfertParDisque();
     void netSoinsSansAdresse();
     void importe();
+    void importeDossierEms();
     void dialogueAnnule();
     void dossierVerrouille();
     void voirXml();
@@ -159,7 +161,8 @@ void TestFimportPresc::fermetures()
 void TestFimportPresc::formatsPasEncoreDisponibles_data()
 {
     QTest::addColumn<int>("format");
-    for (int f : {1, 3, 6, 8, 9, 10, 13, 14})
+    // NetSoins, with its connection string set: its download is not built yet.
+    for (int f : {11})
         QTest::newRow(qPrintable(QString::number(f))) << f;
 }
 
@@ -168,12 +171,14 @@ void TestFimportPresc::formatsPasEncoreDisponibles()
     QFETCH(int, format);
     Banc b;
     LitPreferences(b.app.reglages.get());
+    b.dm->ADOConnection1.exec("update T_MISC set CHAINENETSOINS = 'https://netsoins.invalid/'");
+    b.dm->ADOmisc.Refresh();
     const QString avant = fixtures::Releve(CheminBase);
     TFimportPresc w(*b.dm, *b.dib);
     Coche(w, format);
     w.Button1Click();
     QCOMPARE(b.app.prompts.texts(), QStringList{"Cette fonction n'est pas encore disponible."});
-    QVERIFY(b.dialogues.shown.empty());   // format 6 among them: no dialog
+    QVERIFY(b.dialogues.shown.empty());
     QCOMPARE(w.result(), 0);
     QVERIFY(w.Button1->isEnabled());
     QCOMPARE(fixtures::Releve(CheminBase), avant);
@@ -246,6 +251,28 @@ void TestFimportPresc::importe()
     QCOMPARE(b.app.prompts.count("error"), 0);
     QVERIFY(b.app.prompts.last().startsWith("Fichier importé correctement"));
     QCOMPARE(b.app.reglages->readInteger("ImportDefaut", -1), 0);
+}
+
+void TestFimportPresc::importeDossierEms()
+{
+    // "Elite Medical Server (EMS)": the ".ems" files of the default folder, without a file dialog.
+    Banc b;
+    LitPreferences(b.app.reglages.get());
+    const QString dossier = b.app.fichier("ems");
+    QDir().mkpath(dossier);
+    QFile::copy(b.Copie("premier.ems"), dossier + "/premier.ems");
+    TFimportPresc w(*b.dm, *b.dib);
+    Coche(w, 6);
+    w.CBremplacer->setChecked(false);
+    w.AdvDir->setText(dossier);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Button1->click();
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(b.dialogues.shown.empty());
+    QCOMPARE(b.dm->ADOConnection1.scalar("select count(*) from T_PRESCRIPTION").toInt(), 2);
+    QCOMPARE(b.dm->ADOmisc.FieldByName("ResNom").asString(), QStringLiteral("EHPAD Les Mimosas"));
+    QCOMPARE(b.app.prompts.last(), QStringLiteral("Fichier importé correctement"));
 }
 
 void TestFimportPresc::dialogueAnnule()

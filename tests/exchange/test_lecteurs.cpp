@@ -54,6 +54,8 @@ private slots:
     void horsPilulierMdrWin();
     void mdrwinColonnes();
     void finsDeLigne();
+    void retourChariotDansUnChamp_data();
+    void retourChariotDansUnChamp();
     void lignesTresLongues();
 };
 
@@ -75,7 +77,7 @@ void TestLecteurs::titanColonnes()
     QCOMPARE(f.lignes.size(), size_t(1));
     const LigneLue &l = f.lignes[0];
     QCOMPARE(l.numero, 1);
-    QCOMPARE(f.etablissement->resFiness, QStringLiteral("750000001"));
+    QCOMPARE(*f.etablissement->resFiness, QStringLiteral("750000001"));
     QCOMPARE(f.etablissement->resNom, QStringLiteral("EHPAD"));
     QCOMPARE(l.patient.identifiant, QStringLiteral("P001"));
     QCOMPARE(*l.patient.nom, QStringLiteral("DUPONT"));
@@ -248,8 +250,8 @@ void TestLecteurs::mdrwinColonnes()
     c[11] = QString(25, QLatin1Char('1'));
     c[12] = QString(170, QLatin1Char('L'));
     const FichierLu f = lit(LecteurMdrWin(), {LigneTitan(c, 57)});
-    QCOMPARE(f.etablissement->resFiness, QString(""));
-    QVERIFY(!f.etablissement->resFiness.isNull());
+    QCOMPARE(*f.etablissement->resFiness, QString(""));
+    QVERIFY(!f.etablissement->resFiness->isNull());
     QCOMPARE(f.etablissement->resNom, QStringLiteral("EHPAD"));
     QCOMPARE(f.longueurNomPatient, 150);
     const LigneLue &l = f.lignes[0];
@@ -282,6 +284,34 @@ void TestLecteurs::finsDeLigne()
         QCOMPARE(f.lignes[1].prescription.nomMed, QStringLiteral("KARDÉGIC 75MG"));
         QCOMPARE(*f.lignes[1].patient.jeuneFille, QStringLiteral("JF"));   // no CR left in the last column
     }
+}
+
+void TestLecteurs::retourChariotDansUnChamp_data()
+{
+    QTest::addColumn<bool>("mdrwin");
+    QTest::newRow("TITAN") << false;
+    QTest::newRow("MdrWin") << true;
+}
+
+void TestLecteurs::retourChariotDansUnChamp()
+{
+    // A label holding a CR alone, as a prescribing program leaves one: the line
+    // stays whole, the label keeps its CR and the establishment is the file's.
+    QFETCH(bool, mdrwin);
+    std::map<int, QString> c = titan("P1");
+    c[12] = "DOLIPRANE\r1000MG";
+    const QString ligne = LigneTitan(c, mdrwin ? 57 : 61);
+    const QByteArray octets = rtl::toCp1252(ligne + "\r\n" + ligne + "\r\n");
+    const LecteurTitan titanLu;
+    const LecteurMdrWin mdrwinLu;
+    const LecteurImport &lecteur = mdrwin ? static_cast<const LecteurImport &>(mdrwinLu) : titanLu;
+    const FichierLu f = lecteur.Lit(octets, OptionsLecture());
+    QCOMPARE(f.lignes.size(), size_t(2));
+    QCOMPARE(f.horsFormat + f.sansIdentifiant, 0);
+    QCOMPARE(f.lignes[1].prescription.nomMed, QStringLiteral("DOLIPRANE\r1000MG"));
+    QCOMPARE(f.lignes[1].patient.identifiant, QStringLiteral("P1"));
+    QCOMPARE(f.etablissement->resNom, QStringLiteral("EHPAD"));
+    QCOMPARE(*f.lignes[1].prescription.qte[0], 1.0);
 }
 
 void TestLecteurs::lignesTresLongues()

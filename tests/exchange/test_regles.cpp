@@ -74,11 +74,12 @@ void TestRegles::lignes_data()
         grand += rtl::toCp1252(QStringLiteral("ligne %1 é\t").arg(i)) + QByteArray(i % 300, 'x');
         grand += i % 7 == 0 ? "\r" : i % 3 == 0 ? "\n" : "\r\n";
     }
-    QTest::newRow("large file, CR LF, LF and CR") << grand;
+    QTest::newRow("large file, CR LF, LF and a CR alone") << grand;
     QTest::newRow("a line longer than a slice, no end") << QByteArray(300000, 'y') + "\r\nfin";
     QTest::newRow("CR LF on a slice's edge") << QByteArray(256 * 1024 - 1, 'z') + "\r\nsuite\r\n";
     QTest::newRow("empty lines kept") << QByteArray("a\r\n\r\n\nb\n");
     QTest::newRow("empty file") << QByteArray();
+    QTest::newRow("a CR alone stays in its field") << QByteArray("a\tb\rc\td\r\ne\r\r\n");
 }
 
 void TestRegles::lignes()
@@ -92,7 +93,14 @@ void TestRegles::lignes()
         dernier = numero;
         lues << ligne;
     });
-    QCOMPARE(lues, rtl::fromCp1252Lines(octets));
+    // Lines end at LF (a CR before it belongs to the end); a CR alone is text.
+    QStringList attendues = rtl::fromCp1252(octets).split(QLatin1Char('\n'));
+    if (attendues.last().isEmpty())
+        attendues.removeLast();
+    for (QString &l : attendues)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    QCOMPARE(lues, attendues);
     QVERIFY(NombreDeLignes(octets) >= lues.size());
 }
 

@@ -25,6 +25,15 @@ std::optional<QString> QtFileDialogs::openFile(const QString &caption, const QSt
     return f;
 }
 
+std::optional<QStringList> QtFileDialogs::openFiles(const QString &caption, const QString &folder,
+                                                    const QString &filter)
+{
+    const QStringList f = QFileDialog::getOpenFileNames(m_parent, caption, folder, filter);
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
 std::optional<QString> QtFileDialogs::saveFile(const QString &caption, const QString &folder,
                                                const QString &filter)
 {
@@ -54,6 +63,16 @@ std::optional<QString> ScriptedFileDialogs::openFile(const QString &caption, con
 {
     shown.push_back({QStringLiteral("open"), caption, folder, filter});
     return next();
+}
+
+std::optional<QStringList> ScriptedFileDialogs::openFiles(const QString &caption, const QString &folder,
+                                                          const QString &filter)
+{
+    shown.push_back({QStringLiteral("openMany"), caption, folder, filter});
+    const std::optional<QString> f = next();
+    if (!f)
+        return std::nullopt;
+    return f->split(QLatin1Char('\n'));
 }
 
 std::optional<QString> ScriptedFileDialogs::saveFile(const QString &caption, const QString &folder,

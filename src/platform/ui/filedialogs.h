@@ -3,6 +3,7 @@
 // logic can be driven by tests with a scripted fake instead of real dialogs.
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -24,6 +25,13 @@ public:
     /// Lets the user name a file to write; nothing when cancelled.
     virtual std::optional<QString> saveFile(const QString &caption, const QString &folder,
                                             const QString &filter) = 0;
+    /// Lets the user choose one or several existing files; nothing when cancelled.
+    virtual std::optional<QStringList> openFiles(const QString &caption, const QString &folder,
+                                                 const QString &filter)
+    {
+        const std::optional<QString> f = openFile(caption, folder, filter);
+        return f ? std::optional<QStringList>(QStringList{*f}) : std::nullopt;
+    }
 };
 
 /// The real file dialogs.
@@ -36,16 +44,19 @@ public:
                                     const QString &filter) override;
     std::optional<QString> saveFile(const QString &caption, const QString &folder,
                                     const QString &filter) override;
+    std::optional<QStringList> openFiles(const QString &caption, const QString &folder,
+                                         const QString &filter) override;
 private:
     QWidget *m_parent;
 };
 
 /// Test double: records every dialog shown and answers from a queue.
-/// With an empty queue every dialog is cancelled.
+/// With an empty queue every dialog is cancelled. A choice of several files
+/// ("openMany") answers with one entry, its paths separated by '\n'.
 class ScriptedFileDialogs : public FileDialogs {
 public:
     struct Shown {
-        QString kind;     // "open", "save" or "folder"
+        QString kind;     // "open", "openMany", "save" or "folder"
         QString caption;
         QString folder;
         QString filter;
@@ -58,6 +69,8 @@ public:
                                     const QString &filter) override;
     std::optional<QString> saveFile(const QString &caption, const QString &folder,
                                     const QString &filter) override;
+    std::optional<QStringList> openFiles(const QString &caption, const QString &folder,
+                                         const QString &filter) override;
 private:
     std::optional<QString> next();
 };

@@ -1,0 +1,84 @@
+// The Progor V1 text file: TAB-separated columns, one prescribed line per
+// line, Windows-1252; "trimmed" columns lose their trailing blanks.
+//
+//   column  use
+//   1, 2    FINESS number, establishment (trimmed)
+//   5       patient key
+//   6, 7    last name, social security number (50, trimmed)
+//   8       birth date YYYYMMDD
+//   10      doctor (trimmed)
+//   12      start date YYYYMMDD
+//   13      duration in days: the end is start + duration - 1
+//   14, 15  drug code (trimmed, 20), label (50, trimmed)
+//   18      "0": inside the organizer
+//   20, 21, 23, 24  morning, noon, evening, night
+
+#include "exchange/lecteurs.h"
+#include "exchange/lecturetexte.h"
+
+#include "data/routines.h"
+
+FichierLu LecteurProgor::Lit(const QByteArray &octets, const OptionsLecture &options) const
+{
+    using lecture::SansBlancsFinaux;
+    const QChar tab(QLatin1Char('\t'));
+    FichierLu fichier;
+    fichier.nomPatientSansPrenom = true;
+    PourChaqueLigne(octets, [&](int numero, const QString &texte) {
+        if (lecture::LigneBlanche(texte))
+            return;
+        const ChampsLigne c(texte, tab);
+        if (c.nombre() < 2) {
+            ++fichier.horsFormat;
+            return;
+        }
+        if (c.vue(5).trimmed().isEmpty()) {
+            ++fichier.sansIdentifiant;
+            return;
+        }
+        fichier.etablissement = EtablissementLu{SansBlancsFinaux(c.vue(2)), SansBlancsFinaux(c.vue(1))};
+
+        // Without its start date a line cannot be told from one already
+        // imported: it is left out, after its warning.
+        rtl::TDateTime debut = 0;
+        if (LitDateAAAAMMJJ(c[12], debut) != EtatDate::Lue) {
+            fichier.avertissements << QStringLiteral("Erreur de format de date début");
+            return;
+        }
+
+        LigneLue l;
+        l.numero = numero;
+        PatientLu &p = l.patient;
+        p.identifiant = c[5];
+        p.nom = SansBlancsFinaux(c.vue(6).left(50));
+        p.noSecu = SansBlancsFinaux(c.vue(7).left(50));
+        p.dateNaissance =
+            lecture::DateAAAAMMJJ(c[8], QStringLiteral("Erreur de format de date de naissance"), fichier);
+
+        l.ordonnance.medecin = SansBlancsFinaux(c.vue(10));
+        l.ordonnance.date = debut;
+
+        PrescriptionLue &m = l.prescription;
+        m.sansDoublon = true;
+        m.dateDebut = debut;
+        m.dateFin = debut + ChaineVersReel(c[13]) - 1;
+        m.nomMed = SansBlancsFinaux(c.vue(15).left(50));
+        m.codeCip = SansBlancsFinaux(c.vue(14)).left(20);
+        if (c.vaut(18, u"0") || !options.automatiserHP) {
+            m.horsPilulier = RegleHorsPilulier::Fixe(false);
+        } else {
+            m.horsPilulier = RegleHorsPilulier::SelonBase(true);
+            m.colonneCode = ColonneCode::Code13;
+        }
+        m.auBesoin = false;
+        m.qte[0] = ChaineVersReel(c[20]);
+        m.qte[1] = ChaineVersReel(c[21]);
+        m.qte[2] = ChaineVersReel(c[23]);
+        m.qte[3] = ChaineVersReel(c[24]);
+        m.codage = 1;   // every day
+        m.jours.fill(true);
+
+        fichier.lignes.push_back(std::move(l));
+    });
+    return fichier;
+}
