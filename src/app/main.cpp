@@ -13,6 +13,7 @@
 #include "reports/printrapport.h"
 #include "shell/calendrier.h"
 #include "shell/commandes.h"
+#include "shell/crochetspatients.h"
 #include "shell/fmain.h"
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
@@ -52,6 +53,9 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The archived plans, the services, the exchange of patients and the
+    // missing-code repair.
+    BrancheFenetresPatients(Fmain);
     // The planning on the main list's rows, and the missed-production alert
     // after the windows that change what is printed.
     FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {
@@ -92,6 +96,7 @@ int main(int argc, char **argv)
     const int code = app.exec();
 
     FenetresPrincipales = {};
+    FenetreArchivesPatient = nullptr;
     DataModuleDib = nullptr;
     FprintDialog = nullptr;
     Datamodule1 = nullptr;
