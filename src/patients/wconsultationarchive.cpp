@@ -47,7 +47,7 @@ TFconsultationArchive::TFconsultationArchive(TDatamodule1 &dm, qint64 noPatient,
     CBMois->addItems(MoisArchives());
     EAnnee = new QLineEdit(this);
     EAnnee->setReadOnly(true);
-    EAnnee->setMaximumWidth(60);
+    EAnnee->setFixedWidth(EAnnee->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     BtnSuivant = new QToolButton(this);
     BtnSuivant->setArrowType(Qt::RightArrow);
     BtnSuivant->setToolTip(QStringLiteral("Mois suivant"));

@@ -77,7 +77,9 @@ void TFrattrapeCode::Affiche()
     for (int i = 0; i < n; ++i) {
         const CodeManquant &e = m_table.Entrees[size_t(i)];
         Grille->setItem(i, 0, new QTableWidgetItem(e.code));
-        Grille->setItem(i, 1, new QTableWidgetItem(e.libelle));
+        auto *libelle = new QTableWidgetItem(e.libelle);
+        libelle->setToolTip(e.libelle);   // a long label is cut in its column
+        Grille->setItem(i, 1, libelle);
         Grille->setItem(i, 2, new QTableWidgetItem(e.code13));
     }
     if (courante >= 0)

@@ -63,6 +63,17 @@ QList<qint64> Couleurs(TDatamodule1 &dm)
     return l;
 }
 
+// Typed key by key, accented letters as a French keyboard sends them.
+void Tape(QWidget *w, const QString &texte)
+{
+    for (const QChar c : texte) {
+        QKeyEvent appui(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &appui);
+        QKeyEvent relache(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &relache);
+    }
+}
+
 // The patient named refuses any change of his row, as a failing disk would
 // refuse the write in the middle of a change.
 void BloquePatient(TDatamodule1 &dm, const QString &nom)
@@ -154,7 +165,7 @@ void TestServices::renomme()
     QCOMPARE(w.CBService->itemText(1), QStringLiteral("CHIRURGIE"));
     w.CBService->setCurrentIndex(entree);
     // Typed key by key: the box keeps capitals.
-    QTest::keyClicks(w.ENouveau, frappe);
+    Tape(w.ENouveau, frappe);
     QCOMPARE(w.ENouveau->text(), frappe.toUpper());
     if (QTest::currentDataTag() == QByteArray("nom long")) {
         w.CBService->setCurrentIndex(4);

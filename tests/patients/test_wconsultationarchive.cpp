@@ -265,7 +265,7 @@ void TestConsultationArchive::purgeArreteeParUnFichier()
     auto dm = app.ouvreDossier();
     Copies(app);
     app.horloge.set(rtl::encodeDate(2019, 3, 1));
-    const QDir dossier(DossierArchivesPdf());
+    QDir dossier(DossierArchivesPdf());
     TFconsultationArchive w(*dm, 0, nullptr);
     QCOMPARE(w.Fichiers().size(), 6);
 
@@ -273,7 +273,7 @@ void TestConsultationArchive::purgeArreteeParUnFichier()
     // folder of that name: the tests may run as the administrator).
     const QString bloque = "S20190305101500-00042-2.pdf";
     QVERIFY(dossier.remove(bloque));
-    QVERIFY(QDir(dossier).mkpath(bloque + "/contenu"));
+    QVERIFY(QDir().mkpath(dossier.filePath(bloque + "/contenu")));
     DroitModification = true;
     app.prompts.answers = {ui::Answer::Yes};
     w.BtnPurger->click();
