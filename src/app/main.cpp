@@ -15,6 +15,7 @@
 #include "reports/printrapport.h"
 #include "shell/calendrier.h"
 #include "shell/commandes.h"
+#include "shell/crochetspatients.h"
 #include "shell/fmain.h"
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
@@ -58,6 +59,9 @@ int main(int argc, char **argv)
     FenetreTraitement = &Traitement;
     // The weekly print of one patient's lines, from his treatment window.
     FenetreSemainierPatient = &OuvreSemainierPatient;
+    // The archived plans, the services, the exchange of patients and the
+    // missing-code repair.
+    BrancheFenetresPatients(Fmain);
     // The planning on the main list's rows, and the missed-production alert
     // after the windows that change what is printed.
     FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {
@@ -98,6 +102,7 @@ int main(int argc, char **argv)
     const int code = app.exec();
 
     FenetresPrincipales = {};
+    FenetreArchivesPatient = nullptr;
     DataModuleDib = nullptr;
     FprintDialog = nullptr;
     Datamodule1 = nullptr;

@@ -238,13 +238,18 @@ QString AjouteDateCourte(const QString &text, rtl::TDateTime date)
     return text + QLatin1Char('-') + rtl::FormatDateTime(QStringLiteral("dd/MM/yy"), date);
 }
 
-QString CheminArchivePdf(const QString &prefixe, int numero, const rtl::Clock &horloge)
+QString DossierArchivesPdf()
 {
     QString dossier = QFileInfo(CheminBase).fileName();
     dossier.chop(4);   // the dossier's name without ".vlq"
+    return QDir(RepApplication).filePath(QStringLiteral("piluliers/") + dossier);
+}
+
+QString CheminArchivePdf(const QString &prefixe, int numero, const rtl::Clock &horloge)
+{
     const QString fichier = prefixe
         + rtl::FormatDateTime(QStringLiteral("yyyymmddhhnnss"), horloge.now())
         + QLatin1Char('-') + rtl::FormatFloat(QStringLiteral("00000"), numero)
         + QStringLiteral(".pdf");
-    return QDir(RepApplication).filePath(QStringLiteral("piluliers/") + dossier + QLatin1Char('/') + fichier);
+    return QDir(DossierArchivesPdf()).filePath(fichier);
 }

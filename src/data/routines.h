@@ -51,6 +51,9 @@ QString NouveauGUID();
 bool RetireLectureSeule(const QString &chemin);
 /// The text + "-" + the date as "dd/mm/yy"; the text alone when the date is 0.
 QString AjouteDateCourte(const QString &text, rtl::TDateTime date);
+/// The folder of the open dossier's PDF copies of printed plans:
+/// <application folder>/piluliers/<dossier name without its extension>.
+QString DossierArchivesPdf();
 /// Path of a printed plan's PDF copy:
 /// <application folder>/piluliers/<dossier name>/<prefix><yyyymmddhhnnss>-<number 00000>.pdf
 QString CheminArchivePdf(const QString &prefixe, int numero, const rtl::Clock &horloge = rtl::clock());

@@ -84,9 +84,11 @@ std::vector<Commande> Construit()
         // Ribbon page "Outils".
         Cmd("AdvPreferences", R, outils, "", "Préférences", "", Action::Preferences, Aucune, E::Liste | E::Look),
         Cmd("AdvUtilisateurs", R, outils, "", "Utilisateurs", "", Action::Utilisateurs, Aucune, 0, true),
-        Fen("AdvAPropos", R, outils, "", "A propos de ...", "", &F::About, Aucune, 0, E::Liste),
+        // The about box hands the list on to its missing-code repair.
+        Fen("AdvAPropos", R, outils, "", "A propos de ...", "", &F::About, AvecOrdre, 0, E::Liste),
         Fen("AdvCorrespondances", R, outils, "", "Correspondances", "", &F::Correspondance),
-        Fen("AdvChangerService", R, outils, "", "Changer service", "", &F::ChangeService, Aucune, 0, E::Liste),
+        Fen("AdvChangerService", R, outils, "", "Changer service", "", &F::ChangeService, Aucune, 0,
+            E::Services | E::Liste),
         Fen("AdvColorierService", R, outils, "", "Colorier service", "", &F::ColorierService, Aucune, 0, E::Liste),
         Fen("AdvComparer", R, outils, "", "Comparer", "", &F::Comparer, Aucune, E::LitReglages),
         Fen("AdvCommandes", R, outils, "", "Commandes", "", &F::Commandes),
@@ -132,7 +134,7 @@ std::vector<Commande> Construit()
         Cmd("T_utilisateurs", A, "", "", "Utilisateurs", "", Action::Utilisateurs, Aucune, 0, true),
         Fen("T_rgpd", A, "", "", "RGPD...", "", &F::Rgpd, Aucune, 0, 0, true),
         Cmd("T_preferences", A, "", "", "Préférences", "", Action::Preferences, Aucune, E::Liste | E::Look),
-        Fen("T_apropos", A, "", "", "A propos de ..", "", &F::About, Aucune, 0, E::Liste | E::Version),
+        Fen("T_apropos", A, "", "", "A propos de ..", "", &F::About, AvecOrdre, 0, E::Liste | E::Version),
 
         // The establishment's name at the foot of the main window.
         Fen("ResNom", Lieu::Pied, "", "", "", "", &F::Etablissement, Aucune, 0, E::Identite),

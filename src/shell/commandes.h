@@ -55,6 +55,8 @@ struct FenetresCommandes {
     FenetreCommande Correspondance;    // TFcorrespondance: "Correspondances"
     FenetreCommande ChangeService;     // TFchangeService: "Changer service"
     FenetreCommande ColorierService;   // TFcolorierservice: "Colorier service"
+    FenetreCommande EchangePatient;    // TFechangePatient: the about box's "Echanger des patients d'une base à une autre"
+    FenetreCommande RattrapeCode;      // TFrattrapeCode: the about box's "Rattrapage code médicaments pour Robot" (the list, order included)
     FenetreCommande Comparer;          // TFcomparer: "Comparer"
     FenetreCommande Commandes;         // TFcommandes: "Commandes"
     FenetreCommande Renouvelle;        // TFrenouvelle: "Renouveler.." (ADOpatient on the list's patient)

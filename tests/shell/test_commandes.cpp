@@ -164,9 +164,9 @@ void TestCommandes::fenetres_data()
     ligne("AdvRecherche", "ChercheMedoc", rien);
     ligne("AdvDernieres", "Derniere", rien);
     ligne("AdvLot", "ChercheLot", rien);
-    ligne("AdvAPropos", "About", liste);
+    ligne("AdvAPropos", "About", liste, "", "avec");
     ligne("AdvCorrespondances", "Correspondance", rien);
-    ligne("AdvChangerService", "ChangeService", liste);
+    ligne("AdvChangerService", "ChangeService", {"ReCupservices", "RafraichitListe"});
     ligne("AdvColorierService", "ColorierService", liste);
     ligne("AdvComparer", "Comparer", rien, "reglages");
     ligne("AdvCommandes", "Commandes", rien);
@@ -192,7 +192,7 @@ void TestCommandes::fenetres_data()
     ligne("MenuPlanification", "Calendrier", rien, "", "sans");
     ligne("T_etablissement", "Etablissement", {"AfficheIdentite"});
     ligne("T_rgpd", "Rgpd", rien);
-    ligne("T_apropos", "About", {"RafraichitListe", "FormShow"});
+    ligne("T_apropos", "About", {"RafraichitListe", "FormShow"}, "", "avec");
     ligne("ResNom", "Etablissement", {"AfficheIdentite"});
 }
 

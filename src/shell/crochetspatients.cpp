@@ -1,0 +1,47 @@
+#include "shell/crochetspatients.h"
+
+#include "data/datamoduledib.h"
+#include "patients/wchangeservice.h"
+#include "patients/wcolorierservice.h"
+#include "patients/wconsultationarchive.h"
+#include "patients/wdetpatient.h"
+#include "patients/wfechangepatient.h"
+#include "patients/wrattrapecode.h"
+#include "platform/ui/fenetres.h"
+#include "shell/commandes.h"
+#include "shell/fmain.h"
+#include "shell/panneaupatients.h"
+
+#include <QComboBox>
+
+QStringList ServicesDeLaListe(const TFmain &fmain)
+{
+    QStringList l;
+    const QComboBox *c = fmain.Patients->ComboService;
+    for (int i = 0; i < c->count(); ++i)
+        l << c->itemText(i);
+    return l;
+}
+
+void BrancheFenetresPatients(TFmain &fmain)
+{
+    FenetreArchivesPatient = &TFconsultationArchive::Ouvre;
+    FenetresPrincipales.ChangeService = [&fmain](const ContexteCommande &c) {
+        TFchangeService w(c.dm, ServicesDeLaListe(fmain), c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.ColorierService = [&fmain](const ContexteCommande &c) {
+        TFcolorierservice w(c.dm, ServicesDeLaListe(fmain), c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.EchangePatient = [](const ContexteCommande &c) {
+        TFechangePatient w(c.dm, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.RattrapeCode = [](const ContexteCommande &c) {
+        if (!DataModuleDib)
+            return;
+        TFrattrapeCode w(c.dm, *DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The windows of the patients folder that the main window and its tools
+// open: the archived plans, the service rename and colour, the exchange of
+// patients with another dossier and the missing-code repair. The program
+// sets them once, on its main window.
+
+#include <QStringList>
+
+class TFmain;
+
+/// The services as the main window's filter list names them:
+/// "<Tous les services>", then each service in capitals.
+QStringList ServicesDeLaListe(const TFmain &fmain);
+
+/// Sets FenetreArchivesPatient and the hooks ChangeService, ColorierService,
+/// EchangePatient and RattrapeCode of FenetresPrincipales.
+void BrancheFenetresPatients(TFmain &fmain);
