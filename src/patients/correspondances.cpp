@@ -216,6 +216,9 @@ TFcorrespondance::TFcorrespondance(db::Connection &dossier, TDataModuleDib *dib,
 
 TFcorrespondance::~TFcorrespondance()
 {
+    // The grid's model reads the list: gone before the list is.
+    Grille->setModel(nullptr);
+    delete m_modele;
     travail.Ferme();
 }
 

@@ -137,6 +137,9 @@ TFchercheMedoc::TFchercheMedoc(db::Connection &dossier, TDataModuleDib *dib, QWi
 
 TFchercheMedoc::~TFchercheMedoc()
 {
+    // The grid's model reads the search: gone before the search is.
+    Grille->setModel(nullptr);
+    delete m_modele;
     travail.Qcherche.Close();
 }
 

@@ -143,9 +143,10 @@ TFcomparer::TFcomparer(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent, s
     relie(GrillePresc, m_presc, {});
     connect(Ejour, &QLineEdit::textChanged, GrillePresc2->viewport(), qOverload<>(&QWidget::update));
 
-    LTitreActuel = new QLabel(QStringLiteral("Ma base actuelle ") + dm.ADOmisc.FieldByName(QStringLiteral("RESNOM"))
-                                                                        .asString(),
-                              this);
+    LTitreActuel = new QLabel(
+        QStringLiteral("Ma base actuelle ")
+            + dm.ADOConnection1.scalar(QStringLiteral("select RESNOM from T_MISC order by NOMISC")).toString(),
+        this);
     auto gras = [](QLabel *l) {
         QFont g = l->font();
         g.setBold(true);
@@ -216,7 +217,14 @@ TFcomparer::TFcomparer(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent, s
     resize(1280, 720);
 }
 
-TFcomparer::~TFcomparer() = default;
+TFcomparer::~TFcomparer()
+{
+    // The grids' models read the comparison's cursors: gone before they are.
+    for (QTableView *g : {GrillePatients2, GrillePresc2, GrillePatients, GrillePresc})
+        g->setModel(nullptr);
+    for (db::DatasetModel *m : {m_patients2, m_presc2, m_patients, m_presc})
+        delete m;
+}
 
 void TFcomparer::relie(QTableView *grille, db::DatasetModel *modele, std::function<void()> suite)
 {

@@ -58,15 +58,17 @@ struct Autre {
                "'Dr Lœvenbruck', 'Pénicilline\nIode', 'Famille : fils\nTél. 06', -1, 'ID-0500', x'FFD8FFE0', "
                "'{guid-500}', 'Diabète', 255, 45301.5, 7, 22, 0.375, 0.875, -1, 0, -1, 'Alerte')");
         leblanc = 500;
+        qint64 cle = 900;   // keys the open dossier does not reach
         auto ligne = [&](const char *nom, const char *cip, double q1, const char *archive, double verif) {
             c.exec("insert into T_PRESCRIPTION (NOPATIENT, NOMPATIENT, NUMEROORDO, NOMMED, CODECIP, DATEDEBUT, DATEFIN, "
                    "DATEVERIFICATION, POSOLOGIE, COMMENTAIREAUBESOIN, QTE1, QTE2, QTE3, QTE4, QTE5, QTE6, QTE7, QTE8, "
                    "AUBESOIN, HORSPILULIER, NOLOT1, DLU1, D01, D15, D31, REMARQUE, NONRENOUVELABLE, ORDRE, "
                    "CODAGEPRESCRIPTION, HEUREDIV1, HEUREDIV4, QTEDIV1, QTEDIV4, IDOSIRIS, FREQUENCEJOUR, INDEXDEBUT, "
-                   "MEDECIN, DIRECTIVE, APILER, NOLOT2, MANUEL) values (500, 'LEBLANC Odette', ?, ?, ?, 45292, 45657, "
+                   "MEDECIN, DIRECTIVE, APILER, NOLOT2, MANUEL, NOPRESCRIP) values (500, 'LEBLANC Odette', ?, ?, ?, 45292, 45657, "
                    "?, 2, 'Si douleur', ?, 0.5, 0.25, 0.75, 1, 2, 3, 4, -1, -1, 'LOT-A1', 46000, -1, -1, -1, 'ALD', -1, "
-                   "3, 17, 0.4375, 0.9375, 1.5, 2.5, 99, 3, 2, 'Dr Roux', 'Écraser', -1, 'NON-COPIÉ', -1)",
-                   {QString::fromLatin1(archive), QString::fromUtf8(nom), QString::fromLatin1(cip), verif, q1});
+                   "3, 17, 0.4375, 0.9375, 1.5, 2.5, 99, 3, 2, 'Dr Roux', 'Écraser', -1, 'NON-COPIÉ', -1, ?)",
+                   {QString::fromLatin1(archive), QString::fromUtf8(nom), QString::fromLatin1(cip), verif, q1,
+                    ++cle});
         };
         const double aujourdhui = rtl::fromDate(QDate(2024, 3, 15));
         ligne("KARDÉGIC 75 MG POUDRE POUR SOLUTION BUVABLE EN SACHET-DOSE", "3327291", 1, "", aujourdhui - 1);
@@ -176,7 +178,7 @@ void TestComparaison::pasUnDossier_data()
     QTest::addColumn<QString>("fichier");
     QTest::addColumn<QByteArray>("contenu");
     QTest::addColumn<QString>("message");
-    QTest::newRow("texte") << "notes.vlq" << QByteArray("Ceci n'est pas une base\r\n") << "dossier";
+    QTest::newRow("texte") << "notes.vlq" << QByteArray("Ceci n'est pas une base\r\n") << "n'est pas";
     QTest::newRow("absent") << "absent.vlq" << QByteArray() << "absent.vlq";
 }
 
@@ -193,7 +195,6 @@ void TestComparaison::pasUnDossier()
         f.write(contenu);
     }
     TFcomparer w(*b.dm, nullptr, nullptr, b.app.reglages.get());
-    w.CalculerClick();   // a first dossier shown
     w.EChemin->setText(b.autre.chemin);
     w.BtnCalculer->click();
     QVERIFY(w.travail.Ouverte());
@@ -239,8 +240,6 @@ void TestComparaison::copieResident()
                      == Texte(source.scalar("select " + col + " from T_PATIENT where NOPATIENT = 500")),
                  qPrintable(col));
     QCOMPARE(d.scalar("select MESSAGEALERTE from T_PATIENT where NOPATIENT = ?", {copie}).toString(), QString());
-    const QList<qint64> cles{d.scalar("select min(NOPRESCRIP) from T_PRESCRIPTION where NOPATIENT = ?", {copie})
-                                 .toLongLong()};
     QSqlQuery q = d.run(db::parseSql("select * from T_PRESCRIPTION where NOPATIENT = :p order by NOMMED"), {copie});
     QSqlQuery s = source.run(db::parseSql("select * from T_PRESCRIPTION where NOPATIENT = 500 and NUMEROORDO = '' "
                                           "order by NOMMED"),

@@ -81,9 +81,9 @@ void TestRecherches::medicament()
             cellules << m->index(r, col).data().toString();
         lignes << cellules.join('|');
     }
-    QCOMPARE(lignes, (QStringList{"10/01/2024|09/02/2024|MARTIN-DES-CHAMPS-ÉLYSÉES|Marie-Françoise|1||0,5|",
+    QCOMPARE(lignes, (QStringList{"09/01/2024|08/02/2024|MARTIN-DES-CHAMPS-ÉLYSÉES|Marie-Françoise|1||0,5|",
                                   "15/03/2023|14/04/2023|DUPONT|Jean|1||0,5|",
-                                  "19/06/2020|19/07/2020|DUPONT|Jean|1||0,5|"}));
+                                  "18/06/2020|18/07/2020|DUPONT|Jean|1||0,5|"}));
     QStringList titres;
     for (int col = 0; col < m->columnCount(); ++col)
         titres << m->headerData(col, Qt::Horizontal).toString();

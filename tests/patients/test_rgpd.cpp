@@ -282,7 +282,7 @@ void TestRgpd::attestation()
     etat.NomResident = QStringLiteral("Marie-Thérèse DE LA ROCHEFOUCAULD-MONTMORENCY");
     const report::Document doc = etat.run();
     QCOMPARE(doc.pageCount(), 1);
-    QVERIFY(!doc.overflowing());
+    QVERIFY(doc.overflowing().empty());
     report::renderPage(doc.pages[0], 90).save(QDir::temp().filePath("velma-attestation-oubli.png"));
     const QString pdf = app.fichier("attestation.pdf");
     QVERIFY(report::writePdf(doc, pdf));
