@@ -7,7 +7,7 @@
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
-#include "print/monthly/printchrono.h"
+#include "print/sequential/printchrono.h"
 
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"

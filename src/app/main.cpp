@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "data/echanges.h"
 #include "exchange/fimportpresc.h"
 #include "patients/correspondances.h"
 #include "patients/recherches.h"
@@ -9,10 +10,11 @@
 #include "patients/wrgpd.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
-#include "print/monthly/printchrono.h"
+#include "print/sequential/printchrono.h"
 #include "print/monthly/printmensuel.h"
 #include "print/weekly/impressionsemainier.h"
-#include "print/weekly/printdialog.h"
+#include "print/weekly/printsemainier.h"
+#include "print/common/printdialog.h"
 #include "reports/imprimerapports.h"
 #include "reports/printrapport.h"
 #include "shell/calendrier.h"
@@ -46,6 +48,8 @@ int main(int argc, char **argv)
     // The main window first: its creation touches no database. The start-up
     // itself runs on its first activation.
     TFmain Fmain;
+    // A damaged dossier is offered the restore of a backup.
+    RestitutionDossierEndommage = [] { return MoteurEchanges::RestitueDossierEndommage(); };
     TDatamodule1 dossier;
     Datamodule1 = &dossier;
     // The one print dialog every report goes through.
@@ -57,6 +61,8 @@ int main(int argc, char **argv)
     // The windows of the patients, opened from the main window.
     FenetreFichePatient = &TFdetpatient::Execute;
     FenetreTraitement = &Traitement;
+    // The weekly print of one patient's lines, from his treatment window.
+    FenetreSemainierPatient = &OuvreSemainierPatient;
     // The planning on the main list's rows, and the missed-production alert
     // after the windows that change what is printed.
     FenetresPrincipales.Calendrier = [&Fmain](const ContexteCommande &c) {

@@ -1,7 +1,6 @@
 #include "data/datamodule1.h"
 
 #include "data/dossierschema.h"
-#include "data/echanges.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
 #include "data/miseaniveau.h"
@@ -43,7 +42,7 @@ TDatamodule1::TDatamodule1()
     ADOOldMedoc.setTable(QStringLiteral("T_AFFSAPS"));
     QTrace.setSql(QStringLiteral("Select * From T_trace\nWhere DateEven >= :d1\nand dateEven <= :d2\norder by dateeven desc"));
     MiseANiveau = [](const QString &modele, const QString &base) { return MiseANiveauBase(modele, base); };
-    Restitution = [] { return MoteurEchanges::RestitueDossierEndommage(); };
+    Restitution = RestitutionDossierEndommage;
     ArretProgramme = [] {
         if (QCoreApplication::instance())
             QCoreApplication::exit(1);

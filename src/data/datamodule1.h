@@ -54,8 +54,8 @@ public:
     std::function<bool(const QString &modele, const QString &base)> MiseANiveau;
     /// Offered when the dossier is damaged: replaces it by a backup the user
     /// chooses, the dossier being closed; true when a file was restored (the
-    /// dossier is then opened again). MoteurEchanges::RestitueDossierEndommage
-    /// by default; unset: the damage is told and the program ends.
+    /// dossier is then opened again). RestitutionDossierEndommage by default;
+    /// unset: the damage is told and the program ends.
     std::function<bool()> Restitution;
     /// Ends the program after an unrecoverable failure (default: leaves the
     /// application's event loop).
@@ -96,3 +96,9 @@ private:
 
 /// The one instance, created at start-up right after the main window.
 inline TDatamodule1 *Datamodule1 = nullptr;
+
+/// The restore a damaged dossier is offered, for every TDatamodule1 made
+/// after it is set: the program sets the backup window's
+/// (MoteurEchanges::RestitueDossierEndommage, echanges.h), which itself works
+/// on the dossier module; unset, the damage is told and the program ends.
+inline std::function<bool()> RestitutionDossierEndommage;

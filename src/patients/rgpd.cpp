@@ -6,9 +6,9 @@
 #include "platform/db/sqltext.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/formulaire.h"
+#include "print/common/impression.h"
+#include "print/common/pagesetup.h"
 
 #include <QFile>
 #include <QFileInfo>

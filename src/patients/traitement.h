@@ -13,7 +13,7 @@
 
 #include "patients/ligneprescription.h"
 #include "platform/db/dataset.h"
-#include "print/weekly/semainier.h"
+#include "print/organizer/semainier.h"
 
 #include <QColor>
 #include <QString>

@@ -9,9 +9,8 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/printdialog.h"
-#include "print/weekly/printsemainier.h"
+#include "print/common/impression.h"
+#include "print/common/printdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -435,12 +434,9 @@ void TFdetordo::ImprimerSemainierClick()
     const bool tout = ui::prompts().yesNo(QStringLiteral(
         "Voulez vous imprimer TOUT le traitement ? (sinon impression uniquement des lignes cochées) "));
     const SelectionLignes selection = travail.SelectionSemainier(tout);
-    TFprintSemainier w(m_dm, m_dib, this);
-    w.travail.RequeteDeBase = travail.Patient.RequeteDeBase;
-    w.travail.ParametresRequete = travail.Patient.ParametresRequete;
-    w.travail.FiltrePatient = int(travail.Patient.NoPatient);
-    w.travail.Selection = selection;
-    ui::ouvre(w);
+    if (FenetreSemainierPatient)
+        FenetreSemainierPatient(m_dm, m_dib, travail.Patient.RequeteDeBase, travail.Patient.ParametresRequete,
+                                int(travail.Patient.NoPatient), selection, this);
 }
 
 void TFdetordo::OkClick()

@@ -21,8 +21,16 @@ class QTableView;
 class QToolButton;
 class TFdetPrescription;
 class TFmodifDates;
-class TFprintSemainier;
 class TQRordtraitbinorm;
+
+/// Opens the weekly print window on one patient's lines: the main list's
+/// query and bound values, the patient, the lines chosen (none: all of
+/// them). The weekly window lives with the weekly models; the program sets
+/// this hook (OuvreSemainierPatient).
+using FenetreSemainierPatientFn =
+    std::function<void(TDatamodule1 &dm, TDataModuleDib *dib, const QStringList &requete, const QVariantMap &parametres,
+                       int noPatient, const SelectionLignes &selection, QWidget *parent)>;
+inline FenetreSemainierPatientFn FenetreSemainierPatient;
 
 /// The grid's rows: the listed lines as read after each refresh.
 class ModeleOrdonnance : public QAbstractTableModel {

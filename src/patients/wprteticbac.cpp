@@ -2,8 +2,8 @@
 
 #include "data/pictures.h"
 #include "platform/report/colors.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
 
 #include <QPainter>
 

@@ -8,7 +8,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/datasetrows.h"
 #include "platform/report/report.h"
-#include "print/weekly/impression.h"
+#include "print/common/impression.h"
 
 #include <QStringList>
 #include <QVariantMap>

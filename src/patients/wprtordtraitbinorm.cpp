@@ -4,9 +4,9 @@
 #include "data/pictures.h"
 #include "patients/ligneprescription.h"
 #include "platform/rtl/format.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
-#include "print/weekly/pictogrammes.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
+#include "print/common/pictogrammes.h"
 
 #include <cmath>
 

@@ -4,9 +4,9 @@
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/printdialog.h"
+#include "print/common/formulaire.h"
+#include "print/common/impression.h"
+#include "print/common/printdialog.h"
 
 const std::array<QString, 3> CaptionsRapports = {
     QStringLiteral("Rapport hebdomadaire"),

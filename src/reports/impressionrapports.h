@@ -10,7 +10,7 @@
 //   r.Imprime(int(TypeRapportSemaine::Observance));
 
 #include "platform/rtl/datetime.h"
-#include "print/weekly/listecoches.h"
+#include "print/common/listecoches.h"
 #include "reports/imprimerapports.h"
 
 #include <array>

@@ -4,10 +4,10 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/etapeimpression.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/printdialog.h"
+#include "print/common/formulaire.h"
+#include "print/common/etapeimpression.h"
+#include "print/common/impression.h"
+#include "print/common/printdialog.h"
 #include "reports/qrrapports.h"
 
 #include <QStringList>

@@ -14,7 +14,7 @@
 
 #include "data/dayrule.h"
 #include "platform/rtl/datetime.h"
-#include "print/weekly/semainier.h"
+#include "print/organizer/semainier.h"
 
 /// How the last day of a line is cut.
 enum class VariantePeriode {

@@ -4,7 +4,7 @@
 #include "data/preferences.h"
 #include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
-#include "print/weekly/cadreperiode.h"
+#include "print/common/cadreperiode.h"
 
 #include <QCheckBox>
 #include <QComboBox>

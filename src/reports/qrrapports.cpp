@@ -4,8 +4,8 @@
 #include "platform/report/colors.h"
 #include "platform/report/textfit.h"
 #include "platform/rtl/format.h"
-#include "print/weekly/pagesetup.h"
-#include "print/weekly/pictogrammes.h"
+#include "print/common/pagesetup.h"
+#include "print/common/pictogrammes.h"
 
 #include <cmath>
 

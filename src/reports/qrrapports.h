@@ -13,7 +13,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/report/report.h"
-#include "print/weekly/formulaire.h"
+#include "print/common/formulaire.h"
 #include "reports/semainerapport.h"
 
 #include <QImage>

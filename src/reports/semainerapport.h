@@ -11,7 +11,7 @@
 
 #include "data/dayrule.h"
 #include "platform/rtl/datetime.h"
-#include "print/weekly/semainier.h"
+#include "print/organizer/semainier.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/rtl/format.h"
-#include "print/weekly/historique.h"
+#include "print/common/historique.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -8,9 +8,9 @@
 #include "platform/report/fonts.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/formulaire.h"
+#include "print/common/impression.h"
+#include "print/common/pagesetup.h"
 #include "print/weekly/printsemainier.h"
 
 #include <QComboBox>

@@ -12,7 +12,7 @@
 //   std::vector<int> dus = p.PatientsDus();
 
 #include "platform/rtl/datetime.h"
-#include "print/weekly/historique.h"
+#include "print/common/historique.h"
 
 #include <QColor>
 #include <QString>

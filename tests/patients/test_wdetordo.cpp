@@ -82,6 +82,7 @@ private slots:
         TemporisationImprimante = 0;
         ImpressionFeuilleSupplement = false;
         TypeSemainier = 0;
+        FenetreSemainierPatient = &OuvreSemainierPatient;
     }
     void cleanup() { report::setPrintBackend(nullptr); }
     void parcoursComplet();

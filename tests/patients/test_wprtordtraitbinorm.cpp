@@ -5,7 +5,7 @@
 #include "patients/ligneprescription.h"
 #include "patients/wprtordtraitbinorm.h"
 #include "platform/report/painter.h"
-#include "print/weekly/printdialog.h"
+#include "print/common/printdialog.h"
 
 #include <QPainter>
 #include <QtTest>

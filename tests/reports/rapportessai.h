@@ -6,7 +6,7 @@
 #include "platform/report/pagemodel.h"
 #include "reports/qrrapports.h"
 
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QString>
 #include <QVariantMap>

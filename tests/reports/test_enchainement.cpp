@@ -11,7 +11,7 @@
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
 #include "rapportessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QtTest>
 

@@ -2,11 +2,11 @@
 // its period, for lines written to a real dossier and read back as the
 // reports read them.
 #include "data/datamodule1.h"
-#include "print/weekly/semainier.h"
+#include "print/organizer/semainier.h"
 #include "reports/joursdistribution.h"
 
 #include "fixtures/dossiers.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QtTest>
 

@@ -9,7 +9,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "rapportessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,7 +11,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
 #include "rapportessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QBuffer>
 #include <QPainter>

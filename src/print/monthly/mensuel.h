@@ -12,8 +12,8 @@
 //           ... the sheet, then carte.supplements() supplement sheets
 //       }
 
-#include "print/weekly/semainier.h"
-#include "print/weekly/semainiernumero.h"
+#include "print/organizer/semainier.h"
+#include "print/organizer/lignesprint.h"
 
 #include "platform/rtl/datetime.h"
 

@@ -13,10 +13,10 @@
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/rtl/format.h"
-#include "print/weekly/feuillesemaine.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
-#include "print/weekly/pictogrammes.h"
+#include "print/organizer/feuilleorganiseur.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
+#include "print/common/pictogrammes.h"
 
 #include <QPainter>
 #include <QPainterPath>

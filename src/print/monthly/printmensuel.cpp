@@ -10,11 +10,11 @@
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 #include "print/monthly/mensuelfeuille.h"
-#include "print/weekly/cadreperiode.h"
-#include "print/weekly/finordo.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/printdialog.h"
+#include "print/common/cadreperiode.h"
+#include "print/common/finordo.h"
+#include "print/common/formulaire.h"
+#include "print/common/impression.h"
+#include "print/common/printdialog.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -12,8 +12,8 @@
 //   w.Imprime();      // check, print dialog, then each ticked patient
 
 #include "print/monthly/mensuel.h"
-#include "print/weekly/etapeimpression.h"
-#include "print/weekly/listecoches.h"
+#include "print/common/etapeimpression.h"
+#include "print/common/listecoches.h"
 
 #include "platform/rtl/datetime.h"
 

@@ -1,13 +1,13 @@
 #include "print/weekly/feuillesemaine.h"
 
-#include "print/weekly/pictogrammes.h"
-#include "print/weekly/qrsemaine.h"
+#include "print/common/pictogrammes.h"
 
 #include "data/datamodule1.h"
 #include "data/dosetexts.h"
 #include "data/minihtml.h"
 #include "data/globals.h"
 #include "data/pictures.h"
+#include "data/routines.h"
 #include "platform/report/colors.h"
 #include "platform/report/fonts.h"
 #include "platform/rtl/format.h"
@@ -24,34 +24,22 @@ namespace {
 const QString Tirets = QStringLiteral("---");
 const char *const TitresPrises[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
 
+/// Column of dose times 1 to 4 then the extra dose times, with the given dose text.
+template <class F>
+QString colonnePosologie(const T_distri &d, F dose)
+{
+    QString t;
+    for (size_t i = 0; i < 4; ++i)
+        t += d.Qte[i] == 0 ? QStringLiteral("     ") : CadreGauche(dose(d.Qte[i]), 5);
+    t += QLatin1Char(' ');
+    QString autre;
+    for (size_t i = 4; i < 8; ++i)
+        if (d.Qte[i] != 0)
+            autre = autre.isEmpty() ? dose(d.Qte[i]) : QStringLiteral(">>");
+    return t + autre;
+}
+
 } // namespace
-
-QString SansBalises(const QString &texte)
-{
-    QString s = texte;
-    s.replace(QLatin1Char('<'), QChar(0x2039));
-    s.replace(QLatin1Char('>'), QChar(0x203A));
-    return s;
-}
-
-QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police)
-{
-    QString t = miniHtml;
-    if (t.endsWith(QLatin1String("<br>"), Qt::CaseInsensitive))
-        t.chop(4);
-    return HtmlVersRichText(t, report::toQFont(police));
-}
-
-QString CouleurLigne(bool aubesoin, bool manuel, bool horsPil)
-{
-    if (aubesoin)
-        return QStringLiteral("#0000FF");
-    if (manuel)
-        return QStringLiteral("#008000");
-    if (horsPil)
-        return QStringLiteral("#FF0000");
-    return {};
-}
 
 QString TexteLignesCompartiment(const LignePrint &row, int k)
 {
@@ -123,6 +111,38 @@ QString MarquesSlot(const T_distri &d, const QString &sinon, bool avecArret)
     if (d.Apiler)
         m += QLatin1Char('P');
     return m;
+}
+
+QString TextePosologie(const T_distri &d)
+{
+    return colonnePosologie(d, [](double q) { return TexteDose(q); });
+}
+
+QString TextePosologieSupplement(const T_distri &d)
+{
+    return colonnePosologie(d, [](double q) { return rtl::FormatFloat(QStringLiteral("0.##"), q); });
+}
+
+QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
+{
+    QString t;
+    for (size_t i = 0; i < tabhp.size() && i < 500; ++i) {
+        const T_hp &e = tabhp[i];
+        if (e.CodeCIP.isEmpty())
+            break;
+        const QString couleur = CouleurLigne(e.Aubesoin, e.Manuel, true);
+        t += QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\"> ") + SansBalises(e.NomMedicament.left(20))
+            + QLatin1Char(' ') + NettoieTexte(e.Posologie) + QStringLiteral("</FONT><br>");
+    }
+    return t;
+}
+
+int LignesHorsPilulier(const std::vector<T_hp> &tabhp)
+{
+    int n = 0;
+    for (size_t i = 0; i < tabhp.size() && i < 500 && !tabhp[i].CodeCIP.isEmpty(); ++i)
+        ++n;
+    return n;
 }
 
 // ------------------------------------------------------------ FeuilleSemaine

@@ -11,9 +11,10 @@
 //           : FeuilleSemaine(c, partiel, GroupeEtat::SemainiersEtiquettes) { ... joursAvecLignes(detail()); }
 //   };
 
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
 #include "print/weekly/semainiernumero.h"
+#include "print/organizer/feuilleorganiseur.h"
 
 #include "platform/db/dataset.h"
 #include "platform/report/datasetrows.h"
@@ -26,18 +27,6 @@
 #include <functional>
 #include <vector>
 
-/// A name or remark made safe for the sheets' mini-HTML: "<" and ">" become
-/// single angle quotes, as NettoieTexte does, so no text is taken for a tag.
-QString SansBalises(const QString &texte);
-
-/// The sheets' mini-HTML as rich text for a report element, in its font;
-/// the break after the last line is left out, so that no empty line takes
-/// the room of a text.
-QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police);
-
-/// Colour of a compartment line: blue as needed, else green manual, else red
-/// outside the organizer; none of them: empty.
-QString CouleurLigne(bool aubesoin, bool manuel, bool horsPil);
 
 /// The coloured lines of compartment k (dose time 1 to 4) of a staged row,
 /// as mini-HTML: its T_DETAILPRINT lines still to show (not VALIDE), each
@@ -77,6 +66,20 @@ CompartimentListe RemplitCompartimentListe(const LignePrint &row, int t, const R
 /// week) or `sinon`, then "!" when it stops during the week (when asked),
 /// then "P" to crush.
 QString MarquesSlot(const T_distri &d, const QString &sinon, bool avecArret);
+
+/// Posology column of a slot on the by-number sheet: dose times 1 to 4 as
+/// dose texts ("1/4", "3/4", "??") on 5 characters each (5 blanks for none),
+/// one blank, then the first extra dose time's text, or ">>" when there are
+/// several.
+QString TextePosologie(const T_distri &d);
+/// The same on the supplement sheet, with plain "0.##" numbers.
+QString TextePosologieSupplement(const T_distri &d);
+
+/// The outside-organizer box as mini-HTML: one coloured line per entry of
+/// TabHP (blue as needed, green manual, red otherwise).
+QString TexteHorsPilulier(const std::vector<T_hp> &tabhp);
+/// Lines of that box (the box prints in 7 pt from 7 lines on).
+int LignesHorsPilulier(const std::vector<T_hp> &tabhp);
 
 /// The sheet base: the staging cursor, the header read once, the pictures.
 class FeuilleSemaine : public report::Report {

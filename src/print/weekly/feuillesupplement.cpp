@@ -1,6 +1,6 @@
 #include "print/weekly/feuillesupplement.h"
 
-#include "print/weekly/pictogrammes.h"
+#include "print/common/pictogrammes.h"
 
 #include "platform/rtl/format.h"
 

@@ -5,8 +5,8 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/impression.h"
-#include "print/weekly/printdialog.h"
+#include "print/common/impression.h"
+#include "print/common/printdialog.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 //   w.JvDate = lundi;  w.NombreSemaines = 2;
 //   w.Imprime(0);
 
-#include "print/weekly/finordo.h"
-#include "print/weekly/listecoches.h"
-#include "print/weekly/semainiernumero.h"
+#include "print/common/finordo.h"
+#include "print/common/listecoches.h"
+#include "print/weekly/commandesemainier.h"
 
 #include "platform/rtl/datetime.h"
 

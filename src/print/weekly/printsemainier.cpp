@@ -9,8 +9,8 @@
 #include "platform/rtl/datetime.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
-#include "print/weekly/cadreperiode.h"
-#include "print/weekly/historique.h"
+#include "print/common/cadreperiode.h"
+#include "print/common/historique.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -143,4 +143,16 @@ void TFprintSemainier::choisitModele(int modele)
 {
     TypeSemainier = quint8(modele);
     JvBoutonPrintClick();
+}
+
+void OuvreSemainierPatient(TDatamodule1 &dm, TDataModuleDib *dib, const QStringList &requete,
+                           const QVariantMap &parametres, int noPatient, const SelectionLignes &selection,
+                           QWidget *parent)
+{
+    TFprintSemainier w(dm, dib, parent);
+    w.travail.RequeteDeBase = requete;
+    w.travail.ParametresRequete = parametres;
+    w.travail.FiltrePatient = noPatient;
+    w.travail.Selection = selection;
+    ui::ouvre(w);
 }

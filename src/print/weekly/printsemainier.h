@@ -52,3 +52,9 @@ private:
     TDatamodule1 &m_dm;
     bool m_charge = false;
 };
+
+/// The window on one patient's lines, opened from his treatment window:
+/// the main list's query and bound values, the patient, the chosen lines.
+void OuvreSemainierPatient(TDatamodule1 &dm, TDataModuleDib *dib, const QStringList &requete,
+                           const QVariantMap &parametres, int noPatient, const SelectionLignes &selection,
+                           QWidget *parent);

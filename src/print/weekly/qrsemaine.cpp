@@ -16,9 +16,9 @@
 #include "platform/rtl/format.h"
 #include "print/weekly/feuillesemaine.h"
 #include "print/weekly/feuillesupplement.h"
-#include "print/weekly/formulaire.h"
-#include "print/weekly/pagesetup.h"
-#include "print/weekly/pictogrammes.h"
+#include "print/common/formulaire.h"
+#include "print/common/pagesetup.h"
+#include "print/common/pictogrammes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,21 +29,6 @@
 namespace {
 
 using formulaire::police;
-
-/// Column of dose times 1 to 4 then the extra dose times, with the given dose text.
-template <class F>
-QString colonnePosologie(const T_distri &d, F dose)
-{
-    QString t;
-    for (size_t i = 0; i < 4; ++i)
-        t += d.Qte[i] == 0 ? QStringLiteral("     ") : CadreGauche(dose(d.Qte[i]), 5);
-    t += QLatin1Char(' ');
-    QString autre;
-    for (size_t i = 4; i < 8; ++i)
-        if (d.Qte[i] != 0)
-            autre = autre.isEmpty() ? dose(d.Qte[i]) : QStringLiteral(">>");
-    return t + autre;
-}
 
 // ------------------------------------------------------------ TQRSEMAINE
 
@@ -193,58 +178,6 @@ public:
 };
 
 } // namespace
-
-QString TextePosologie(const T_distri &d)
-{
-    return colonnePosologie(d, [](double q) { return TexteDose(q); });
-}
-
-QString TextePosologieSupplement(const T_distri &d)
-{
-    return colonnePosologie(d, [](double q) { return rtl::FormatFloat(QStringLiteral("0.##"), q); });
-}
-
-QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
-{
-    QString t;
-    for (size_t i = 0; i < tabhp.size() && i < 500; ++i) {
-        const T_hp &e = tabhp[i];
-        if (e.CodeCIP.isEmpty())
-            break;
-        const QString couleur = CouleurLigne(e.Aubesoin, e.Manuel, true);
-        t += QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\"> ") + SansBalises(e.NomMedicament.left(20))
-            + QLatin1Char(' ') + NettoieTexte(e.Posologie) + QStringLiteral("</FONT><br>");
-    }
-    return t;
-}
-
-int LignesHorsPilulier(const std::vector<T_hp> &tabhp)
-{
-    int n = 0;
-    for (size_t i = 0; i < tabhp.size() && i < 500 && !tabhp[i].CodeCIP.isEmpty(); ++i)
-        ++n;
-    return n;
-}
-
-QString FichierTempo()
-{
-    return QDir(RepApplication.isEmpty() ? QDir::tempPath() : RepApplication).filePath(QStringLiteral("tempo"));
-}
-
-QImage LogoAlveole(const QString &fichier, const QString &tempo)
-{
-    const QImage source = ChargeImageFichier(fichier);
-    if (source.isNull())
-        return {};
-    const QString ext = QFileInfo(fichier).suffix().toUpper();
-    if (ext != QLatin1String("JPG") && ext != QLatin1String("JPEG"))
-        return source;
-    QImage reduite;
-    RedimensionneJpeg(source, reduite, 320);
-    if (!tempo.isEmpty())
-        EcritFichierTravail(tempo, EncodeJpeg(reduite));
-    return reduite;
-}
 
 std::unique_ptr<report::Report> CreeTQRSEMAINE(const ContexteFeuille &c, bool partiel)
 {

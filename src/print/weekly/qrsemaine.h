@@ -19,36 +19,15 @@
 //   cmd.feuille = FabriqueSemaine(partiel);
 //   cmd.supplement = FabriqueSupplement(partiel);
 
-#include "print/weekly/semainiernumero.h"
+#include "print/weekly/feuillesemaine.h"
 
-#include <QImage>
 #include <QString>
 
 #include <memory>
 
 namespace report { class Report; }
 
-/// Posology column of a slot on the by-number sheet: dose times 1 to 4 as
-/// dose texts ("1/4", "3/4", "??") on 5 characters each (5 blanks for none),
-/// one blank, then the first extra dose time's text, or ">>" when there are
-/// several.
-QString TextePosologie(const T_distri &d);
-/// The same on the supplement sheet, with plain "0.##" numbers.
-QString TextePosologieSupplement(const T_distri &d);
 
-/// The outside-organizer box as mini-HTML: one coloured line per entry of
-/// TabHP (blue as needed, green manual, red otherwise).
-QString TexteHorsPilulier(const std::vector<T_hp> &tabhp);
-/// Lines of that box (the box prints in 7 pt from 7 lines on).
-int LignesHorsPilulier(const std::vector<T_hp> &tabhp);
-
-/// The dossier logo for the compartments: a JPEG is brought to a longer
-/// side of 320 pixels and its copy written to the work file `tempo`; any
-/// other picture is taken as it is. A null picture when it cannot be read.
-QImage LogoAlveole(const QString &fichier, const QString &tempo);
-
-/// Where the sheets keep their copy of the logo: "tempo" in the application folder.
-QString FichierTempo();
 
 /// The sheets, made for one patient and one week. partiel: only part of the
 /// patient's lines is printed (from the treatment window's selection).

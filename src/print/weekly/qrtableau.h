@@ -15,7 +15,7 @@
 // which the shared patient cursor stands, the T_MISC options and the week's
 // tables, as the other weekly sheets do.
 
-#include "print/weekly/formulaire.h"
+#include "print/common/formulaire.h"
 #include "print/weekly/semainiernumero.h"
 
 #include <QImage>

@@ -1,10 +1,5 @@
 #include "print/weekly/semainiernumero.h"
 
-#include "print/weekly/qrsemaine.h"
-#include "print/weekly/qrtableau.h"
-#include "print/weekly/semainierliste.h"
-#include "print/weekly/formulaire.h"
-
 #include "data/datamodule1.h"
 #include "data/dosetexts.h"
 #include "data/globals.h"
@@ -14,7 +9,6 @@
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/ui/prompts.h"
-#include "print/weekly/historique.h"
 #include "platform/report/painter.h"
 
 #include <QDir>
@@ -22,11 +16,6 @@
 #include <QThread>
 
 using rtl::TDateTime;
-
-bool LignePrint::quantiteInconnue(int doseTime) const
-{
-    return doseTime >= 1 && doseTime <= 8 && Detail[size_t(doseTime - 1)].contains(MarqueQuantiteInconnue);
-}
 
 namespace {
 
@@ -268,55 +257,6 @@ std::vector<LignePrint> LignesNumero(SemaineCalculee &s, const JourSemainier &jo
     return rows;
 }
 
-void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
-{
-    db::Dataset &p = dm.ADOprint;
-    db::Connection &cx = dm.ADOConnection1;
-    db::Transaction tr(cx);
-    p.Close();
-    cx.exec(QStringLiteral("delete from T_PRINT"));
-    cx.exec(QStringLiteral("delete from T_DETAILPRINT"));
-    p.Open();
-    try {
-        for (const LignePrint &row : rows) {
-            p.Append();
-            if (row.Numero != 0)
-                p.FieldByName(QStringLiteral("NUMERO")).setValue(row.Numero);
-            if (row.DateEtiq != 0)
-                p.FieldByName(QStringLiteral("DATEETIQ")).setValue(row.DateEtiq);
-            if (!row.Titre.isEmpty())
-                p.FieldByName(QStringLiteral("TITRE")).setValue(row.Titre);
-            for (int i = 1; i <= 4; ++i)
-                if (!row.Obs[size_t(i - 1)].isEmpty())
-                    p.FieldByName(QStringLiteral("OBS%1").arg(i)).setValue(row.Obs[size_t(i - 1)]);
-            for (int i = 1; i <= 8; ++i) {
-                const size_t x = size_t(i - 1);
-                if (!row.Detail[x].isEmpty())
-                    p.FieldByName(QStringLiteral("DETAIL%1").arg(i)).setValue(row.Detail[x]);
-                if (row.NbCachet[x])
-                    p.FieldByName(QStringLiteral("NBCACHET%1").arg(i)).setValue(*row.NbCachet[x]);
-                if (row.NbManuel[x])
-                    p.FieldByName(QStringLiteral("NBMANUEL%1").arg(i)).setValue(*row.NbManuel[x]);
-            }
-            p.Post();
-            const qint64 noPrint = p.LastKey();
-            for (const LigneDetailPrint &d : row.Details)
-                cx.exec(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
-                                       "MANUEL, VALIDE, NOPAGE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {noPrint, d.NoDistri > 0 ? QVariant(d.NoDistri) : QVariant(), d.Libelle.left(100), d.Qte, d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0,
-                         d.Manuel ? -1 : 0, d.Valide ? -1 : 0, d.NoPage > 0 ? QVariant(d.NoPage) : QVariant()});
-        }
-        tr.commit();
-    } catch (...) {
-        if (p.state() == db::Dataset::State::Insert)
-            p.Cancel();
-        p.Close();
-        throw;
-    }
-    p.Refresh();
-    p.First();
-}
-
 const LignePrint *ContexteFeuille::ligne(int numero) const
 {
     if (!lignes)
@@ -327,216 +267,3 @@ const LignePrint *ContexteFeuille::ligne(int numero) const
     return nullptr;
 }
 
-bool SeptJoursTiennent(report::Report &feuille)
-{
-    auto chaine = [](const report::Band *b) {
-        double h = 0;
-        for (; b; b = b->childIfAny())
-            h += b->heightMm();
-        return h;
-    };
-    const report::PageSetup &pg = feuille.page;
-    double place = pg.heightMm() - pg.topMm - pg.bottomMm;
-    place -= chaine(&feuille.pageHeader()) + chaine(&feuille.columnHeader()) + chaine(&feuille.pageFooter());
-    return JoursParPage * chaine(&feuille.detail()) <= place + 1e-6;
-}
-
-void ForceSecondePage(report::Report &feuille)
-{
-    report::Band &detail = feuille.detail();
-    auto avant = detail.beforePrint;
-    detail.beforePrint = [avant, &feuille](report::Band &band, bool &print) {
-        if (avant)
-            avant(band, print);
-        const report::ReportRows *rows = feuille.rows();
-        band.forceNewPage = rows && !rows->eof() && rows->value(QStringLiteral("NUMERO")).toInt() == JoursParPage + 1;
-    };
-}
-
-CommandeSemainier::CommandeSemainier(TDatamodule1 &dm, TDataModuleDib *dib, ModeleSemainier modele)
-    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_dib(dib), m_modele(modele), m_jour(dm, dib),
-      m_etape(dm, QStringLiteral("S"))
-{
-    // The sheets say "Partiel" when the treatment window prints part of its lines.
-    auto partiel = [this] { return FiltrePatient != 0 && Selection.has_value(); };
-    switch (modele) {
-    case ModeleSemainier::Numero:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINE(c, partiel()); };
-        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplement(c, partiel()); };
-        break;
-    case ModeleSemainier::Mixte:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmixte(c, partiel()); };
-        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplement(c, partiel()); };
-        break;
-    case ModeleSemainier::Liste:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), false); };
-        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRSEMAINELISTE(c, partiel(), true); };
-        break;
-    case ModeleSemainier::Tableau:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmodeleTableau(c, partiel()); };
-        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRsupplementPhoto(c, partiel(), CasesParPage); };
-        break;
-    case ModeleSemainier::Personnalisable:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRmodelePhoto(c, partiel()); };
-        supplement = [partiel](const ContexteFeuille &c) {
-            return CreeTQRsupplementPhoto(c, partiel(), CasesParPagePersonnalisable);
-        };
-        break;
-    case ModeleSemainier::Biogaran:
-        feuille = [partiel](const ContexteFeuille &c) { return CreeTQRBiogaran1(c, partiel(), false); };
-        supplement = [partiel](const ContexteFeuille &c) { return CreeTQRBiogaran1(c, partiel(), true); };
-        break;
-    }
-}
-
-CommandeSemainier::~CommandeSemainier() = default;
-
-void CommandeSemainier::verifieMiseEnPage(report::Report &etat)
-{
-    if (m_avertiPage || SeptJoursTiennent(etat))
-        return;
-    m_avertiPage = true;
-    prompts->warning(QStringLiteral(
-        "Avec les marges choisies, les sept jours d'une semaine ne tiennent pas sur une page du semainier : "
-        "certains jours passeront sur la page suivante. Réduisez les marges (bouton Marges) pour les garder "
-        "sur une seule page."));
-}
-
-bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient, int noPatient,
-                                const HistoriqueFeuille *h)
-{
-    m_etape.Apercu = Apercu;
-    m_etape.prompts = prompts;
-    m_etape.horloge = horloge;
-    m_etape.attente = attente;
-    const bool ok = m_etape.imprime(etat, nomPatient, noPatient, h);
-    FeuillesImprimees = m_etape.FeuillesImprimees;
-    NomFichierPdf = m_etape.NomFichierPdf;
-    DocumentCopie = m_etape.DocumentCopie;
-    FichiersPdf = m_etape.FichiersPdf;
-    return ok;
-}
-
-void CommandeSemainier::pause(int ms)
-{
-    if (attente)
-        attente(ms);
-    else if (ms > 0)
-        QThread::msleep(static_cast<unsigned long>(ms));
-}
-
-void CommandeSemainier::ecritSemaine(const ContexteEcriture &c)
-{
-    switch (m_modele) {
-    case ModeleSemainier::Numero:
-        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintNumero);
-        break;
-    case ModeleSemainier::Mixte:
-        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintMixte);
-        break;
-    case ModeleSemainier::Tableau:
-    case ModeleSemainier::Personnalisable:
-        lignes = LignesNumero(semaine, m_jour, c, DemandeSupplement, EcritPrintTableau);
-        break;
-    case ModeleSemainier::Liste:
-    case ModeleSemainier::Biogaran:
-        lignes = LignesListe(semaine, m_jour, c, DemandeSupplement);
-        Pages = PagineListe(lignes);
-        break;
-    }
-    EcritTPrint(m_dm, lignes);
-}
-
-bool CommandeSemainier::imprimeFeuille(const ContexteFeuille &ctx)
-{
-    std::unique_ptr<report::Report> etat = feuille(ctx);
-    if (!parListe())
-        ForceSecondePage(*etat);
-    verifieMiseEnPage(*etat);
-    const HistoriqueFeuille h{ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, false, 7};
-    return imprime(*etat, ctx.nomPatient, ctx.noPatient, &h);
-}
-
-bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jourDepart)
-{
-    db::Dataset &patient = m_dm.ADOpatient;
-    const int noPatient = patient.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
-
-    ContexteEcriture c;
-    c.presence = PresencePatient(patient);
-    for (int i = 1; i <= 8; ++i)
-        c.hor[size_t(i - 1)] = patient.FieldByName(QStringLiteral("HOR%1").arg(i)).asInteger();
-    auto option = [&](const char *nom) { return formulaire::option(m_dm.ADOmisc, QLatin1String(nom)); };
-    c.comptageLitteral = option("COMPTAGELITERAL");
-    c.comptage3Quarts = option("COMPTAGE3QUARTS");
-    c.nePasImprimerHP = NePasImprimerlesHP;
-    c.auBesoinSurAlveole = ImpressionAuBesoinSurAlveole;
-    c.queLesHP = QuelesHP;
-    c.imprimerPilulierVide = option("IMPRIMERPILULIERVIDE");
-    c.casesParPage = CasesParPageModele(m_modele);
-
-    // Stages 1 to 3: the list models keep the organizer lines in the order they were met.
-    m_jour.FiltrePatient = FiltrePatient;
-    m_jour.Selection = Selection;
-    m_jour.ArchivesIllisibles = 0;
-    semaine = m_jour.calcule(noPatient, c.presence, jourDepart, !parListe());
-    DemandeSupplement = false;
-    Pages = 0;
-    if (m_jour.ArchivesIllisibles > 0 && !m_avertiArchives) {
-        m_avertiArchives = true;
-        prompts->warning(QStringLiteral(
-            "Attention, des lignes archivées portent une date d'archivage illisible (colonne du numéro "
-            "d'ordonnance) : elles ne sont pas imprimées. Vérifiez les traitements archivés."));
-    }
-
-    // Stages 4 and 5.
-    ecritSemaine(c);
-
-    // Stage 6.
-    ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient, &lignes, m_dib};
-    if (parListe()) {
-        // One sheet per page of compartment lines; none for a week without any.
-        ctx.pages = Pages;
-        for (int p = 1; p <= Pages; ++p) {
-            ctx.page = p;
-            if (!imprimeFeuille(ctx))
-                return false;
-        }
-    } else {
-        if (semaine.NbCases > 2 * c.casesParPage) {
-            // The sheet lists two pages of slots (30, or 20 on the customizable
-            // sheet): further numbers would stand for no named drug, on the
-            // sheet and on its supplement. Nothing of that week prints.
-            prompts->warning(QStringLiteral("Attention, le patient a trop de médicaments. Faites le ménage dans les historiques")
-                             + QStringLiteral("\n(") + nomPatient + QLatin1Char(')'));
-            return true;
-        }
-        const bool vide = semaine.NbCases == 0 && !option("IMPRIMERPILULIERVIDE");
-        if (!vide && !imprimeFeuille(ctx))
-            return false;
-    }
-
-    // Stage 7.
-    if (DemandeSupplement && ImpressionFeuilleSupplement) {
-        // The mixed and table models let the printer breathe before their supplement, preview or print.
-        if (m_modele == ModeleSemainier::Mixte || m_modele == ModeleSemainier::Tableau
-            || m_modele == ModeleSemainier::Personnalisable)
-            pause(PauseSupplementMixte);
-        m_dm.ADOprint.First();
-        ctx.page = 1;
-        ctx.pages = 1;
-        std::unique_ptr<report::Report> etat = supplement(ctx);
-        if (!imprime(*etat, nomPatient, noPatient, nullptr))
-            return false;
-        if (parListe()) {
-            // Every line of the extra dose times has been through the supplement sheet.
-            m_dm.ADOConnection1.exec(
-                QStringLiteral("update T_DETAILPRINT set VALIDE = -1 where NODISTRI between 5 and 8"));
-            for (LignePrint &row : lignes)
-                for (LigneDetailPrint &d : row.Details)
-                    if (d.NoDistri >= 5)
-                        d.Valide = true;
-        }
-    }
-    return true;
-}

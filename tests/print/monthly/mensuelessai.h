@@ -3,7 +3,7 @@
 // and a prescribed line given from the start of the year.
 
 #include "platform/rtl/datetime.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <array>
 

@@ -12,7 +12,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
 #include "mensuelessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QtTest>
 

@@ -13,7 +13,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/pdf.h"
 #include "mensuelessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

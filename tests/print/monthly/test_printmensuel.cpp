@@ -15,7 +15,7 @@
 #include "fixtures/pages.h"
 #include "fixtures/pdf.h"
 #include "mensuelessai.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -13,7 +13,7 @@
 #include "platform/report/datasetrows.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
-#include "print/weekly/pagesetup.h"
+#include "print/common/pagesetup.h"
 
 namespace {
 

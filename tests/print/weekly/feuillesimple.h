@@ -3,7 +3,7 @@
 // of the staged week on the page, with element geometry a test may change
 // (short day rows, for instance), without the drawings of the real sheets.
 
-#include "print/weekly/semainiernumero.h"
+#include "print/weekly/commandesemainier.h"
 
 #include <memory>
 

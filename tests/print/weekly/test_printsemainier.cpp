@@ -10,7 +10,7 @@
 
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QComboBox>
 #include <QDateEdit>

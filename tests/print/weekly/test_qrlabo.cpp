@@ -9,13 +9,13 @@
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
 #include "print/weekly/qrtableau.h"
-#include "print/weekly/semainiernumero.h"
+#include "print/weekly/commandesemainier.h"
 
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,13 +6,13 @@
 #include "data/globals.h"
 #include "platform/db/schema.h"
 #include "platform/db/dataset.h"
-#include "print/weekly/semainier.h"
+#include "print/organizer/semainier.h"
 #include "print/weekly/semainiernumero.h"
 
 #include "data/datamoduledib.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QtTest>
 

@@ -9,8 +9,9 @@
 #include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
-#include "print/weekly/pictogrammes.h"
+#include "print/common/pictogrammes.h"
 #include "print/weekly/qrsemaine.h"
+#include "print/weekly/commandesemainier.h"
 #include "print/weekly/semainierliste.h"
 
 #include "platform/report/preview.h"
@@ -20,7 +21,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QDir>
 #include <QRegularExpression>

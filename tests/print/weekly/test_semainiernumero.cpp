@@ -8,11 +8,11 @@
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
 #include "print/weekly/qrsemaine.h"
-#include "print/weekly/semainiernumero.h"
+#include "print/weekly/commandesemainier.h"
 
 #include "fixtures/dossiers.h"
 #include "feuillesimple.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QDir>
 #include <QFileInfo>

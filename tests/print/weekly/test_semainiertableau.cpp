@@ -10,14 +10,14 @@
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
 #include "print/weekly/feuillesemaine.h"
-#include "print/weekly/pictogrammes.h"
-#include "print/weekly/semainiernumero.h"
+#include "print/common/pictogrammes.h"
+#include "print/weekly/commandesemainier.h"
 
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
-#include "semaineessai.h"
+#include "fixtures/semaineessai.h"
 
 #include <QtTest>
 

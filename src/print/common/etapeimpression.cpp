@@ -1,0 +1,72 @@
+#include "print/common/etapeimpression.h"
+
+#include "data/datamodule1.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "data/routines.h"
+#include "platform/report/painter.h"
+#include "platform/ui/prompts.h"
+#include "print/common/formulaire.h"
+#include "print/common/historique.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString CheminPdfLibre(const QString &chemin)
+{
+    if (!QFileInfo::exists(chemin))
+        return chemin;
+    const QFileInfo fi(chemin);
+    const QString base = fi.dir().filePath(fi.completeBaseName());
+    const QString ext = fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix();
+    for (int n = 2;; ++n) {
+        const QString essai = base + QLatin1Char('-') + QString::number(n) + ext;
+        if (!QFileInfo::exists(essai))
+            return essai;
+    }
+}
+
+EtapeImpression::EtapeImpression(TDatamodule1 &dm, QString prefixe)
+    : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_prefixe(std::move(prefixe))
+{
+}
+
+bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int noPatient,
+                              const HistoriqueFeuille *historique)
+{
+    ImpressionFaite = false;
+    OptionsImpression o;
+    o.dialogue = false;   // asked once for the whole run
+    o.apercu = Apercu;
+    o.attenteMs = AttenteMs >= 0 ? AttenteMs : int(TemporisationImprimante);
+    o.attente = attente;
+    o.sujet = sujet;
+    derniere = ImprimeEtat(etat, o);
+    if (derniere.resultat == ResultatImpression::Echec)
+        return false;
+    if (derniere.imprime() && historique) {
+        AjoutHistoriquePourLivraison(m_dm, historique->nomPatient, historique->jour, historique->noPatient,
+                                     historique->mensuel, historique->nbJours, *horloge);
+        ++FeuillesImprimees;
+        if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
+            copiePdf(derniere.document, noPatient);
+    }
+    return true;
+}
+
+void EtapeImpression::copiePdf(const report::Document &document, int noPatient)
+{
+    // The copy is the sheet that was printed: the same pages. A copy that
+    // cannot be written is told; the printed sheet and its history row stay.
+    const QString chemin = CheminPdfLibre(CheminArchivePdf(m_prefixe, noPatient, *horloge));
+    QString erreur;
+    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
+        erreur = QStringLiteral("Impossible de créer le dossier « %1 ».").arg(QFileInfo(chemin).absolutePath());
+    } else if (report::writePdf(document, chemin, &erreur)) {
+        NomFichierPdf = chemin;
+        DocumentCopie = document;
+        FichiersPdf << chemin;
+        return;
+    }
+    prompts->error(messageCopie + QLatin1Char('\n') + erreur);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The print step of one organizer sheet, the same for the weekly, monthly
+// and sequential cards: the sheet previewed, or printed after the printer
+// delay, through the one print call (the dialog already answered for the
+// whole run); once a job is accepted, and only then, the print-history row
+// and, when the dossier keeps them, the PDF copy of the pages printed under
+// a name no other copy has. A refused job (a text that does not fit, a
+// printer that refuses) has been told to the user once: the run stops.
+//
+//   EtapeImpression etape(dm, QStringLiteral("M"));
+//   etape.Apercu = FprintDialog->apercu();
+//   HistoriqueFeuille h{nom + " (Mensuel)", debut, noPatient, true, 28};
+//   if (!etape.imprime(feuille, nom, noPatient, &h)) return;   // refused: stop
+//
+// A sheet that leaves no history (a supplement) passes no history and gets no copy.
+
+#include "print/common/impression.h"
+
+#include "platform/report/pagemodel.h"
+#include "platform/rtl/datetime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TDatamodule1;
+namespace report { class Report; }
+namespace ui { class Prompts; }
+
+/// The history row a printed sheet leaves.
+struct HistoriqueFeuille {
+    QString nomPatient;          // as T_HISTOIMPRESSION.NOMPATIENT shows it
+    rtl::TDateTime jour = 0;     // first day covered
+    int noPatient = 0;
+    bool mensuel = false;
+    int nbJours = 7;
+};
+
+/// A name beside the path that no file has yet: the path itself, else
+/// "<name>-2.pdf", "<name>-3.pdf"...
+QString CheminPdfLibre(const QString &chemin);
+
+class EtapeImpression {
+public:
+    /// prefixe: the PDF copies' prefix ("S" weekly, "M" monthly, "C" sequential).
+    EtapeImpression(TDatamodule1 &dm, QString prefixe);
+
+    // Choices of the run; defaults are the program's own.
+    bool Apercu = false;                    // the print dialog's preview choice
+    int AttenteMs = -1;                     // the printer delay; -1: TemporisationImprimante
+    ui::Prompts *prompts;
+    const rtl::Clock *horloge;
+    std::function<void(int ms)> attente;    // how the delay is waited (empty: sleeps)
+    /// The first line of the message told when a copy cannot be written.
+    QString messageCopie = QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
+
+    /// The step for one sheet. False when the job was refused (told once): the
+    /// run should stop. With a history, an accepted job leaves its row and,
+    /// when T_MISC.EXPORTPDFACTIF, its PDF copy (numbered by noPatient).
+    bool imprime(report::Report &etat, const QString &sujet, int noPatient,
+                 const HistoriqueFeuille *historique);
+
+    // Of the last step.
+    SortieImpression derniere;
+    // Of the run.
+    int FeuillesImprimees = 0;       // history rows written
+    QString NomFichierPdf;           // the last PDF copy written
+    report::Document DocumentCopie;  // the pages of that copy: the pages printed
+    QStringList FichiersPdf;         // every PDF copy of the run
+
+private:
+    void copiePdf(const report::Document &document, int noPatient);
+
+    TDatamodule1 &m_dm;
+    QString m_prefixe;
+};

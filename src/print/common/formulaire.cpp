@@ -1,0 +1,143 @@
+#include "print/common/formulaire.h"
+
+#include "data/datamodule1.h"
+#include "data/pictures.h"
+#include "platform/db/dataset.h"
+#include "platform/rtl/format.h"
+
+namespace formulaire {
+
+report::FontSpec police(double pt, bool gras, bool italique)
+{
+    report::FontSpec f{QStringLiteral("Arial"), pt, gras};
+    f.italic = italique;
+    return f;
+}
+
+report::FontSpec etroite(double pt, bool gras)
+{
+    return report::FontSpec{QStringLiteral("Arial Narrow"), pt, gras};
+}
+
+report::FontSpec fixe(double pt, bool gras)
+{
+    return report::FontSpec{QStringLiteral("Courier New"), pt, gras};
+}
+
+report::Label &boite(report::Band &b, const QString &nom, double gauche, double haut, double largeur,
+                     double hauteur, const QString &texte, const report::FontSpec &f)
+{
+    report::Label &l = b.addLabel(nom, gauche, haut, texte, f);
+    l.setGeometry(gauche, haut, largeur, hauteur);
+    l.autoSize = false;
+    return l;
+}
+
+namespace {
+template <class F>
+auto lit(db::Dataset &ds, const QString &colonne, F &&valeur) -> decltype(valeur(ds.FieldByName(colonne)))
+{
+    try {
+        if (ds.Active() && !ds.IsEmpty())
+            return valeur(ds.FieldByName(colonne));
+    } catch (...) {
+    }
+    return {};
+}
+} // namespace
+
+QString texte(db::Dataset &ds, const QString &colonne)
+{
+    return lit(ds, colonne, [](db::Field f) { return f.asString(); });
+}
+
+qint64 entier(db::Dataset &ds, const QString &colonne)
+{
+    return lit(ds, colonne, [](db::Field f) { return f.asLargeInt(); });
+}
+
+double reel(db::Dataset &ds, const QString &colonne)
+{
+    return lit(ds, colonne, [](db::Field f) { return f.asFloat(); });
+}
+
+bool option(db::Dataset &ds, const QString &colonne) { return entier(ds, colonne) != 0; }
+
+QString Entete::lignePharmacie() const
+{
+    return imprimerNomPharmacie ? pharmacie : QStringLiteral(" ");
+}
+
+QString Entete::ligneNaissance() const
+{
+    if (!imprimerNaissanceSexe)
+        return QStringLiteral(" ");
+    const QString t = sexe.startsWith(QLatin1Char('F')) ? QStringLiteral("F - Née le ") : QStringLiteral("M - Né le ");
+    return t + (dateNaissance != 0 ? rtl::DateToStr(dateNaissance) : QStringLiteral(" -"));
+}
+
+QString Entete::ligneService() const
+{
+    if (!imprimerChambreService)
+        return QStringLiteral(" ");
+    QString t;
+    if (!service.isEmpty())
+        t = QStringLiteral("Service : ") + service;
+    if (!chambre.isEmpty())
+        t += QStringLiteral(" Chambre : ") + chambre + QLatin1Char(' ') + lit;
+    return t;
+}
+
+QString Entete::chambreLit() const
+{
+    return QStringLiteral("Chambre : ") + chambre + QStringLiteral("   Lit : ") + lit;
+}
+
+QString Entete::lignePreparation(rtl::TDateTime jour, const QString &utilisateur) const
+{
+    if (!imprimerDatePreparation)
+        return QStringLiteral(" ");
+    return QStringLiteral("Préparé le ") + rtl::DateToStr(jour) + QStringLiteral(" par ") + utilisateur;
+}
+
+Entete LitEntete(db::Dataset &p, db::Dataset &m, bool avecPhoto)
+{
+    Entete e;
+    e.nom = texte(p, QStringLiteral("NOM"));
+    e.prenom = texte(p, QStringLiteral("PRENOM"));
+    e.chambre = texte(p, QStringLiteral("NumeroChambre"));
+    e.lit = texte(p, QStringLiteral("NumeroLit"));
+    e.service = texte(p, QStringLiteral("SERVICE"));
+    e.medecin = texte(p, QStringLiteral("Medecin"));
+    e.commentaireCourt = texte(p, QStringLiteral("Commentairecourt"));
+    e.identifiant = texte(p, QStringLiteral("Identifiant"));
+    e.sexe = texte(p, QStringLiteral("SEXE"));
+    e.dateNaissance = reel(p, QStringLiteral("DATENAISSANCE"));
+    e.couleur = entier(p, QStringLiteral("COULEUR"));
+    for (int i = 1; i <= 8; ++i)
+        e.hor[size_t(i - 1)] = int(entier(p, QStringLiteral("HOR%1").arg(i)));
+    if (avecPhoto) {
+        // An unreadable photo leaves the picture blank.
+        const QByteArray blob = lit(p, QStringLiteral("PHOTOPATIENT"), [](db::Field f) { return f.asBytes(); });
+        ChargeJpegChamp(blob, e.photo);
+    }
+
+    e.resnom = texte(m, QStringLiteral("RESNOM"));
+    e.pharmacie = texte(m, QStringLiteral("PHARMACIE"));
+    e.logoDossier = texte(m, QStringLiteral("LOGODOSSIER"));
+    e.inverse = option(m, QStringLiteral("INVSERNOMETETS"));
+    e.imprimerNomPharmacie = option(m, QStringLiteral("IMPRIMERNOMPHARMACIE"));
+    e.imprimerNaissanceSexe = option(m, QStringLiteral("IMPRIMERNAISSANCESEXE"));
+    e.imprimerChambreService = option(m, QStringLiteral("IMPRIMERCHAMBRESERVICE"));
+    e.imprimerDatePreparation = option(m, QStringLiteral("IMPRIMERDATEPREPARATION"));
+    e.logoEntete = int(entier(m, QStringLiteral("LOGOENTETE")));
+    e.logoAlveole = int(entier(m, QStringLiteral("LOGOALVEOLE")));
+    return e;
+}
+
+Entete LitEntete(TDatamodule1 &dm, bool avecPhoto)
+{
+    return LitEntete(dm.ADOpatient, dm.ADOmisc, avecPhoto);
+}
+
+} // namespace formulaire

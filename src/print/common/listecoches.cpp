@@ -1,0 +1,219 @@
+#include "print/common/listecoches.h"
+
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/commande.h"
+#include "platform/ui/prompts.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+const std::array<QString, 4> CaptionsTriHebdo = {
+    QStringLiteral("Tri par ordre alphabétique"), QStringLiteral("Tri par numéro de chambre"),
+    QStringLiteral("Tri par service"), QStringLiteral("Tri par médecin"),
+};
+const std::array<QString, 4> CaptionsTrier = {
+    QStringLiteral("Trier par ordre alphabétique"), QStringLiteral("Trier par numéro de chambre"),
+    QStringLiteral("Trier par service"), QStringLiteral("Trier par médecin"),
+};
+const std::array<QString, 4> OrdresTri = {
+    QStringLiteral("Order by Nom,prenom"), QStringLiteral("Order by Numerochambre,nom,prenom"),
+    QStringLiteral("Order by Service,nom,prenom"), QStringLiteral("Order by Medecin,nom,prenom"),
+};
+
+ListeCochePatients::ListeCochePatients(db::Connection &connexion, const std::array<QString, 4> &captions,
+                                       const std::array<QString, 4> &ordres)
+    : Captions(captions), Ordres(ordres), m_connexion(connexion)
+{
+}
+
+QString ListeCochePatients::Libelle(const QString &nom, const QString &prenom, const QString &chambre)
+{
+    return nom + QLatin1Char(' ') + prenom + QStringLiteral(" (") + chambre + QLatin1Char(')');
+}
+
+void ListeCochePatients::Charger()
+{
+    Numeros.clear();
+    Lignes.clear();
+    Services.clear();
+    Coches.clear();
+    // The query lines come from the main window, never from what the user types.
+    RequeteListe base{RequeteDeBase, ParametresRequete};
+    if (source)
+        base = source();
+    QStringList lignes = base.lignes;
+    if (Tri >= 0 && Tri < int(Ordres.size()))
+        lignes << Ordres[size_t(Tri)];
+    db::Dataset q(&m_connexion);
+    q.setSql(lignes.join(QLatin1Char('\n')));
+    for (auto it = base.params.cbegin(); it != base.params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.Open();
+    bool tropLong = false;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int no = q.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
+        if (FiltrePatient != 0 && no != FiltrePatient)
+            continue;
+        if (count() >= CapaciteListe) {
+            tropLong = true;
+            break;
+        }
+        Numeros.push_back(no);
+        Services << q.FieldByName(QStringLiteral("SERVICE")).asString();
+        Lignes << Libelle(q.FieldByName(QStringLiteral("NOM")).asString(),
+                          q.FieldByName(QStringLiteral("PRENOM")).asString(),
+                          q.FieldByName(QStringLiteral("NumeroChambre")).asString());
+        Coches.push_back(false);
+    }
+    q.Close();
+    if (tropLong)
+        ui::prompts().warning(QStringLiteral("La liste ne peut montrer que %1 patients : les suivants n'y figurent pas. "
+                                             "Filtrez la liste des patients de la fenêtre principale.")
+                                  .arg(CapaciteListe));
+    if (CocheSiSeul && count() == 1)
+        Coches[0] = true;
+}
+
+void ListeCochePatients::toutCocher(bool coche)
+{
+    std::fill(Coches.begin(), Coches.end(), coche);
+}
+
+std::vector<PatientCoche> ListeCochePatients::patientsCoches() const
+{
+    std::vector<PatientCoche> v;
+    for (size_t i = 0; i < Coches.size(); ++i)
+        if (Coches[i])
+            v.emplace_back(Numeros[i], Lignes[int(i)]);
+    return v;
+}
+
+ModeleListeCoches::ModeleListeCoches(ListeCochePatients &liste, QObject *parent)
+    : QAbstractListModel(parent), m_liste(liste)
+{
+}
+
+int ModeleListeCoches::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_liste.count();
+}
+
+QVariant ModeleListeCoches::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_liste.count())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_liste.Lignes[index.row()];
+    if (role == Qt::CheckStateRole)
+        return m_liste.Coches[size_t(index.row())] ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool ModeleListeCoches::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= m_liste.count())
+        return false;
+    m_liste.Coches[size_t(index.row())] = value.toInt() == Qt::Checked;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags ModeleListeCoches::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
+}
+
+void ModeleListeCoches::recharge()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+CadreListePatients::CadreListePatients(ListeCochePatients &l, QWidget *parent) : QWidget(parent), liste(l)
+{
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    ComboTri = new QComboBox(this);
+    for (const QString &t : liste.Captions)
+        ComboTri->addItem(t);
+    ComboTri->setCurrentIndex(std::clamp(liste.Tri, -1, int(liste.Captions.size()) - 1));
+    auto *haut = new QHBoxLayout;
+    haut->addWidget(ComboTri);
+    haut->addStretch(1);
+    v->addLayout(haut);
+
+    modele = new ModeleListeCoches(liste, this);
+    CBListe = new QListView(this);
+    CBListe->setModel(modele);
+    CBListe->setFlow(QListView::TopToBottom);
+    CBListe->setWrapping(true);
+    CBListe->setResizeMode(QListView::Adjust);
+    CBListe->setUniformItemSizes(true);
+    v->addWidget(CBListe, 1);
+
+    auto *bas = new QHBoxLayout;
+    Button4 = new QPushButton(QStringLiteral("&Tout sélectionner"), this);
+    Button5 = new QPushButton(QStringLiteral("Tout &déselectionner"), this);
+    bas->addWidget(Button4);
+    bas->addWidget(Button5);
+    bas->addStretch(1);
+    v->addLayout(bas);
+
+    connect(ComboTri, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_charge)
+            ui::execute([this] { ChargerPatient(); });
+    });
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        liste.toutCocher(true);
+        modele->recharge();
+    });
+    connect(Button5, &QPushButton::clicked, this, [this] {
+        liste.toutCocher(false);
+        modele->recharge();
+    });
+}
+
+void CadreListePatients::ChargerPatient()
+{
+    m_charge = true;
+    liste.Tri = ComboTri->currentIndex();
+    try {
+        if (charge)
+            charge();
+        else
+            liste.Charger();
+    } catch (...) {
+        modele->recharge();
+        throw;
+    }
+    modele->recharge();
+}
+
+void CadreListePatients::placeColonnes(int largeurFenetre)
+{
+    const int colonnes = ListeCochePatients::Colonnes(largeurFenetre);
+    CBListe->setGridSize(QSize(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22));
+}
+
+QString CadreListePatients::texte(int ligne) const
+{
+    return modele->index(ligne).data(Qt::DisplayRole).toString();
+}
+
+bool CadreListePatients::coche(int ligne) const
+{
+    return modele->index(ligne).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+}
+
+void CadreListePatients::coche(int ligne, bool valeur)
+{
+    modele->setData(modele->index(ligne), valeur ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+}

@@ -1,0 +1,180 @@
+// The patient check list the print windows share: the query with its bound
+// values or re-read from the main list, the sort orders of each window, the
+// single-patient filter, the lone patient ticked, the capacity and its
+// warning, the line text, and the widgets over a real dossier.
+#include "data/datamodule1.h"
+#include "platform/db/connection.h"
+#include "print/common/listecoches.h"
+
+#include "fixtures/dossiers.h"
+#include "fixtures/semaineessai.h"
+
+#include <QComboBox>
+#include <QListView>
+#include <QPushButton>
+#include <QtTest>
+
+class TestListeCoches : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    int durand = 0, martin = 0, petit = 0;
+
+    QStringList lignes(const ListeCochePatients &l) { return l.Lignes; }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        durand = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
+        martin = essai::Patient(*dm, QStringLiteral("MARTIN"), QStringLiteral("Paul"), QString());
+        petit = essai::Patient(*dm, QStringLiteral("PETIT"), QStringLiteral("Anne"), QStringLiteral("1"));
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set SERVICE = 'B', MEDECIN = 'Z' where NOPATIENT = ?"),
+                                {durand});
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set SERVICE = 'A', MEDECIN = 'Y' where NOPATIENT <> ?"),
+                                {durand});
+    }
+    void cleanup()
+    {
+        dm.reset();
+        app.reset();
+    }
+
+    void tris_data()
+    {
+        QTest::addColumn<int>("tri");
+        QTest::addColumn<QStringList>("attendu");
+        const QString d = QStringLiteral("DURAND Jean (12)"), m = QStringLiteral("MARTIN Paul ()"),
+                      p = QStringLiteral("PETIT Anne (1)");
+        QTest::newRow("alphabétique") << 0 << QStringList{d, m, p};
+        // A patient without a room sorts first and reads "NOM PRENOM ()".
+        QTest::newRow("chambre") << 1 << QStringList{m, p, d};
+        QTest::newRow("service") << 2 << QStringList{m, p, d};
+        QTest::newRow("médecin") << 3 << QStringList{m, p, d};
+    }
+    void tris()
+    {
+        QFETCH(int, tri);
+        QFETCH(QStringList, attendu);
+        ListeCochePatients l(dm->ADOConnection1, CaptionsTrier);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        l.Tri = tri;
+        l.Charger();
+        QCOMPARE(l.Lignes, attendu);
+        QCOMPARE(int(l.Numeros.size()), 3);
+        QCOMPARE(l.patientsCoches().size(), size_t(0));
+        l.toutCocher(true);
+        QCOMPARE(l.patientsCoches().size(), size_t(3));
+        QCOMPARE(l.patientsCoches().front().second, attendu.front());
+        // A new order drops the ticks.
+        l.Tri = 0;
+        l.Charger();
+        QCOMPARE(l.patientsCoches().size(), size_t(0));
+    }
+
+    void captionsDesFenetres()
+    {
+        QCOMPARE(CaptionsTriHebdo[0], QStringLiteral("Tri par ordre alphabétique"));
+        QCOMPARE(CaptionsTrier[3], QStringLiteral("Trier par médecin"));
+        QCOMPARE(OrdresTri[1], QStringLiteral("Order by Numerochambre,nom,prenom"));
+    }
+
+    void requeteEtValeurs()
+    {
+        // The main list filtered on a service: its bound value goes with it.
+        ListeCochePatients l(dm->ADOConnection1, CaptionsTrier);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient"), QStringLiteral("where SERVICE = :service")};
+        l.ParametresRequete = {{QStringLiteral("service"), QStringLiteral("A")}};
+        l.Tri = -1;
+        l.Charger();
+        QCOMPARE(l.count(), 2);
+        QCOMPARE(l.Services, (QStringList{QStringLiteral("A"), QStringLiteral("A")}));
+        QVERIFY(!l.Coches[0] && !l.Coches[1]);
+
+        // Re-read from the main list at each load.
+        QString service = QStringLiteral("B");
+        l.source = [&] {
+            return RequeteListe{{QStringLiteral("select * from T_patient"), QStringLiteral("where SERVICE = :s")},
+                                {{QStringLiteral("s"), service}}};
+        };
+        l.Charger();
+        QCOMPARE(l.Lignes, QStringList{QStringLiteral("DURAND Jean (12)")});
+        QVERIFY(l.Coches[0]);   // alone: ticked
+        service = QStringLiteral("A");
+        l.Charger();
+        QCOMPARE(l.count(), 2);
+    }
+
+    void unSeulPatient()
+    {
+        ListeCochePatients l(dm->ADOConnection1);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        l.FiltrePatient = martin;
+        l.Charger();
+        QCOMPARE(l.Numeros, std::vector<int>{martin});
+        QVERIFY(l.Coches[0]);
+        l.CocheSiSeul = false;
+        l.Charger();
+        QVERIFY(!l.Coches[0]);
+        // An empty list: nothing, and nothing said.
+        l.FiltrePatient = 99999;
+        l.Charger();
+        QCOMPARE(l.count(), 0);
+        QVERIFY(l.patientsCoches().empty());
+        QVERIFY(app->prompts.texts().isEmpty());
+    }
+
+    void capacite()
+    {
+        {
+            db::Transaction t(dm->ADOConnection1);
+            for (int i = 0; i < CapaciteListe; ++i)
+                dm->ADOConnection1.exec(QStringLiteral("insert into T_PATIENT (NOM, PRENOM) values (?, 'X')"),
+                                        {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0'))});
+            t.commit();
+        }
+        ListeCochePatients l(dm->ADOConnection1);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        l.Charger();
+        QCOMPARE(l.count(), CapaciteListe);
+        QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
+        QVERIFY(app->prompts.last().contains(QStringLiteral("5001 patients")));
+    }
+
+    void colonnes()
+    {
+        QCOMPARE(ListeCochePatients::Colonnes(1200), 3);
+        QCOMPARE(ListeCochePatients::Colonnes(1201), 4);
+    }
+
+    void widgets()
+    {
+        ListeCochePatients l(dm->ADOConnection1, CaptionsTrier);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        CadreListePatients c(l);
+        c.resize(600, 300);
+        c.show();
+        QCOMPARE(c.ComboTri->itemText(0), QStringLiteral("Trier par ordre alphabétique"));
+        c.ChargerPatient();
+        QCOMPARE(c.CBListe->model()->rowCount(), 3);
+        QCOMPARE(c.texte(2), QStringLiteral("PETIT Anne (1)"));
+        // Space on the current line ticks it, as the pharmacist does.
+        c.CBListe->setFocus();
+        c.CBListe->setCurrentIndex(c.modele->index(1));
+        QTest::keyClick(c.CBListe, Qt::Key_Space);
+        QVERIFY(c.coche(1));
+        QCOMPARE(l.patientsCoches().front().first, martin);
+        c.Button4->click();
+        QCOMPARE(l.patientsCoches().size(), size_t(3));
+        c.Button5->click();
+        QVERIFY(l.patientsCoches().empty());
+        // The drop-down reloads the list in its order.
+        c.ComboTri->setCurrentIndex(1);
+        QCOMPARE(c.texte(0), QStringLiteral("MARTIN Paul ()"));
+    }
+};
+
+QTEST_MAIN(TestListeCoches)
+#include "test_listecoches.moc"
