@@ -2,8 +2,12 @@
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
 #include "exchange/fimportpresc.h"
+#include "patients/correspondances.h"
+#include "patients/recherches.h"
+#include "patients/wcomparer.h"
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
+#include "patients/wrgpd.h"
 #include "platform/ui/application.h"
 #include "platform/ui/fenetres.h"
 #include "print/sequential/printchrono.h"
@@ -16,6 +20,7 @@
 #include "shell/calendrier.h"
 #include "shell/commandes.h"
 #include "shell/crochetspatients.h"
+#include "shell/etablissement.h"
 #include "shell/fmain.h"
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
@@ -85,6 +90,18 @@ int main(int argc, char **argv)
         };
         ui::ouvre(w);
     };
+    // The establishment, the correspondences, the searches, the comparison
+    // of two dossiers and the GDPR tools.
+    FenetresPrincipales.Etablissement = [](const ContexteCommande &c) { OuvreEtablissement(c.dm, c.parent); };
+    FenetresPrincipales.Correspondance = [](const ContexteCommande &c) {
+        OuvreCorrespondances(c.dm.ADOConnection1, DataModuleDib, c.parent);
+    };
+    FenetresPrincipales.ChercheMedoc = [](const ContexteCommande &c) {
+        OuvreChercheMedoc(c.dm.ADOConnection1, DataModuleDib, c.parent);
+    };
+    FenetresPrincipales.ChercheLot = [](const ContexteCommande &c) { OuvreChercheLot(c.dm.ADOConnection1, c.parent); };
+    FenetresPrincipales.Comparer = [](const ContexteCommande &c) { OuvreComparer(c.dm, DataModuleDib, c.parent); };
+    FenetresPrincipales.Rgpd = [](const ContexteCommande &c) { OuvreRgpd(c.dm, c.noPatient, c.parent); };
     // The dossier's chained report after the weekly sheets.
     RapportsEnchainesProgramme = [](TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
                                     const std::vector<int> &patients, rtl::TDateTime date) {

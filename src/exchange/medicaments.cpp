@@ -46,15 +46,17 @@ QString ReferentielMedicaments::Correspondance(const QString &code)
         QSqlQuery q = m_dossier.run(db::parseSql(sql), {});
         while (q.next()) {
             const QString origine = q.value(0).toString().toCaseFolded();
-            if (!m_correspondances.contains(origine))
+            // A row without a code to replace replaces nothing.
+            if (!origine.isEmpty() && !m_correspondances.contains(origine))
                 m_correspondances.insert(origine, q.value(1).toString());
         }
         m_dossier.checkRead(q, sql);
         m_correspondancesLues = true;
     }
     QString cherche = code;
+    // A drug of the base without a 7-character code keeps its 13-character one.
     if (code.size() == 13)
-        if (const auto m = Cherche(code))
+        if (const auto m = Cherche(code); m && !m->codeCip.isEmpty())
             cherche = m->codeCip;
     const auto c = m_correspondances.constFind(cherche.toCaseFolded());
     return c != m_correspondances.constEnd() ? *c : code;

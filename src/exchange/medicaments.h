@@ -31,8 +31,9 @@ public:
     std::optional<MedicamentBase> Cherche(const QString &code);
 
     /// The code an import stores for a file's code: a 13-character code of the
-    /// drug base becomes its 7-character code for the correspondence search;
-    /// a correspondence gives its destination code; without one, the code
+    /// drug base becomes its 7-character code (when it has one) for the
+    /// correspondence search; a correspondence gives its destination code (a
+    /// row without a code to replace matches nothing); without one, the code
     /// passed in comes back unchanged. Throws db::DbError.
     QString Correspondance(const QString &code);
 

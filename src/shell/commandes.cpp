@@ -132,7 +132,7 @@ std::vector<Commande> Construit()
         Cmd("T_dossiers", A, "", "", "Dossiers...", "", Action::Dossiers),
         Fen("T_etablissement", A, "", "", "Etablissement", "", &F::Etablissement, Aucune, 0, E::Identite),
         Cmd("T_utilisateurs", A, "", "", "Utilisateurs", "", Action::Utilisateurs, Aucune, 0, true),
-        Fen("T_rgpd", A, "", "", "RGPD...", "", &F::Rgpd, Aucune, 0, 0, true),
+        Fen("T_rgpd", A, "", "", "RGPD...", "", &F::Rgpd, Aucune, 0, E::Liste, true),
         Cmd("T_preferences", A, "", "", "Préférences", "", Action::Preferences, Aucune, E::Liste | E::Look),
         Fen("T_apropos", A, "", "", "A propos de ..", "", &F::About, AvecOrdre, 0, E::Liste | E::Version),
 

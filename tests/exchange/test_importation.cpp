@@ -80,6 +80,7 @@ private slots:
     void suppressionDuFichier();
     void progression();
     void referentiel();
+    void correspondanceSansOrigine();
 };
 
 void TestImportation::titan()
@@ -359,6 +360,22 @@ void TestImportation::referentiel()
     QCOMPARE(r.Correspondance("abc"), QStringLiteral("9000002"));   // texts compare without case
     QCOMPARE(r.Correspondance("1234567"), QStringLiteral("1234567"));
     QCOMPARE(r.Correspondance(""), QString());
+}
+
+void TestImportation::correspondanceSansOrigine()
+{
+    // A correspondence saved without a code to replace, and a drug of the
+    // base known only by its 13-character code: that drug keeps its code.
+    Banc b;
+    db::Connection &c = b.dm->ADOConnection1;
+    const fixtures::MedicamentEssai sansCip7{"", "3400939999991", "PRODUIT SANS CIP 7", "", "", ""};
+    fixtures::EcritMedicament(b.dib->ADOMyConnection, sansCip7);
+    c.exec("INSERT INTO T_correspondance (CIPORIGINE, CIPDESTINATION) VALUES ('', '9000003')");
+    c.exec("INSERT INTO T_correspondance (CIPORIGINE, CIPDESTINATION) VALUES (NULL, '9000004')");
+    ReferentielMedicaments r(b.dib->ADOMyConnection, c);
+    QCOMPARE(r.Cherche(sansCip7.cip13)->libelle, sansCip7.libelle);
+    QCOMPARE(r.Correspondance(sansCip7.cip13), sansCip7.cip13);
+    QCOMPARE(r.Correspondance(fixtures::kDoliprane.cip13), fixtures::kDoliprane.cip13);
 }
 
 QTEST_MAIN(TestImportation)

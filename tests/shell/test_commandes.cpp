@@ -191,7 +191,7 @@ void TestCommandes::fenetres_data()
     ligne("MenuLivraisons", "PrintLivraison", rien, "", "avec");
     ligne("MenuPlanification", "Calendrier", rien, "", "sans");
     ligne("T_etablissement", "Etablissement", {"AfficheIdentite"});
-    ligne("T_rgpd", "Rgpd", rien);
+    ligne("T_rgpd", "Rgpd", {"RafraichitListe"});
     ligne("T_apropos", "About", {"RafraichitListe", "FormShow"}, "", "avec");
     ligne("ResNom", "Etablissement", {"AfficheIdentite"});
 }
