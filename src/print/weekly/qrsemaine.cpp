@@ -65,7 +65,7 @@ public:
                       s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
                   };
             // The room beside the date; the name below on up to two lines, inside the compartment.
-            auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + larg - 17, 4.5, 15, 3.2,
+            auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + larg - 14.5, 4.5, 12.5, 3.2,
                                               QString(), police(7));
             chambre.alignment = Qt::AlignRight;
             chambre.minSizePt = formulaire::PlancherTexte;
