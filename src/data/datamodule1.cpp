@@ -1,6 +1,7 @@
 #include "data/datamodule1.h"
 
 #include "data/dossierschema.h"
+#include "data/tablesposte.h"
 #include "data/fichiers.h"
 #include "data/globals.h"
 #include "data/miseaniveau.h"
@@ -189,6 +190,7 @@ QString TDatamodule1::Sonde()
                              QStringLiteral("T_ETUDEPATIENT"), QStringLiteral("T_EVENEMENT"),
                              QStringLiteral("T_SUIVI"), QStringLiteral("T_trace")})
         ADOConnection1.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(db::quoteName(t)));
+    TablesDuPoste(ADOConnection1);
     return QString();
 }
 

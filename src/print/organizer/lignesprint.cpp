@@ -1,6 +1,7 @@
 #include "print/organizer/lignesprint.h"
 
 #include "data/datamodule1.h"
+#include "data/tablesposte.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 
@@ -13,6 +14,9 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
 {
     db::Dataset &p = dm.ADOprint;
     db::Connection &cx = dm.ADOConnection1;
+    // The workstation's own rows: another one printing at the same time
+    // neither empties them nor adds its patient to them.
+    TablesDuPoste(cx);
     db::Transaction tr(cx);
     p.Close();
     cx.exec(QStringLiteral("delete from T_PRINT"));

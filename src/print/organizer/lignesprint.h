@@ -60,6 +60,6 @@ struct LignePrint {
     bool quantiteInconnue(int doseTime) const;
 };
 
-/// Empties T_PRINT and T_DETAILPRINT and writes the rows with their lines,
-/// in one transaction; the staging cursor is left open on the first row.
+/// Empties the workstation's T_PRINT and T_DETAILPRINT (TablesDuPoste,
+/// tablesposte.h) and writes the rows with their lines, in one transaction; the staging cursor is left open on the first row.
 void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows);

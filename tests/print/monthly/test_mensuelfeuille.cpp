@@ -3,6 +3,7 @@
 // the marks of the list, the titles, the page labels of every sheet, the
 // supplement's plain quantities, and no text left out of its box.
 #include "data/datamodule1.h"
+#include "data/globals.h"
 #include "data/dosetexts.h"
 #include "data/preferences.h"
 #include "platform/report/painter.h"
@@ -11,6 +12,7 @@
 
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/ecrivain.h"
 #include "fixtures/pdf.h"
 #include "mensuelessai.h"
 #include "fixtures/semaineessai.h"
@@ -25,6 +27,28 @@ namespace {
 
 using mensuel::Debut;
 using mensuel::Jour;
+
+/// What another workstation printing MARTIN Paul in the same dossier does
+/// to the print tables it sees: empties them and stages its own resident.
+QStringList AutrePosteEcritSonPatient(fixtures::Ecrivain &autre, rtl::TDateTime jour)
+{
+    QStringList r;
+    r << autre.execute(QStringLiteral("delete from T_PRINT")) << autre.execute(QStringLiteral("delete from T_DETAILPRINT"));
+    for (int j = 1; j <= 28; ++j)
+        r << autre.execute(QStringLiteral("insert into T_PRINT (NUMERO, DATEETIQ, TITRE, OBS1, OBS2, DETAIL1, DETAIL2, "
+                                          "DETAIL3, DETAIL4, NBCACHET1, NBCACHET2, NBCACHET3, NBCACHET4) values (%1, %2, "
+                                          "'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', "
+                                          "'MARTIN-PAUL', 'MARTIN-PAUL', 9, 9, 9, 9)")
+                                  .arg(j)
+                                  .arg(jour + (j - 1) / 4));
+    r << autre.execute(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
+                                      "MANUEL, VALIDE, NOPAGE) select NOPRINT, 1, 'MARTIN-PAUL', 9, -1, 0, 0, 0, 1 "
+                                      "from T_PRINT"));
+    for (const QString &x : r)
+        if (!x.startsWith(QStringLiteral("ok")))
+            return {x};
+    return {};
+}
 
 } // namespace
 
@@ -210,7 +234,25 @@ private slots:
         QCOMPARE(QuantiteSupplement(QuantiteInconnue), QStringLiteral("??"));
         QCOMPARE(QuantiteSupplement(2), QStringLiteral("2"));
     }
+
+    void autrePosteEntreEcritureEtFeuille()
+    {
+        // Another workstation stages its resident between this one's staging
+        // of the morning sheet and its layout: the sheet keeps DURAND's cells.
+        const std::vector<LignePrint> lignes = LignesMensuelles(carte, 1, 1, {});
+        EcritTPrint(*dm, lignes);
+        fixtures::Ecrivain autre(CheminBase);
+        QVERIFY(autre.ouvert());
+        const QStringList erreurs = AutrePosteEcritSonPatient(autre, Debut);
+        QVERIFY2(erreurs.isEmpty(), qPrintable(erreurs.join(QLatin1Char('\n'))));
+        ContexteFeuilleMensuelle c{*dm, carte, 1, 1, TitreHoraire(1, lignes)};
+        const QString t = pdf(CreeFeuilleMensuelle(c)->run(), QStringLiteral("autre-poste"));
+        QVERIFY2(t.contains(QStringLiteral("MATIN")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("MEDICAMENT NUMERO 1")), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("MARTIN-PAUL")), qPrintable(t));
+        QCOMPARE(autre.execute(QStringLiteral("select count(*) from T_PRINT")), QStringLiteral("ok 28"));
+    }
 };
 
-QTEST_MAIN(TestMensuelFeuille)
+VELMA_MAIN_AVEC_ECRIVAIN(TestMensuelFeuille)
 #include "test_mensuelfeuille.moc"

@@ -12,6 +12,7 @@
 #include "chronoessai.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
+#include "fixtures/ecrivain.h"
 #include "fixtures/pdf.h"
 #include "fixtures/semaineessai.h"
 
@@ -29,6 +30,29 @@ const report::PageItem *dansAlveole(const report::Page &p, const QString &nom, i
         if (zone.contains(it->rect.topLeft() + QPointF(0.01, 0.01)))
             return it;
     return nullptr;
+}
+
+
+/// What another workstation printing MARTIN Paul in the same dossier does
+/// to the print tables it sees: empties them and stages its own resident.
+QStringList AutrePosteEcritSonPatient(fixtures::Ecrivain &autre, rtl::TDateTime jour)
+{
+    QStringList r;
+    r << autre.execute(QStringLiteral("delete from T_PRINT")) << autre.execute(QStringLiteral("delete from T_DETAILPRINT"));
+    for (int j = 1; j <= 28; ++j)
+        r << autre.execute(QStringLiteral("insert into T_PRINT (NUMERO, DATEETIQ, TITRE, OBS1, OBS2, DETAIL1, DETAIL2, "
+                                          "DETAIL3, DETAIL4, NBCACHET1, NBCACHET2, NBCACHET3, NBCACHET4) values (%1, %2, "
+                                          "'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', "
+                                          "'MARTIN-PAUL', 'MARTIN-PAUL', 9, 9, 9, 9)")
+                                  .arg(j)
+                                  .arg(jour + (j - 1) / 4));
+    r << autre.execute(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
+                                      "MANUEL, VALIDE, NOPAGE) select NOPRINT, 1, 'MARTIN-PAUL', 9, -1, 0, 0, 0, 1 "
+                                      "from T_PRINT"));
+    for (const QString &x : r)
+        if (!x.startsWith(QStringLiteral("ok")))
+            return {x};
+    return {};
 }
 
 } // namespace
@@ -322,7 +346,27 @@ private slots:
         const QStringList d = fixtures::Debordements(doc);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
     }
+
+    void autrePosteEntreEcritureEtFeuille()
+    {
+        // Another workstation stages its resident between this one's staging
+        // of the card and its layout: the card keeps DURAND's compartments.
+        ajoute(QStringLiteral("DOLIPRANE 500"), 1, {1, 1, 1, 1, 0, 0, 0, 0});
+        ajoute(QStringLiteral("SPASFON LYOC"), 2, {1, 0, 0, 0, 0, 0, 0, 0}, true);
+        auto k = carte(7);
+        fixtures::Ecrivain autre(CheminBase);
+        QVERIFY(autre.ouvert());
+        const QStringList erreurs = AutrePosteEcritSonPatient(autre, chrono::Debut);
+        QVERIFY2(erreurs.isEmpty(), qPrintable(erreurs.join(QLatin1Char('\n'))));
+        TQRmodeleChrono etat(*dm, nullptr, *k);
+        const QString t = fixtures::TextePdf(pdf(etat.run(), QStringLiteral("autre-poste")));
+        QVERIFY2(t.contains(QStringLiteral("DURAND")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("MATIN")), qPrintable(t));
+        QVERIFY2(t.contains(QStringLiteral("SPASFON")), qPrintable(t));
+        QVERIFY2(!t.contains(QStringLiteral("MARTIN-PAUL")), qPrintable(t));
+        QCOMPARE(autre.execute(QStringLiteral("select count(*) from T_PRINT")), QStringLiteral("ok 28"));
+    }
 };
 
-QTEST_MAIN(TestQRChrono)
+VELMA_MAIN_AVEC_ECRIVAIN(TestQRChrono)
 #include "test_qrchrono.moc"

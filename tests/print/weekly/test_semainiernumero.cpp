@@ -11,6 +11,7 @@
 #include "print/weekly/commandesemainier.h"
 
 #include "fixtures/dossiers.h"
+#include "fixtures/ecrivain.h"
 #include "feuillesimple.h"
 #include "fixtures/semaineessai.h"
 
@@ -500,7 +501,73 @@ private slots:
                         .save(QDir(dossier).filePath(QStringLiteral("semainier-numero.png"))));
         QVERIFY(backend.jobs[0].document.pages[0].texts().filter(QStringLiteral("DOLIPRANE")).size() == 1);
     }
+
+    void autrePosteEntreEcritureEtFeuille()
+    {
+        // Another workstation of the pharmacy prints MARTIN Paul's week in
+        // the same dossier, between this one's staging of DURAND Jean and
+        // the layout of his sheet: it empties the print tables it sees and
+        // fills them with its own resident's compartments.
+        lignesOrganiseur(2);
+        fixtures::Ecrivain autre(CheminBase);
+        QVERIFY(autre.ouvert());
+        auto c = commande();
+        const FabriqueFeuille feuille = c->feuille;
+        QStringList reponses;
+        c->feuille = [&](const ContexteFeuille &ctx) {
+            reponses << autre.execute(QStringLiteral("delete from T_PRINT"))
+                     << autre.execute(QStringLiteral("delete from T_DETAILPRINT"));
+            for (int j = 1; j <= 14; ++j)
+                reponses << autre.execute(QStringLiteral("insert into T_PRINT (NUMERO, DATEETIQ, DETAIL1, DETAIL2, DETAIL3, "
+                                                         "DETAIL4, NBCACHET1) values (%1, %2, 'MARTIN-PAUL', "
+                                                         "'MARTIN-PAUL', 'MARTIN-PAUL', 'MARTIN-PAUL', 9)")
+                                              .arg(j)
+                                              .arg(essai::Jour(1)));
+            return feuille(ctx);
+        };
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        for (const QString &r : reponses)
+            QVERIFY2(r.startsWith(QStringLiteral("ok")), qPrintable(r));
+
+        const QString texte = pdfTexte(c->NomFichierPdf);
+        QVERIFY2(texte.contains(QStringLiteral("DURAND")), qPrintable(texte));
+        QVERIFY2(texte.contains(QStringLiteral("MEDICAMENT 2")), qPrintable(texte));
+        QVERIFY2(!texte.contains(QStringLiteral("MARTIN-PAUL")), qPrintable(texte));
+        // The sheet reads this workstation's rows; the other one's stay as it wrote them.
+        QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select count(*) from T_PRINT where DETAIL1 = 'MARTIN-PAUL'")).toInt(), 0);
+        QCOMPARE(autre.execute(QStringLiteral("select count(*) from T_PRINT where DETAIL1 = 'MARTIN-PAUL'")), QStringLiteral("ok 14"));
+        QCOMPARE(historiques(), 1);
+    }
+
+    void uneEcritureDuDossierParFeuille()
+    {
+        // Staging writes nothing to the shared file: the one write of an
+        // accepted sheet is its history row, committed on its own. The
+        // file's change counter (bytes 24-27 of its header) counts the
+        // commits that reached the dossier.
+        lignesOrganiseur(3);
+        const auto compteur = [] {
+            QFile f(CheminBase);
+            if (!f.open(QIODevice::ReadOnly))
+                return -1;
+            const QByteArray h = f.read(28);
+            return h.size() < 28 ? -1 : int(quint32(quint8(h[24])) << 24 | quint32(quint8(h[25])) << 16
+                                            | quint32(quint8(h[26])) << 8 | quint32(quint8(h[27])));
+        };
+        const int avant = compteur();
+        QVERIFY(avant >= 0);
+        auto c = commande();
+        for (int s = 0; s < 4; ++s)
+            QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 7 * s));
+        QCOMPARE(historiques(), 4);
+        QCOMPARE(compteur() - avant, 4);
+        // A refused job leaves no row and writes nothing.
+        backend.refusal = QStringLiteral("Imprimante hors ligne");
+        QVERIFY(!c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi + 28));
+        QCOMPARE(historiques(), 4);
+        QCOMPARE(compteur() - avant, 4);
+    }
 };
 
-QTEST_MAIN(TestSemainierNumero)
+VELMA_MAIN_AVEC_ECRIVAIN(TestSemainierNumero)
 #include "test_semainiernumero.moc"
