@@ -31,8 +31,12 @@ BilanRapports ImprimeRapports(TDatamodule1 &dm, TDataModuleDib *dib, const Deman
             continue;
         const QString nom = formulaire::texte(patient, QStringLiteral("NOM")) + QLatin1Char(' ')
             + formulaire::texte(patient, QStringLiteral("PRENOM"));
+        // The patient's lines are read once for all his weeks.
+        auto lues = std::make_shared<EtatRapportSemaine::LignesPatient>();
+        lues->lignes = LitLignesRapport(dm, no, &lues->archivesIllisibles);
         for (int w = 0; w < demande.semaines; ++w) {
             std::unique_ptr<EtatRapportSemaine> etat = CreeRapport(demande.type, dm, dib, no);
+            etat->lignesLues = lues;
             etat->DateRapport = demande.debut + 7 * w;
             etat->options = demande.options;
             const bool suite = etape.imprime(*etat, nom, no, nullptr);

@@ -154,7 +154,12 @@ void EtatRapportSemaine::prepare()
 
     const ComptageCachets comptage{formulaire::option(misc, QStringLiteral("COMPTAGELITERAL")),
                                    formulaire::option(misc, QStringLiteral("COMPTAGE3QUARTS"))};
-    const std::vector<LigneRapportLue> lignes = LitLignesRapport(m_dm, m_noPatient, &m_archivesIllisibles);
+    std::vector<LigneRapportLue> lues;
+    if (lignesLues)
+        m_archivesIllisibles = lignesLues->archivesIllisibles;
+    else
+        lues = LitLignesRapport(m_dm, m_noPatient, &m_archivesIllisibles);
+    const std::vector<LigneRapportLue> &lignes = lignesLues ? lignesLues->lignes : lues;
     const bool avecPhoto = m_type == TypeRapportSemaine::ObservanceAspect;
     m_semaine = CalculeRapport(m_type, lignes, m_presence, DateRapport, options, comptage,
                                [this, avecPhoto](const QString &code) { return LitFicheMedicament(m_dib, code, avecPhoto); });

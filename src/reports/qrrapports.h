@@ -18,6 +18,8 @@
 
 #include <QImage>
 
+#include <memory>
+
 class TDatamodule1;
 class TDataModuleDib;
 
@@ -32,6 +34,14 @@ public:
     const SemaineRapport &semaine() const { return m_semaine; }
     /// Lines of the last run left out because their archive mark is not a date.
     int ArchivesIllisibles() const { return m_archivesIllisibles; }
+
+    /// The patient's lines as a run of several weeks read them once for all
+    /// its reports; unset, the report reads them as it starts.
+    struct LignesPatient {
+        std::vector<LigneRapportLue> lignes;
+        int archivesIllisibles = 0;
+    };
+    std::shared_ptr<const LignesPatient> lignesLues;
 
     /// Row heights (design units): compact and full.
     double hauteurCompacte() const;

@@ -383,8 +383,8 @@ void TestDatamodule1::narrowDetailUpgradedOnceThenOpens()
     QCOMPARE(calls, QStringList{"BaseVide.mdb " + CheminBase});
     QCOMPARE(app.prompts.shown.size(), size_t(0));
     QVERIFY(dm->ADOmisc.Active());
-    dm->ADOprint.Open();
-    QCOMPARE(dm->ADOprint.FieldByName("DETAIL1").asString(), QStringLiteral("Doliprane 500"));
+    // The dossier's own rows are kept (the workstation prints from its own tables).
+    QCOMPARE(dm->ADOConnection1.scalar("select DETAIL1 from main.T_PRINT").toString(), QStringLiteral("Doliprane 500"));
 }
 
 void TestDatamodule1::upgradeThatCannotMendRunsOnce()
@@ -567,8 +567,7 @@ void TestDatamodule1::olderDossierOpensAfterOneUpgrade()
     QCOMPARE(dm->ADOpatient.FieldByName("Prenom").asString(), QString("Paul"));
     QCOMPARE(dm->ADOpatient.FieldByName("MESSAGEALERTE").asString(), QString());
     QCOMPARE(dm->ADOservice.FieldByName("LIBELLESERVICE").asString(), QString("Les Tilleuls"));
-    dm->ADOprint.Open();
-    QCOMPARE(dm->ADOprint.FieldByName("DETAIL1").asString(), QString("Doliprane 1000 mg, 1 matin"));
+    QCOMPARE(dm->ADOConnection1.scalar("select DETAIL1 from main.T_PRINT").toString(), QString("Doliprane 1000 mg, 1 matin"));
     dm->ADOlocSuivi.Open();
     QCOMPARE(dm->ADOlocSuivi.RecordCount(), 0);
 

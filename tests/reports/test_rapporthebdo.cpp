@@ -298,6 +298,36 @@ private slots:
             QVERIFY(!job.document.pages[0].withText(QStringLiteral("ILLISIBLE")));
     }
 
+    void plusieursSemainesEtPatients()
+    {
+        // A run of three weeks for two residents: each report shows its own
+        // resident's lines, and a line stopped during the second week is in
+        // the first two reports only.
+        essai::Ligne arret;
+        arret.nom = QStringLiteral("ARRET EN SEMAINE DEUX");
+        arret.fin = essai::Lundi + 9;
+        essai::AjouteLigne(dm(), banc->patient, arret);
+        const int autre = essai::Patient(dm(), QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("14"));
+        essai::Ligne l;
+        l.nom = QStringLiteral("LIGNE DE MARTIN");
+        essai::AjouteLigne(dm(), autre, l);
+        fixtures::DialogueImpression dialogue;
+        DemandeRapports d;
+        d.type = TypeRapportSemaine::Hebdo;
+        d.patients = {banc->patient, autre};
+        d.debut = essai::Lundi;
+        d.semaines = 3;
+        const BilanRapports b = ImprimeRapports(dm(), nullptr, d);
+        QCOMPARE(b.imprimes, 6);
+        const auto &jobs = banc->backend.jobs;
+        QCOMPARE(int(jobs.size()), 6);
+        for (int i = 0; i < 6; ++i) {
+            const report::Page &p = jobs[size_t(i)].document.pages[0];
+            QCOMPARE(bool(p.withText(QStringLiteral("ARRET EN SEMAINE DEUX"))), i < 2);
+            QCOMPARE(bool(p.withText(QStringLiteral("LIGNE DE MARTIN"))), i >= 3);
+        }
+    }
+
     void travailRefuse()
     {
         // A refused job is told once and ends the run.

@@ -428,7 +428,7 @@ private slots:
         dm = app->module();
         QVERIFY(dm->Ouvre_BaseSQL());
         db::Connection &c = dm->ADOConnection1;
-        QCOMPARE(c.scalar(QStringLiteral("select DETAIL1 from T_PRINT")).toString(), QStringLiteral(" 1-2"));
+        QCOMPARE(c.scalar(QStringLiteral("select DETAIL1 from main.T_PRINT")).toString(), QStringLiteral(" 1-2"));
         const db::Schema apres = db::readSchema(c);
         QCOMPARE(apres.find(QStringLiteral("T_PRINT"))->column(QStringLiteral("DETAIL8"))->jetName(),
                  QStringLiteral("MEMO"));
