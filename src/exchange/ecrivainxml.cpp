@@ -281,7 +281,7 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 else
                     (*x.medecin << o.docteurNom << p.numero).execute();
             }
-            noOrdo = (*m_insOrdonnance << p.numero << p.nomPatient << o.docteurNom << Date(o.ordoDebut)
+            noOrdo = (*m_insOrdonnance << p.numero << p.nomPatient() << o.docteurNom << Date(o.ordoDebut)
                                        << Date(o.ordoDebut) << std::optional<QString>() << false)
                          .execute();
         }
@@ -304,7 +304,7 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
             LigneEcrite l;
             l.noOrdo = noOrdo;
             l.noPatient = p.numero;
-            l.nomPatient = p.nomPatient;
+            l.nomPatient = p.nomPatient();
             l.nomMed = m.nomMedicament;
             l.codeCip = m.codeCip;
             if (osiris) {
