@@ -151,6 +151,8 @@ QString DepotXml(db::Connection &c)
                                "HEUREDIV4, REMARQUE, CommentaireAuBesoin, NumeroLot, NOLOT1, ")
                     + jours.join(QStringLiteral(" || ")) + QStringLiteral(" as JOURS from T_PRESCRIPTION order by 1"),
                 {QStringLiteral("DATEDEBUT"), QStringLiteral("DATEFIN"), QStringLiteral("DATEVERIFICATION")}, heures);
+}
+
 namespace {
 
 // The rows of a query, one readable line each; the columns named in `dates`
