@@ -50,7 +50,6 @@ void ImpressionChrono::Imprime()
 {
     CartesImprimees = 0;
     FichiersPdf.clear();
-    Refusees.clear();
     if (!PeriodeValide()) {
         ui::prompts().error(QStringLiteral("La date de fin n'est pas correcte"));
         return;
@@ -81,8 +80,6 @@ void ImpressionChrono::Imprime()
     m_dm.ADOprint.Close();
     CartesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;
-    Refusees = etape.Refusees;
-    etape.signaleRefus();
 }
 
 bool ImpressionChrono::ImprimeCarteChrono(const PatientCoche &p, EtapeImpression &etape)

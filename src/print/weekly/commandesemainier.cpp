@@ -82,7 +82,6 @@ bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient,
     NomFichierPdf = m_etape.NomFichierPdf;
     DocumentCopie = m_etape.DocumentCopie;
     FichiersPdf = m_etape.FichiersPdf;
-    Refusees = m_etape.Refusees;
     return ok;
 }
 

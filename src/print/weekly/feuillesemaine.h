@@ -21,7 +21,6 @@
 #include "platform/report/report.h"
 
 #include <QImage>
-#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -116,10 +115,7 @@ protected:
     const T_distri *slotDuGroupe(int groupe, int n) const;
 
     /// The establishment and patient lines, the " Partiel " mark and the header picture.
-    /// The patient's line keeps to its box (patient: width, height): a long
-    /// name goes on two lines, then gets smaller.
-    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel,
-                        const QSizeF &patient);
+    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel);
 
     /// How the numbered list of the sheets by number shows its slots.
     struct StyleListe {

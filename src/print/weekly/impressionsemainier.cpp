@@ -71,7 +71,6 @@ bool ImpressionSemainier::Imprime(int modele)
 {
     FeuillesImprimees = 0;
     FichiersPdf.clear();
-    Refusees.clear();
     if (modele < 0 || modele > 5)
         return false;
 
@@ -127,7 +126,5 @@ bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
     m_dm.ADOprint.Close();
     FeuillesImprimees = cmd.FeuillesImprimees;
     FichiersPdf = cmd.FichiersPdf;
-    Refusees = cmd.Refusees;
-    cmd.signaleRefus();
     return true;
 }
