@@ -124,8 +124,7 @@ public:
     std::function<void()> charge;
     /// Loads the list (through the command runner when the user changes the order).
     void ChargerPatient();
-    /// 3 or 4 columns for the window's width, sharing the list's width; they
-    /// follow the list when it is resized.
+    /// 3 or 4 columns for the window's width.
     void placeColonnes(int largeurFenetre);
 
     // What a test or a window reads and changes of the list's lines.
@@ -133,10 +132,6 @@ public:
     bool coche(int ligne) const;
     void coche(int ligne, bool valeur);
 
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
-
 private:
-    int m_largeurFenetre = -1;   // the last width given to placeColonnes
     bool m_charge = false;
 };
