@@ -118,7 +118,7 @@ void TestEtablissement::ok()
     w.BtnOk->click();
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(Colonne(*dm, "RESTYPE").toString(), "EHPAD");
-    QCOMPARE(Colonne(*dm, "RESNOM").toString(), "EHPAD Les Grands Tilleuls du Val de Loire et de l'I");
+    QCOMPARE(Colonne(*dm, "RESNOM").toString(), "EHPAD Les Grands Tilleuls du Val de Loire et de l'");   // the column's 50 characters
     QCOMPARE(Colonne(*dm, "RESADRESSE").toString(), "12, avenue des Marronniers\n37000 TOURS");
     QCOMPARE(Colonne(*dm, "ADRESSEPHARMACIE").toString(), "1, place du Marché\n37000 TOURS");
     QCOMPARE(Colonne(*dm, "IDPHARMACIE").toString(), "370009999");
