@@ -47,16 +47,20 @@ BilanRapports ImprimeRapports(TDatamodule1 &dm, TDataModuleDib *dib, const Deman
                     "d'ordonnance) : elles ne figurent pas dans les rapports. Vérifiez les traitements archivés."));
             }
             if (!suite) {
-                // Refused (the user has been told): nothing carries on behind his back.
+                // Refused by the printer (the user has been told): nothing carries on behind his back.
                 bilan.arrete = true;
+                etape.signaleRefus();
                 return bilan;
             }
+            if (!etape.derniere.debordement.isEmpty())
+                continue;   // left out, listed at the end
             if (etape.derniere.imprime())
                 ++bilan.imprimes;
             else
                 ++bilan.apercus;
         }
     }
+    etape.signaleRefus();
     return bilan;
 }
 

@@ -182,7 +182,8 @@ void EtatRapportSemaine::titre(const Colonnes &c)
         boite(t, QStringLiteral("QRTitreRapport"), 570, 0, 400, 28, QStringLiteral("Rapport d'observance"), police(16, true))
             .alignment = Qt::AlignHCenter;
         auto &nom = boite(t, QStringLiteral("QRNom"), 52, y, 506, 22, QString(), police(12, true));
-        nom.minSizePt = 8;
+        nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
         y += 22;
         boite(t, QStringLiteral("QRLibNaissance"), 0, y, 68, 18, QString(), police(9)).onPrint =
@@ -193,10 +194,12 @@ void EtatRapportSemaine::titre(const Colonnes &c)
         y += 22;
     } else {
         auto &nom = boite(t, QStringLiteral("QRNom"), 52, y, 280, 22, QString(), police(12, true));
-        nom.minSizePt = 8;
+        nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nom; };
         auto &prenom = boite(t, QStringLiteral("QRPrenom"), 336, y, 222, 22, QString(), police(12, true));
-        prenom.minSizePt = 8;
+        prenom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        prenom.minSizePt = 6;
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
         y += 28;
     }
@@ -267,7 +270,8 @@ void EtatRapportSemaine::entetePage(const Colonnes &)
     boite(h, QStringLiteral("QRLibNomPage"), 0, 26, 50, 20, QStringLiteral("Nom :"), police(10));
     if (observance) {
         auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 506, 20, QString(), police(11, true));
-        nom.minSizePt = 8;
+        nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
         boite(h, QStringLiteral("QRLibNaissancePage"), 790, 2, 68, 18, QString(), police(9)).onPrint =
             [this](QString &s) { s = siChambre(QStringLiteral("Né(e) le :")); };
@@ -277,10 +281,12 @@ void EtatRapportSemaine::entetePage(const Colonnes &)
             };
     } else {
         auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 280, 20, QString(), police(11, true));
-        nom.minSizePt = 8;
+        nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nom; };
         auto &prenom = boite(h, QStringLiteral("QRPrenomPage"), 336, 26, 222, 20, QString(), police(11, true));
-        prenom.minSizePt = 8;
+        prenom.wordWrap = true;   // a long name goes on two lines, then gets smaller
+        prenom.minSizePt = 6;
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
     }
     chambreLitService(h, QStringLiteral("Page"), 570, 28, 210);

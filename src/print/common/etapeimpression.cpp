@@ -41,7 +41,19 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
     o.attenteMs = AttenteMs >= 0 ? AttenteMs : int(TemporisationImprimante);
     o.attente = attente;
     o.sujet = sujet;
+    o.signaleDebordement = false;
     derniere = ImprimeEtat(etat, o);
+    if (!derniere.debordement.isEmpty()) {
+        // Left out: nothing of it printed, no row, no copy; told at the end of the run.
+        if (!Refusees.contains(sujet)) {
+            QString texte = derniere.document.overflowing().front().item->text.simplified();
+            if (texte.size() > 60)
+                texte = texte.left(57) + QStringLiteral("...");
+            Refusees << sujet;
+            TextesRefuses << texte;
+        }
+        return true;
+    }
     if (derniere.resultat == ResultatImpression::Echec)
         return false;
     if (derniere.imprime() && historique) {
@@ -52,6 +64,29 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
             copiePdf(derniere.document, noPatient);
     }
     return true;
+}
+
+QString EtapeImpression::messageRefus() const
+{
+    if (Refusees.isEmpty())
+        return {};
+    QString m = Refusees.size() == 1
+        ? QStringLiteral("La feuille de ce patient n'est pas imprimée : un texte ne tient pas dans sa case, même en "
+                         "petits caractères.")
+        : QStringLiteral("Les feuilles de ces %1 patients ne sont pas imprimées : un texte ne tient pas dans sa case, "
+                         "même en petits caractères.").arg(Refusees.size());
+    m += QStringLiteral(" Rien ne doit manquer sur une feuille de préparation : réduisez ce texte ou répartissez les "
+                        "lignes, puis imprimez à nouveau leur plan.");
+    for (qsizetype i = 0; i < Refusees.size(); ++i)
+        m += QStringLiteral("\n- ") + Refusees[i] + QStringLiteral(" : « ") + TextesRefuses[i] + QStringLiteral(" »");
+    return m;
+}
+
+void EtapeImpression::signaleRefus()
+{
+    const QString m = messageRefus();
+    if (!m.isEmpty())
+        prompts->error(m);
 }
 
 void EtapeImpression::copiePdf(const report::Document &document, int noPatient)

@@ -4,13 +4,17 @@
 // delay, through the one print call (the dialog already answered for the
 // whole run); once a job is accepted, and only then, the print-history row
 // and, when the dossier keeps them, the PDF copy of the pages printed under
-// a name no other copy has. A refused job (a text that does not fit, a
-// printer that refuses) has been told to the user once: the run stops.
+// a name no other copy has. A job the printer refuses has been told to the
+// user once: the run stops. A sheet refused because a text does not fit its
+// box is left out (no history row, no copy) and the run goes on with the next
+// one; the end of the run lists those residents, whose plans are to be redone.
 //
 //   EtapeImpression etape(dm, QStringLiteral("M"));
 //   etape.Apercu = FprintDialog->apercu();
 //   HistoriqueFeuille h{nom + " (Mensuel)", debut, noPatient, true, 28};
-//   if (!etape.imprime(feuille, nom, noPatient, &h)) return;   // refused: stop
+//   if (!etape.imprime(feuille, nom, noPatient, &h)) return;   // printer refused: stop
+//   ...
+//   etape.signaleRefus();                                       // the end of the run
 //
 // A sheet that leaves no history (a supplement) passes no history and gets no copy.
 
@@ -55,11 +59,17 @@ public:
     /// The first line of the message told when a copy cannot be written.
     QString messageCopie = QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
 
-    /// The step for one sheet. False when the job was refused (told once): the
-    /// run should stop. With a history, an accepted job leaves its row and,
-    /// when T_MISC.EXPORTPDFACTIF, its PDF copy (numbered by noPatient).
+    /// The step for one sheet. False when the printer refused the job (told
+    /// once): the run should stop. A sheet with a text that does not fit is
+    /// left out and kept in Refusees: true, the run goes on. With a history,
+    /// an accepted job leaves its row and, when T_MISC.EXPORTPDFACTIF, its PDF
+    /// copy (numbered by noPatient).
     bool imprime(report::Report &etat, const QString &sujet, int noPatient,
                  const HistoriqueFeuille *historique);
+    /// The end of the run: one message listing the sheets left out, if any.
+    void signaleRefus();
+    /// The French message of the sheets left out; empty when none.
+    QString messageRefus() const;
 
     // Of the last step.
     SortieImpression derniere;
@@ -68,6 +78,8 @@ public:
     QString NomFichierPdf;           // the last PDF copy written
     report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the run
+    QStringList Refusees;            // the residents whose sheet was left out, in run order, once each
+    QStringList TextesRefuses;       // for each, the first text that did not fit
 
 private:
     void copiePdf(const report::Document &document, int noPatient);

@@ -44,9 +44,10 @@ SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &o)
 
     // Laid out once: what is previewed, printed and copied is one set of pages.
     s.document = etat.run();
-    const QString debordement = MessageDebordement(s.document, o.sujet);
-    if (!debordement.isEmpty()) {
-        ui::prompts().error(debordement);
+    s.debordement = MessageDebordement(s.document, o.sujet);
+    if (!s.debordement.isEmpty()) {
+        if (o.signaleDebordement)
+            ui::prompts().error(s.debordement);
         s.resultat = ResultatImpression::Echec;
         return s;
     }

@@ -45,11 +45,15 @@ struct OptionsImpression {
     QWidget *parent = nullptr;
     /// How the delay is waited; the default sleeps.
     std::function<void(int ms)> attente;
+    /// Pages refused because a text does not fit are told at once; a run over
+    /// several residents tells them all at its end instead.
+    bool signaleDebordement = true;
 };
 
 struct SortieImpression {
     ResultatImpression resultat = ResultatImpression::Annule;
     report::Document document;   // the pages as laid out (empty when cancelled)
+    QString debordement;         // refused for a text that does not fit: the French message
     bool imprime() const { return resultat == ResultatImpression::Imprime; }
 };
 

@@ -541,9 +541,12 @@ private:
                 m_pilers[c]->image = aPiler ? piler : QImage();
                 QString t;
                 if (rg) {
+                    // Three lines, then one mark for the rest: the table names them all.
                     const QStringList &l = rg->lignes[c];
-                    for (int i = 0; i < l.size(); ++i)
-                        t += i < 3 ? l[i] : QStringLiteral(" +++ Voir tableau");
+                    for (qsizetype i = 0; i < l.size() && i < 3; ++i)
+                        t += l[i];
+                    if (l.size() > 3)
+                        t += QStringLiteral(" +++ Voir tableau");
                 }
                 m_lignes[c]->html = RichTexteFeuille(t, m_lignes[c]->font);
             }

@@ -44,6 +44,7 @@ void ImpressionMensuelle::Imprime()
     FeuillesImprimees = 0;
     Supplements = 0;
     FichiersPdf.clear();
+    Refusees.clear();
     const std::vector<PatientCoche> coches = liste.patientsCoches();
     TestFinOrdonnances(m_dm, coches, JvDate + (JoursMensuels - 1));
     if (!DemandeImpression(ImprimanteMensuel.isEmpty() ? ImprimanteEtiquette : ImprimanteMensuel))
@@ -66,6 +67,8 @@ void ImpressionMensuelle::Imprime()
     m_dm.ADOprint.Close();
     FeuillesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;
+    Refusees = etape.Refusees;
+    etape.signaleRefus();
 }
 
 bool ImpressionMensuelle::ImprimePatient(const PatientCoche &p, EtapeImpression &etape)

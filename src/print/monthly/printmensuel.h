@@ -63,6 +63,7 @@ public:
     int FeuillesImprimees = 0;            // sheets recorded in the history
     int Supplements = 0;                  // supplement sheets sent
     QStringList FichiersPdf;
+    QStringList Refusees;                 // residents whose sheet was left out (a text that does not fit)
 
 private:
     TDatamodule1 &m_dm;

@@ -50,6 +50,7 @@ void ImpressionChrono::Imprime()
 {
     CartesImprimees = 0;
     FichiersPdf.clear();
+    Refusees.clear();
     if (!PeriodeValide()) {
         ui::prompts().error(QStringLiteral("La date de fin n'est pas correcte"));
         return;
@@ -80,6 +81,8 @@ void ImpressionChrono::Imprime()
     m_dm.ADOprint.Close();
     CartesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;
+    Refusees = etape.Refusees;
+    etape.signaleRefus();
 }
 
 bool ImpressionChrono::ImprimeCarteChrono(const PatientCoche &p, EtapeImpression &etape)

@@ -59,6 +59,7 @@ public:
     CarteChrono carte;                    // the last patient's card
     int CartesImprimees = 0;              // cards recorded in the history
     QStringList FichiersPdf;
+    QStringList Refusees;                 // residents whose card was left out (a text that does not fit)
 
 private:
     /// The output step of the patient on the shared cursor. False when the job was refused.

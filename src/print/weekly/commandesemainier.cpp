@@ -82,6 +82,7 @@ bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient,
     NomFichierPdf = m_etape.NomFichierPdf;
     DocumentCopie = m_etape.DocumentCopie;
     FichiersPdf = m_etape.FichiersPdf;
+    Refusees = m_etape.Refusees;
     return ok;
 }
 

@@ -67,6 +67,10 @@ public:
     report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the command
     int FeuillesImprimees = 0;       // sheets recorded in the history
+    QStringList Refusees;            // residents whose sheet was left out (a text that does not fit)
+
+    /// The end of the command: one message listing the sheets left out, if any.
+    void signaleRefus() { m_etape.signaleRefus(); }
 
 private:
     /// Stages 4 and 5 of the model.

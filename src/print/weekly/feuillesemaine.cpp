@@ -220,12 +220,15 @@ const T_distri *FeuilleSemaine::slotDuGroupe(int groupe, int n) const
 }
 
 void FeuilleSemaine::lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras,
-                                    const QPointF &partiel)
+                                    const QPointF &partiel, const QSizeF &patient)
 {
     h.addLabel(QStringLiteral("QRDBText5"), etab.x(), etab.y(), QString(), police(14, gras)).onPrint
         = [this](QString &s) { s = m_entete.etablissement(); };
-    h.addLabel(QStringLiteral("QRDBText1"), pat.x(), pat.y(), QString(), police(11, gras)).onPrint
-        = [this](QString &s) { s = m_entete.patient(); };
+    auto &nom = formulaire::boite(h, QStringLiteral("QRDBText1"), pat.x(), pat.y(), patient.width(), patient.height(),
+                                  QString(), police(11, gras));
+    nom.wordWrap = true;
+    nom.minSizePt = formulaire::PlancherTexte;
+    nom.onPrint = [this](QString &s) { s = m_entete.patient(); };
     auto &p = h.addLabel(QStringLiteral("QRpartiel"), partiel.x(), partiel.y(), QStringLiteral(" Partiel "),
                          police(10, true));
     p.transparent = false;
@@ -291,7 +294,9 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
     const double y0 = mixte ? 10.3 : 12;
     const report::FontSpec ligne = police(mixte ? 8 : 9);
     h.height = mixte ? 80 : 88;
-    lignesIdentite(h, {0, 0}, {0, mixte ? 5.5 : 6.5}, true, {96, mixte ? 25.8 : 29});
+    // The patient's box runs to the colour disc, down to the period line.
+    lignesIdentite(h, {0, 0}, {0, mixte ? 5.2 : 6.2}, true, {96, mixte ? 25.8 : 29},
+                   {83, y0 - (mixte ? 5.2 : 6.2)});
     if (mixte)
         m_photoEntete->height = 25.3;
     h.addLabel(QStringLiteral("QRperiode"), 0, y0, QString(), police(10, true)).onPrint = [this, mixte](QString &s) {

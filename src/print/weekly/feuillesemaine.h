@@ -21,6 +21,7 @@
 #include "platform/report/report.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -115,7 +116,10 @@ protected:
     const T_distri *slotDuGroupe(int groupe, int n) const;
 
     /// The establishment and patient lines, the " Partiel " mark and the header picture.
-    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel);
+    /// The patient's line keeps to its box (patient: width, height): a long
+    /// name goes on two lines, then gets smaller.
+    void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel,
+                        const QSizeF &patient);
 
     /// How the numbered list of the sheets by number shows its slots.
     struct StyleListe {

@@ -71,6 +71,7 @@ bool ImpressionSemainier::Imprime(int modele)
 {
     FeuillesImprimees = 0;
     FichiersPdf.clear();
+    Refusees.clear();
     if (modele < 0 || modele > 5)
         return false;
 
@@ -126,5 +127,7 @@ bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
     m_dm.ADOprint.Close();
     FeuillesImprimees = cmd.FeuillesImprimees;
     FichiersPdf = cmd.FichiersPdf;
+    Refusees = cmd.Refusees;
+    cmd.signaleRefus();
     return true;
 }

@@ -64,10 +64,17 @@ public:
                 = [this](QString &s) {
                       s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
                   };
-            d.addLabel(QStringLiteral("QRpatient%1").arg(k), x + 1, 8, QString(), police(7)).onPrint
-                = [this](QString &s) { s = m_entete.nomPrenom(); };
-            d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + 1, 11, QString(), police(7)).onPrint
-                = [this](QString &s) { s = m_entete.chambreLit(); };
+            // The room beside the date; the name below on up to two lines, inside the compartment.
+            auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + larg - 14.5, 4.5, 12.5, 3.2,
+                                              QString(), police(7));
+            chambre.alignment = Qt::AlignRight;
+            chambre.minSizePt = formulaire::PlancherTexte;
+            chambre.onPrint = [this](QString &s) { s = m_entete.chambreLit(); };
+            auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8, larg - 3, 6.3,
+                                              QString(), formulaire::etroite(7));
+            patient.wordWrap = true;
+            patient.minSizePt = formulaire::PlancherTexte;
+            patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
             // The slot numbers of the drugs to put in: every one of them is printed.
             auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 14.5, 32, 7.5,
                                               QString(), police(9, true));
@@ -144,7 +151,7 @@ public:
 
         report::Band &h = pageHeader();
         h.height = 88;
-        lignesIdentite(h, {0, 0}, {0, 6.5}, false, {175, 18});
+        lignesIdentite(h, {0, 0}, {0, 6.2}, false, {175, 18}, {118, 5.8});
         h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
         h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true)).onPrint = [this](QString &s) {
             const rtl::TDateTime j = m_semaine.JourDepartSemaine;

@@ -54,7 +54,7 @@ private:
             const rtl::TDateTime j = m_semaine.JourDepartSemaine;
             s = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
         };
-        lignesIdentite(h, {x, 3.5}, {x, 9}, true, {158, 0});
+        lignesIdentite(h, {x, 3.5}, {x, 8.4}, true, {158, 0}, {178 - x, 5});
         m_photoEntete->setGeometry(179, 3.5, 18, 22);
         const report::FontSpec ligne = police(8);
         h.addLabel(QStringLiteral("QRDBText32"), x, 13.4, QString(), police(9, true)).onPrint

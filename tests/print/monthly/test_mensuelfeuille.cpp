@@ -109,8 +109,8 @@ private slots:
                 l.qte[0] = QuantiteInconnue;
             essai::AjouteLigne(*dm, banc->patient, l);
         }
-        // Five lines outside the organizer in the evening, every day.
-        for (int i = 1; i <= 5; ++i) {
+        // Nine lines outside the organizer in the evening, every day.
+        for (int i = 1; i <= 9; ++i) {
             essai::Ligne l = mensuel::Ligne(QStringLiteral("HORS PILULIER %1").arg(i), 100 + i, {0, 0, 1, 0, 0, 0, 0, 0});
             l.horsPilulier = true;
             l.manuel = i == 2;
@@ -155,13 +155,13 @@ private slots:
         QCOMPARE(texte(p, QStringLiteral("QRQ5_1")), QStringLiteral("??"));
         QCOMPARE(texte(p, QStringLiteral("QRtitreHoraire5")), QStringLiteral("16:30"));
         QCOMPARE(texte(p, QStringLiteral("QRobs1_1")), QStringLiteral("Remarque 1"));
-        // Day cells: the numbers, or NEANT after day 20; five lines outside: three shown.
+        // Day cells: the numbers, or NEANT after day 20; nine lines outside: three shown, then one mark.
         const auto detail = p.named(QStringLiteral("QRDBdetail1"));
         QCOMPARE(int(detail.size()), 7);
         QCOMPARE(detail.front()->text, QStringLiteral("NEANT"));           // day 25
         QVERIFY(detail.back()->text.startsWith(QStringLiteral("Pr: 1-")));  // day 1
         const auto rt = p.named(QStringLiteral("QRRT1"));
-        QCOMPARE(rt.front()->text.count(QStringLiteral("+++ Voir tableau")), 2);
+        QCOMPARE(rt.front()->text.count(QStringLiteral("+++ Voir tableau")), 1);
         QVERIFY(rt.front()->text.contains(QStringLiteral("1 HORS PILULIER 3")));
         QVERIFY(!rt.front()->text.contains(QStringLiteral("HORS PILULIER 4")));
         // The crush pictogram in every cell, the evening pictogram as the cell picture.
@@ -173,6 +173,9 @@ private slots:
         for (const char *attendu : {"Pr:", "NEANT", "+++ Voir tableau", "SOIR", "Page 1/3",
                                     "Autres prescriptions (Hors piluliers) :"})
             QVERIFY2(t.contains(QLatin1String(attendu)), attendu);
+        // The table names every line the cells leave to it.
+        for (int i = 1; i <= 9; ++i)
+            QVERIFY2(t.contains(QStringLiteral("HORS PILULIER %1").arg(i)), qPrintable(QString::number(i)));
     }
 
     void feuilleDeLHeure()

@@ -1,6 +1,6 @@
 // The monthly print window, offscreen with the recording print backend:
 // preview closed or printed from, direct prints of several dose times,
-// eight sheets in one second, a refused job, a cancelled dialog, the
+// eight sheets in one second, a refused job, a sheet left out of the run, a cancelled dialog, the
 // end-of-prescription check on the 28th day, and the window's own choices.
 #include "data/datamodule1.h"
 #include "data/globals.h"
@@ -191,6 +191,37 @@ private slots:
         QVERIFY(historiques().isEmpty());
         QVERIFY(w->travail.FichiersPdf.isEmpty());
         QCOMPARE(w->travail.Supplements, 0);
+    }
+
+    void feuilleRefuseeLaisseeDeCote()
+    {
+        // Twenty residents; the fifth has a label no size nor wrapping can
+        // hold. His sheet is left out, the others print, with their rows and
+        // copies, and the end of the run names him.
+        dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
+        for (int i = 1; i <= 20; ++i) {
+            const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("Jean"), QString::number(100 + i));
+            const QString nom = i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX");
+            essai::AjouteLigne(*dm, no, mensuel::Ligne(nom, 1));
+        }
+        auto w = fenetre();
+        w->show();
+        w->cadre->Button4->click();
+        matinEtSoir(*w);
+        w->BImprimer->click();
+        QCOMPARE(int(backend.jobs.size()), 19);
+        const QStringList h = historiques();
+        QCOMPARE(h.size(), 19);
+        QVERIFY(!h.join(QLatin1Char('\n')).contains(QStringLiteral("RESIDENT 05")));
+        QCOMPARE(w->travail.FichiersPdf.size(), 19);
+        QCOMPARE(w->travail.FeuillesImprimees, 19);
+        QCOMPARE(w->travail.Refusees, QStringList{QStringLiteral("RESIDENT 05 Jean (105)")});
+        // Told once, at the end: the run was not held up.
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY2(app->prompts.last().contains(QStringLiteral("- RESIDENT 05 Jean (105) : « WWWW")),
+                 qPrintable(app->prompts.last()));
+        QVERIFY(fixtures::TextePdf(w->travail.FichiersPdf[4]).contains(QStringLiteral("RESIDENT 06")));
     }
 
     void dossierVerrouille()

@@ -154,6 +154,32 @@ private slots:
         QCOMPARE(backend.jobs[0].document.pageCount(), 1);
     }
 
+    void carteRefuseeLaisseeDeCote()
+    {
+        // Twenty residents; the fifth has a label no size nor wrapping can
+        // hold: his card is left out, the nineteen others print with their
+        // rows and copies, and the end of the run names him.
+        dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
+        for (int i = 1; i <= 20; ++i) {
+            const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("Jean"), QString::number(100 + i));
+            essai::Ligne l;
+            l.nom = i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX");
+            essai::AjouteLigne(*dm, no, l);
+        }
+        fixtures::ScriptImpression(app->fenetres);
+        auto w = travail(chrono::Debut, chrono::Debut + 6);
+        w->Imprime();
+        QCOMPARE(int(backend.jobs.size()), 19);
+        QCOMPARE(historiques(), 19);
+        QCOMPARE(w->FichiersPdf.size(), 19);
+        QCOMPARE(pdfs().size(), 19);
+        QCOMPARE(w->Refusees, QStringList{QStringLiteral("RESIDENT 05 Jean (105)")});
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY2(app->prompts.last().contains(QStringLiteral("- RESIDENT 05 Jean (105) : « ")),
+                 qPrintable(app->prompts.last()));
+    }
+
     void apercuFerme()
     {
         // The first card printed from its preview, the second preview closed:

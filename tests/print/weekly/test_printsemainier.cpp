@@ -1,6 +1,7 @@
 // The weekly print window: its list, ticks and sort orders, the model menu,
 // and whole prints of a small dossier through the recording backend, with
-// the history rows and the PDF copies read back.
+// the history rows and the PDF copies read back; a sheet that cannot be
+// printed left out of a run of twenty residents.
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
@@ -365,6 +366,43 @@ private slots:
         QVERIFY(texte.contains(QStringLiteral("18/03/2024 - 24/03/2024")));
         QVERIFY2(texte.contains(QStringLiteral("DURAND Jean")), qPrintable(texte));
         essai::Images(backend.jobs[0].document, QStringLiteral("fenetre-modele%1").arg(modele));
+    }
+
+    void feuilleRefuseeLaisseeDeCote_data()
+    {
+        QTest::addColumn<int>("modele");
+        for (int m = 0; m <= 5; ++m)
+            QTest::newRow(qPrintable(QStringLiteral("modèle %1").arg(m))) << m;
+    }
+    void feuilleRefuseeLaisseeDeCote()
+    {
+        // Twenty residents; the fifth has a label no size nor wrapping can
+        // hold. On every model his sheet is left out, the nineteen others
+        // print with their rows and copies, and the end of the run names him.
+        QFETCH(int, modele);
+        dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
+        for (int i = 1; i <= 20; ++i) {
+            const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
+                                          QStringLiteral("Jean"), QString::number(100 + i));
+            ligne(no, i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX"), 1);
+        }
+        auto w = fenetre();
+        w->show();
+        w->Button4->click();
+        TypeSemainier = quint8(modele);
+        w->JvBoutonPrint->click();
+        QCOMPARE(int(backend.jobs.size()), 19);
+        QCOMPARE(historiques(), 19);
+        QCOMPARE(w->travail.FichiersPdf.size(), 19);
+        QCOMPARE(w->travail.Refusees, QStringList{QStringLiteral("RESIDENT 05 Jean (105)")});
+        QCOMPARE(dm->ADOConnection1
+                     .scalar(QStringLiteral("select count(*) from T_HISTOIMPRESSION where NOMPATIENT like 'RESIDENT 05%'"))
+                     .toInt(),
+                 0);
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        QVERIFY2(app->prompts.last().contains(QStringLiteral("- RESIDENT 05 Jean (105) : « ")),
+                 qPrintable(app->prompts.last()));
+        QVERIFY(pdfTexte(w->travail.FichiersPdf[4]).contains(QStringLiteral("RESIDENT 06")));
     }
 
     void modeleLaboAvecSonFichier()

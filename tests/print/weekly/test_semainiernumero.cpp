@@ -279,6 +279,60 @@ private slots:
         QCOMPARE(p.item(QStringLiteral("QRDBdetail2"))->text, QStringLiteral("NEANT"));
     }
 
+    // A long name (double surname, three first names) prints whole, on two
+    // lines where its box is short, and never runs into another box.
+    void nomLongDansSesCases()
+    {
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set NOM = ?, PRENOM = ? where NOPATIENT = ?"),
+                                {QStringLiteral("DE LA ROCHEFOUCAULD-SAINT-EXUPERY DES ETANGS"),
+                                 QStringLiteral("Marie-Thérèse éléonore Françoise"), patient});
+        essai::Positionne(*dm, patient);
+        lignesOrganiseur(3);
+        essai::Ligne hp;
+        hp.nom = QStringLiteral("LOVENOX 4000 UI");
+        hp.horsPilulier = true;
+        essai::AjouteLigne(*dm, patient, hp);
+        const QString nom = QStringLiteral("DE LA ROCHEFOUCAULD-SAINT-EXUPERY DES ETANGS Marie-Thérèse éléonore Françoise");
+        auto c = commande();
+        QVERIFY(c->PrepareSemaine(nom, essai::Lundi));
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        QCOMPARE(int(backend.jobs.size()), 1);
+        const report::Document &doc = backend.jobs[0].document;
+        essai::Images(doc, QStringLiteral("numero-nom-long"));
+        const QStringList d = fixtures::Debordements(doc);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const report::Page &p = doc.pages[0];
+        auto dedans = [](const QRectF &r, const QRectF &cadre) { return cadre.adjusted(-0.01, -0.01, 0.01, 0.01).contains(r); };
+        // The header's name stops before the outside-organizer box and the picture.
+        const report::PageItem *entete = p.item(QStringLiteral("QRDBText1"));
+        QVERIFY(entete);
+        QCOMPARE(entete->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), nom);
+        for (const char *autre : {"cadreHP", "QRImagePatient", "QRperiode", "QRcouleurPatient"})
+            QVERIFY2(!entete->rect.intersects(p.item(QLatin1String(autre))->rect), autre);
+        // Each compartment keeps its name, room and date inside its frame, apart.
+        for (int k = 1; k <= 4; ++k) {
+            const auto cadres = p.named(QStringLiteral("cadre%1").arg(k));
+            const auto noms = p.named(QStringLiteral("QRpatient%1").arg(k));
+            const auto chambres = p.named(QStringLiteral("QRchambre%1").arg(k));
+            const auto dates = p.named(QStringLiteral("QRdate%1").arg(k));
+            const auto contenus = p.named(QStringLiteral("QRDBdetail%1").arg(k));
+            QCOMPARE(noms.size(), cadres.size());
+            for (size_t i = 0; i < cadres.size(); ++i) {
+                QCOMPARE(noms[i]->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), nom);
+                QVERIFY(dedans(noms[i]->rect, cadres[i]->rect));
+                QVERIFY(dedans(chambres[i]->rect, cadres[i]->rect));
+                QVERIFY(!noms[i]->rect.intersects(chambres[i]->rect));
+                QVERIFY(!noms[i]->rect.intersects(dates[i]->rect));
+                QVERIFY(!noms[i]->rect.intersects(contenus[i]->rect));
+            }
+        }
+        // What the printed page says at those spots: the whole name.
+        for (const report::PageItem *item : {entete, p.named(QStringLiteral("QRpatient4")).back()}) {
+            const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, item->rect.adjusted(-0.5, -0.5, 0.5, 0.5));
+            QCOMPARE(essai::SansBlancs(lu), essai::SansBlancs(nom));
+        }
+    }
+
     // The fullest weeks of the sheet: every number and every entry stays on
     // the page, whole, where the person filling the organizer reads it.
     void rienNeDeborde_data()
