@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -284,14 +286,105 @@ QString MoteurEchanges::RemplaceDossier(const QString &source, const QString &ci
     return securite;
 }
 
+bool MoteurEchanges::EstUneArchive(const QString &chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray debut = f.read(4);
+    return debut == QByteArrayLiteral("PK\x03\x04") || debut == QByteArrayLiteral("PK\x05\x06");
+}
+
+QString MoteurEchanges::DossierDeLArchive(const QString &zip, const QString &travail, QString &refus)
+{
+    const QString nomZip = QDir::toNativeSeparators(zip);
+    // A backup holds every dossier and the drug base: room for them, no more.
+    archive::ExtractLimits limites;
+    limites.maxEntrySize = qint64(2) << 30;
+    limites.maxTotalSize = qint64(8) << 30;
+    limites.maxEntries = 200;
+    const archive::ExtractResult r = archive::extractZip(zip, travail, QString(), limites);
+    if (!r.opened || !r.error.isEmpty()) {
+        refus = QStringLiteral("L'archive %1 n'a pas pu être lue%2 : récupération impossible, le dossier en place est "
+                               "gardé.")
+                    .arg(nomZip, r.error.isEmpty() ? QString() : QStringLiteral(" (") + r.error + QStringLiteral(")"));
+        return QString();
+    }
+    if (!r.refused.isEmpty()) {
+        refus = QStringLiteral("L'archive %1 contient « %2 », qui n'est pas un simple nom de fichier : ce n'est pas une "
+                               "sauvegarde de Velmaquorin. Récupération impossible, le dossier en place est gardé.")
+                    .arg(nomZip, r.refused.first());
+        return QString();
+    }
+    if (!r.failed.isEmpty()) {
+        refus = QStringLiteral("L'archive %1 est endommagée : « %2 » n'a pas pu en être extrait. Récupération "
+                               "impossible, le dossier en place est gardé.")
+                    .arg(nomZip, r.failed.first());
+        return QString();
+    }
+    QStringList dossiers;
+    for (const QString &n : r.extracted)
+        if (n.endsWith(QStringLiteral(".vlq"), Qt::CaseInsensitive))
+            dossiers << n;
+    dossiers.sort(Qt::CaseInsensitive);
+    if (dossiers.isEmpty()) {
+        refus = QStringLiteral("L'archive %1 ne contient aucun dossier Velmaquorin : récupération impossible.")
+                    .arg(nomZip);
+        return QString();
+    }
+    const QString ouvert = QFileInfo(CheminBase).fileName();
+    QString nom;
+    for (const QString &n : dossiers)
+        if (n.compare(ouvert, Qt::CaseInsensitive) == 0)
+            nom = n;
+    if (nom.isEmpty() && dossiers.size() == 1)
+        nom = dossiers.first();
+    if (nom.isEmpty()) {
+        const auto choisi = ui::prompts().inputBox(
+            QStringLiteral("Restituer"),
+            QStringLiteral("L'archive contient plusieurs dossiers : %1.\nNom du dossier à récupérer :")
+                .arg(dossiers.join(QStringLiteral(", "))),
+            dossiers.first());
+        if (!choisi)
+            return QString();
+        for (const QString &n : dossiers)
+            if (n.compare(choisi->trimmed(), Qt::CaseInsensitive) == 0)
+                nom = n;
+        if (nom.isEmpty()) {
+            refus = QStringLiteral("L'archive %1 ne contient pas de dossier « %2 ».").arg(nomZip, choisi->trimmed());
+            return QString();
+        }
+    }
+    return QDir(travail).filePath(nom);
+}
+
 MoteurEchanges::FinRestitution MoteurEchanges::Restitution(const QString &depart, const std::function<void()> &ferme,
                                                            const CopieBaseFn &copie)
 {
     const auto choisi = ui::fileDialogs().openFile(QStringLiteral("Restituer"), depart,
-                                                   QStringLiteral("Velmaquorin (*.vlq)"));
+                                                   QStringLiteral("Velmaquorin (*.vlq *.zip)"));
     if (!choisi || choisi->isEmpty())
         return FinRestitution::Annulee;
-    const QString source = *choisi;
+    QString source = *choisi;
+    // A backup archive: its dossier is taken out into a work folder, removed
+    // with it, and then checked like any dossier file.
+    std::unique_ptr<QTemporaryDir> travail;
+    if (EstUneArchive(source)) {
+        travail = std::make_unique<QTemporaryDir>();
+        if (!travail->isValid()) {
+            ui::prompts().error(QStringLiteral("Pas de dossier de travail pour ouvrir l'archive : récupération "
+                                               "impossible."));
+            return FinRestitution::Refusee;
+        }
+        QString refus;
+        source = DossierDeLArchive(source, travail->path(), refus);
+        if (source.isEmpty()) {
+            if (refus.isEmpty())
+                return FinRestitution::Annulee;
+            ui::prompts().error(refus);
+            return FinRestitution::Refusee;
+        }
+    }
     const QString nom = QFileInfo(source).fileName();
     // A file that is not a sound dossier never replaces one.
     const QString refus = RefusRestitution(source);

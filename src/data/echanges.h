@@ -59,7 +59,8 @@ public:
     /// True when the folder is the application folder.
     static bool EstDossierApplication(const QString &dossier);
 
-    /// "Restituer": copies a chosen dossier file into the folder of the open
+    /// "Restituer": copies a chosen dossier file, or the dossier held by a
+    /// backup archive of "Sauvegarde générale", into the folder of the open
     /// dossier after the confirmations, then reopens the open dossier.
     /// False when the window stays open (a confirmation refused, or a file
     /// that is not a sound dossier).
@@ -81,6 +82,14 @@ public:
     /// then being as it was. Returns the safety copy's path ("" when there
     /// was no dossier to replace).
     static QString RemplaceDossier(const QString &source, const QString &cible, const CopieBaseFn &copie);
+    /// True when the file is a zip archive (by its first bytes).
+    static bool EstUneArchive(const QString &chemin);
+    /// Takes the dossier out of a backup archive into `travail`: the archive
+    /// is extracted within bounds, every entry must be a plain file name, and
+    /// the dossier is the one named as the open dossier, else the only one
+    /// it holds, else the one the user names. Returns its path, or "" with
+    /// `refus` set in French (nothing to restore).
+    static QString DossierDeLArchive(const QString &zip, const QString &travail, QString &refus);
 
 private:
     enum class FinRestitution { Annulee, Refusee, Faite, Echouee };

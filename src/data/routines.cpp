@@ -65,7 +65,11 @@ QString ReelFormate(std::uint16_t largeur, int decimales, long double valeur)
 QString NettoieTexte(const QString &text)
 {
     QString s = text;
-    for (QChar &c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        QChar &c = s[i];
+        // A decimal comma ("0,5") is part of a dose: kept between two digits.
+        if (c == QLatin1Char(',') && i > 0 && i + 1 < s.size() && s[i - 1].isDigit() && s[i + 1].isDigit())
+            continue;
         switch (c.unicode()) {
         case u';': case u'"': case u',': c = QLatin1Char(' '); break;
         case 0x201A: c = QChar(0x00E9); break;   // é

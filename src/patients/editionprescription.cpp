@@ -8,6 +8,8 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 using rtl::TDateTime;
@@ -282,6 +284,60 @@ void EditionPrescription::AppliqueEquivalent(const QString &code, const QString 
 {
     Ligne.CodeCIP = code;
     Ligne.NomMed = description;
+}
+
+// --- Doses --------------------------------------------------------------------
+
+std::optional<double> EditionPrescription::LitQuantite(const QString &texte)
+{
+    const QString s = texte.simplified();
+    if (s.isEmpty())
+        return 0.0;
+    static const QRegularExpression nombre(QStringLiteral("^(\\d+)(?:[.,](\\d*))?$|^[.,](\\d+)$"));
+    if (nombre.match(s).hasMatch()) {
+        QString t = s;
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        if (t.startsWith(QLatin1Char('.')))
+            t.prepend(QLatin1Char('0'));
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (ok && std::isfinite(v))
+            return v;
+        return std::nullopt;
+    }
+    // Halves, thirds and quarters as pharmacists write them on a prescription.
+    static const QRegularExpression fraction(QStringLiteral("^(?:(\\d+) )?(\\d+) ?/ ?(\\d+)$"));
+    const QRegularExpressionMatch m = fraction.match(s);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int num = m.captured(2).toInt();
+    const int den = m.captured(3).toInt();
+    if (den < 2 || den > 4 || num < 1)
+        return std::nullopt;
+    if (m.hasCaptured(1) && !m.captured(1).isEmpty()) {
+        // "1 1/2": the fraction part is less than one.
+        if (num >= den || m.captured(1).size() > 3)
+            return std::nullopt;
+        return m.captured(1).toInt() + double(num) / double(den);
+    }
+    if (m.captured(2).size() > 3)
+        return std::nullopt;
+    return double(num) / double(den);
+}
+
+QString EditionPrescription::NomCaseQuantite(int i)
+{
+    static const char *const moments[4] = {"Matin", "Midi", "Soir", "Coucher"};
+    if (i >= 0 && i < 4)
+        return QString::fromLatin1(moments[i]);
+    return QStringLiteral("Autres %1").arg(i - 3);
+}
+
+QString EditionPrescription::MessageQuantiteIllisible(int i, const QString &texte)
+{
+    return QStringLiteral("La quantité « %1 » de la case %2 n'est pas lisible. Tapez un nombre (1 ; 0,5 ; 1,5) ou "
+                          "une fraction (1/2, 1/4, 3/4, 1/3, 2/3, 1 1/2).")
+        .arg(texte.trimmed(), NomCaseQuantite(i));
 }
 
 // --- "&Ok" --------------------------------------------------------------------

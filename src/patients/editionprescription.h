@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace db { class Connection; class Dataset; }
@@ -118,6 +119,18 @@ public:
     bool AppliqueScan(db::Connection &base, const QString &texte);
     /// The code picked in the equivalents window and its description.
     void AppliqueEquivalent(const QString &code, const QString &description);
+
+    // --- Doses ---------------------------------------------------------------
+    /// The quantity typed in a dose box: empty is 0; a number with a decimal
+    /// comma or point ("0,5", "1.5"); a fraction of halves, thirds or quarters,
+    /// with or without a whole part ("1/2", "2/3", "1 1/2"). Anything else,
+    /// including a negative number, is unreadable (nullopt).
+    static std::optional<double> LitQuantite(const QString &texte);
+    /// The name of dose box i (0 to 7) in messages: "Matin" .. "Coucher",
+    /// then "Autres 1" .. "Autres 4".
+    static QString NomCaseQuantite(int i);
+    /// The message refusing an unreadable text typed in dose box i.
+    static QString MessageQuantiteIllisible(int i, const QString &texte);
 
     // --- "&Ok" ----------------------------------------------------------------
     /// The checks and corrections of "&Ok", in order; the warnings never stop it.

@@ -524,11 +524,18 @@ void TraitementPatient::ScanDatamatrix()
                 const std::optional<QString> nom = ui::prompts().inputBox(
                     QStringLiteral("Saisissez le nom du produit"), QStringLiteral("Tapez le nom et la galénique"));
                 if (nom && !nom->isEmpty()) {
+                    // The product keeps a code the lines can carry: the
+                    // 7-digit CIP inside a French 13-digit code, else the code
+                    // scanned. Without one the new line would have no code and
+                    // the editor would open the drug chooser over it.
+                    const QString court = boite->code.startsWith(QStringLiteral("34009")) && boite->code.size() == 13
+                                              ? boite->code.mid(5, 7)
+                                              : boite->code;
                     db::Transaction t(m_dib->ADOMyConnection);
                     m_dib->ADOMyConnection.exec(
-                        QStringLiteral("insert into T_BCB (CODECIP13, LIBELLEMEDOC, ARCHIVE, HORSPILULIER) "
-                                       "values (:c, :l, 0, 0)"),
-                        {codeBrouille, EncodeBcb(*nom)});
+                        QStringLiteral("insert into T_BCB (CODECIP, CODECIP13, LIBELLEMEDOC, ARCHIVE, HORSPILULIER) "
+                                       "values (:cip, :c, :l, 0, 0)"),
+                        {EncodeBcb(court), codeBrouille, EncodeBcb(*nom)});
                     t.commit();
                     cherche();
                 }

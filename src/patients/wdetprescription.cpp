@@ -393,7 +393,12 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
                 }));
     for (int i = 0; i < 8; ++i)
         connect(EQte[size_t(i)], &QLineEdit::textChanged, this,
-                siSaisie([&l, i](const QString &t) { l.Qte[size_t(i)] = ChaineVersReel(t); }));
+                siSaisie([&l, i](const QString &t) {
+                    // A text still being typed ("1/") or mistyped keeps the
+                    // last quantity read; "&Ok" refuses it.
+                    if (const auto q = EditionPrescription::LitQuantite(t))
+                        l.Qte[size_t(i)] = *q;
+                }));
     for (int i = 0; i < 4; ++i)
         connect(EHeure[size_t(i)], &QLineEdit::textChanged, this, siSaisie([&l, i](const QString &t) {
                     if (const auto h = LitHeureBoite(t))
@@ -479,9 +484,13 @@ void TFdetPrescription::Affiche()
     AfficheTexte(EDateFin, TexteDateBoite(l.DateFin));
     AfficheTexte(EDateVerification, TexteDateBoite(l.DateVerification));
     AfficheTexte(EDateRenouvelle, TexteDateBoite(l.DateRenouvelle));
-    for (int i = 0; i < 8; ++i)
-        if (ChaineVersReel(EQte[size_t(i)]->text()) != l.Qte[size_t(i)])
+    for (int i = 0; i < 8; ++i) {
+        // A fraction typed stays as typed while it reads as the line's dose;
+        // an unreadable text stays for "&Ok" to name.
+        const auto lue = EditionPrescription::LitQuantite(EQte[size_t(i)]->text());
+        if (lue && *lue != l.Qte[size_t(i)])
             EQte[size_t(i)]->setText(TexteNombre(l.Qte[size_t(i)]));
+    }
     for (int i = 0; i < 4; ++i)
         if (LitHeureBoite(EHeure[size_t(i)]->text()) != l.HeureDiv[size_t(i)])
             EHeure[size_t(i)]->setText(TexteHeureBoite(l.HeureDiv[size_t(i)]));
@@ -649,6 +658,17 @@ void TFdetPrescription::SortieDate(QLineEdit *e, TDateTime &champ)
 
 void TFdetPrescription::BtnOkClick()
 {
+    // A dose the program cannot read is never saved as 0: the window stays
+    // open on the box, the row untouched.
+    for (int i = 0; i < 8; ++i) {
+        QLineEdit *e = EQte[size_t(i)];
+        if (!EditionPrescription::LitQuantite(e->text())) {
+            ui::prompts().error(EditionPrescription::MessageQuantiteIllisible(i, e->text()));
+            e->setFocus();
+            e->selectAll();
+            return;
+        }
+    }
     Edition.Valide();
     Edition.Ligne.Ecrit(m_ligne);
     Affiche();

@@ -159,7 +159,12 @@ TQRplanification::TQRplanification(const Planification &p) : m_p(p)
         j.alignment = Qt::AlignCenter;
         j.wordWrap = true;
         j.minSizePt = 6;
-        j.setOpaque(true, m_p.FinDeSemaine(k) ? CouleurFinDeSemaine() : QColor(240, 240, 240));
+        const QColor fond = m_p.FinDeSemaine(k) ? CouleurFinDeSemaine() : QColor(240, 240, 240);
+        j.setOpaque(true, fond);
+        // The day stays readable on the week-end colour, also printed in
+        // shades of grey: white on a dark background, black on a light one.
+        j.color = qGray(fond.rgb()) < 140 ? QColor(Qt::white) : QColor(Qt::black);
+        j.font.bold = m_p.FinDeSemaine(k);
         j.setFramed(true, trait);
     }
 

@@ -207,6 +207,11 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     f.setPointSize(f.pointSize() + 4);
     f.setBold(true);
     LNomPatient->setFont(f);
+    // A long name wraps within the room the header has: it never widens the
+    // treatment side, so the patient list keeps its width from one patient
+    // to the next.
+    LNomPatient->setWordWrap(true);
+    LNomPatient->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     BtnPrescriptions = new QPushButton(QStringLiteral("Saisie/Modification des prescriptions"), droite);
     BtnPrescriptions->setObjectName(QStringLiteral("BtnPrescriptions"));
     entete->addWidget(ImagePatient);

@@ -110,6 +110,9 @@ private slots:
     void backupDeleteRestoreGivesEveryRowBack();
     void restoreRefusesADamagedFile();
     void failedRestoreCopyKeepsTheDossierAndItsSafetyCopy();
+    void restoreTakesTheBackupArchive();
+    void restoreRefusesAnArchiveWithoutASoundDossier_data();
+    void restoreRefusesAnArchiveWithoutASoundDossier();
 };
 
 void TestEchanges::backupHoldsExactlyTheDataFiles()
@@ -278,7 +281,7 @@ void TestEchanges::restoreRoundTrip()
     b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
     QVERIFY(MoteurEchanges(*b.dm, *b.dib).Restitue());
     QCOMPARE(b.dialogues.shown.back().folder, copie.path());
-    QCOMPARE(b.dialogues.shown.back().filter, "Velmaquorin (*.vlq)");
+    QCOMPARE(b.dialogues.shown.back().filter, "Velmaquorin (*.vlq *.zip)");
     QCOMPARE(b.app.prompts.texts(),
              (QStringList{"Confirmez vous la récupération du dossier Essai.vlq ?",
                           "La base à récupérer est celle utilisée actuellement. Confirmez vous le remplacement ?",
@@ -556,6 +559,97 @@ void TestEchanges::failedRestoreCopyKeepsTheDossierAndItsSafetyCopy()
     QStringList presents = QDir(b.app.dossier()).entryList(QDir::Files | QDir::Hidden);
     presents.sort(Qt::CaseInsensitive);
     QCOMPARE(presents, attendus);
+}
+
+
+// "Restituer" is given the zip "Sauvegarde générale" wrote: the dossier comes
+// back with every row, the one it replaces kept beside it.
+void TestEchanges::restoreTakesTheBackupArchive()
+{
+    Banc b;
+    db::Connection &c = b.dm->ADOConnection1;
+    c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 30) "
+           "insert into T_PATIENT (NOM, PRENOM) select 'PATIENT ' || i, 'Prénom ' || i from n");
+    c.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 200) "
+           "insert into T_PRESCRIPTION (NoPatient, NomMed, QTE1) select 1 + i % 30, 'MEDICAMENT ' || i, 0.5 from n");
+    // A second dossier in the application folder is in the archive too.
+    fixtures::DossierVide(b.app.fichier("Autre.vlq"));
+    const QString avant = fixtures::Releve(CheminBase);
+    b.Parametres(0, false);
+    b.dialogues.answers = {b.destination.path()};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).SauvegardeGenerale());
+    const QString zip = b.destination.filePath("Velmaquorin.zip");
+
+    c.exec("delete from T_PRESCRIPTION where NomMed like 'MEDICAMENT 1%'");
+    c.exec("update T_PATIENT set NOM = 'CHANGE' where NOM = 'PATIENT 3'");
+    const QString apres = fixtures::Releve(CheminBase);
+    QVERIFY(apres != avant);
+
+    b.app.prompts.clear();
+    b.dialogues.answers = {zip};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.app.prompts.texts(),
+             (QStringList{"Confirmez vous la récupération du dossier Essai.vlq ?",
+                          "La base à récupérer est celle utilisée actuellement. Confirmez vous le remplacement ?",
+                          "Récupération terminée"}));
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    const QStringList copies = Copies(b.app.dossier());
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fixtures::Releve(b.app.fichier(copies[0])), apres);
+    QVERIFY(QFile::exists(zip));   // the archive is only read
+}
+
+void TestEchanges::restoreRefusesAnArchiveWithoutASoundDossier_data()
+{
+    QTest::addColumn<QStringList>("noms");       // entries of the archive
+    QTest::addColumn<QString>("contenu");        // "dossier", "texte"
+    QTest::addColumn<QString>("message");        // part of the refusal
+
+    QTest::newRow("only the drug base") << QStringList{"Myvelmaquorin.dib"} << "dossier"
+                                        << "ne contient aucun dossier Velmaquorin";
+    QTest::newRow("a folder in the name") << QStringList{"../Essai.vlq"} << "dossier"
+                                          << "n'est pas un simple nom de fichier";
+    QTest::newRow("beside a sound dossier") << QStringList{"Essai.vlq", "sous/Autre.vlq"} << "dossier"
+                                            << "n'est pas un simple nom de fichier";
+    QTest::newRow("a dossier that is not one") << QStringList{"Essai.vlq"} << "texte"
+                                               << "n'est pas un dossier Velmaquorin";
+}
+
+void TestEchanges::restoreRefusesAnArchiveWithoutASoundDossier()
+{
+    QFETCH(QStringList, noms);
+    QFETCH(QString, contenu);
+    QFETCH(QString, message);
+
+    Banc b;
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('DUPONT')");
+    QTemporaryDir source;
+    const QString fichier = source.filePath("f");
+    if (contenu == "dossier")
+        db::copyDatabase(CheminBase, fichier);
+    else
+        Ecrit(fichier, "pas une base");
+    std::vector<archive::ZipEntry> entrees;
+    for (const QString &n : noms)
+        entrees.push_back({n, fichier});
+    const QString zip = source.filePath("Velmaquorin.zip");
+    QString erreur;
+    QVERIFY2(archive::writeZip(zip, entrees, &erreur), qPrintable(erreur));
+
+    b.dm->ADOConnection1.exec("insert into T_PATIENT (NOM) values ('MARTIN')");
+    const QString avant = fixtures::Releve(CheminBase);
+    b.app.prompts.clear();
+    b.dialogues.answers = {zip};
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QVERIFY(!MoteurEchanges(*b.dm, *b.dib).Restitue());
+    QCOMPARE(b.app.prompts.count("error"), 1);
+    QVERIFY2(b.app.prompts.last().contains(message), qPrintable(b.app.prompts.last()));
+    QVERIFY(b.dm->Ouverte());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    QVERIFY(Copies(b.app.dossier()).isEmpty());
+    QCOMPARE(QDir(b.app.dossier()).entryList({"*.vlq"}, QDir::Files), QStringList{"Essai.vlq"});
 }
 
 VELMA_MAIN_AVEC_ECRIVAIN(TestEchanges)

@@ -90,6 +90,9 @@ private slots:
         QTest::newRow("u grave") << QStringLiteral("o\u2014") << QStringLiteral("o\u00F9");
         QTest::newRow("u acute blank") << QStringLiteral("a\u00FAb") << QStringLiteral("a b");
         QTest::newRow("angle brackets") << "<b>x</b>" << QStringLiteral("\u2039b\u203Ax\u2039/b\u203A");
+        QTest::newRow("decimal comma kept") << QStringLiteral("Coucher:0,5 Soir:1,25") << QStringLiteral("Coucher:0,5 Soir:1,25");
+        QTest::newRow("comma after a number") << QStringLiteral("1, matin") << QStringLiteral("1  matin");
+        QTest::newRow("comma before a number") << QStringLiteral("soir,2") << QStringLiteral("soir 2");
         QTest::newRow("plain text untouched") << QStringLiteral("Doliprane 500 mg") << QStringLiteral("Doliprane 500 mg");
         QTest::newRow("empty") << QString() << QString();
     }

@@ -591,11 +591,27 @@ void TestTraitement::scanProduitInconnu()
                                                    {EncodeBcb(inconnu)}).toString()),
              QStringLiteral("SIROP MAISON 100ML"));
     QCOMPARE(c.scalar("select count(*) from T_PRESCRIPTION").toInt(), 2);
+    // The new line carries the product's code, the 7 digits of the CIP.
     QCOMPARE(c.scalar("select NOLOT1 || '|' || coalesce(CODECIP, '') from T_PRESCRIPTION where NOMMED = "
-                      "'SIROP MAISON 100ML'").toString(), QStringLiteral("X1|"));
+                      "'SIROP MAISON 100ML'").toString(), QStringLiteral("X1|1234567"));
+    QCOMPARE(DecodeBcb(dib->ADOMyConnection.scalar("select CODECIP from T_BCB where CODECIP13 = :c",
+                                                   {EncodeBcb(inconnu)}).toString()),
+             QStringLiteral("1234567"));
     QCOMPARE(c.scalar("select coalesce(NOLOT1, '') from T_PRESCRIPTION where NOMMED = 'SANS CODE'").toString(),
              QString());
     QCOMPARE(editeurs, 1);
+    // The same box scanned again finds its line: no second line.
+    app.prompts.inputs = {DataMatrix(inconnu, "290131", "X2")};
+    t.ScanDatamatrix();
+    QCOMPARE(c.scalar("select count(*) from T_PRESCRIPTION").toInt(), 2);
+    QCOMPARE(editeurs, 2);
+    // A code from abroad is kept whole.
+    const QString etranger = QStringLiteral("5412345678904");
+    app.prompts.inputs = {DataMatrix(etranger, "281231", "B1"), QStringLiteral("SIROP BELGE")};
+    app.prompts.answers = {ui::Answer::Yes};
+    t.ScanDatamatrix();
+    QCOMPARE(c.scalar("select coalesce(CODECIP, '') from T_PRESCRIPTION where NOMMED = 'SIROP BELGE'").toString(),
+             etranger);
 }
 
 void TestTraitement::scanCodeIllisible()

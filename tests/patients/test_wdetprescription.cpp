@@ -146,6 +146,8 @@ private slots:
     void limitesPanneaux();
     void validation_data();
     void validation();
+    void quantiteTapee_data();
+    void quantiteTapee();
     void drapeaux();
     void ouvertureSiBesoin();
     void creation();
@@ -468,6 +470,84 @@ void TestDetPrescription::validation()
     QCOMPARE(lue.HeureDiv[1], heures[1]);
     QCOMPARE(lue.IndexDebut, 1);   // the first point is the one shown for 0
     QCOMPARE(lue.NomMed, fixtures::kDoliprane.libelle);
+}
+
+// A dose typed key by key in a box of the real window, then "&Ok": what a
+// pharmacist writes on a prescription is stored as its value, anything else
+// is refused with a message naming the box and nothing is written.
+void TestDetPrescription::quantiteTapee_data()
+{
+    QTest::addColumn<int>("caseQte");
+    QTest::addColumn<QString>("tape");
+    QTest::addColumn<double>("attendu");   // -1: refused
+
+    QTest::newRow("1/2 soir") << 2 << "1/2" << 0.5;
+    QTest::newRow("1/4 matin") << 0 << "1/4" << 0.25;
+    QTest::newRow("3/4 midi") << 1 << "3/4" << 0.75;
+    QTest::newRow("1/3 coucher") << 3 << "1/3" << 1.0 / 3.0;
+    QTest::newRow("2/3 soir") << 2 << "2/3" << 2.0 / 3.0;
+    QTest::newRow("1 1/2 soir") << 2 << "1 1/2" << 1.5;
+    QTest::newRow("2 3/4 autres 1") << 4 << "2 3/4" << 2.75;
+    QTest::newRow("virgule") << 2 << "0,5" << 0.5;
+    QTest::newRow("point") << 2 << "1.5" << 1.5;
+    QTest::newRow("entier") << 2 << "2" << 2.0;
+    QTest::newRow("espaces") << 2 << " 1/2 " << 0.5;
+    QTest::newRow("vide") << 0 << "" << 0.0;
+    QTest::newRow("double barre") << 2 << "1//2" << -1.0;
+    QTest::newRow("sur zero") << 2 << "1/0" << -1.0;
+    QTest::newRow("cinquieme") << 2 << "1/5" << -1.0;
+    QTest::newRow("entier et 3/2") << 2 << "1 3/2" << -1.0;
+    QTest::newRow("deux virgules") << 2 << "0,5,5" << -1.0;
+    QTest::newRow("negatif") << 2 << "-1" << -1.0;
+    QTest::newRow("texte") << 2 << "un demi" << -1.0;
+    QTest::newRow("barre seule") << 7 << "1/" << -1.0;
+}
+
+void TestDetPrescription::quantiteTapee()
+{
+    QFETCH(int, caseQte);
+    QFETCH(QString, tape);
+    QFETCH(double, attendu);
+
+    LigneDoliprane(*dm);   // 1 in the morning
+    TFdetPrescription f(dm->ADOprescription, Patient(), dib.get());
+    f.Edition.Ligne.HeureDiv[0] = 16.0 / 24;   // "Autres 1" has its time
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QLineEdit *e = f.EQte[size_t(caseQte)];
+    e->setFocus();
+    e->selectAll();
+    if (tape.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+    else
+        QTest::keyClicks(e, tape);
+    QTest::keyClick(f.BtnOk, Qt::Key_Space);   // "&Ok" as the keyboard presses it
+
+    if (attendu < 0) {
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(app->prompts.texts(),
+                 QStringList{EditionPrescription::MessageQuantiteIllisible(caseQte, tape)});
+        QVERIFY(app->prompts.texts().first().contains(EditionPrescription::NomCaseQuantite(caseQte)));
+        QCOMPARE(e->text(), tape);   // left for the pharmacist to mend
+        f.reject();
+        dm->ADOprescription.Cancel();
+        const LignePrescription lue = Relue(*dm);
+        QCOMPARE(lue.Qte[0], 1.0);
+        for (int i = 1; i < 8; ++i)
+            QCOMPARE(lue.Qte[size_t(i)], 0.0);
+        return;
+    }
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    dm->ADOprescription.Post();
+    const LignePrescription lue = Relue(*dm);
+    QCOMPARE(lue.Qte[size_t(caseQte)], attendu);
+    for (int i = 1; i < 8; ++i)
+        if (i != caseQte)
+            QCOMPARE(lue.Qte[size_t(i)], 0.0);
+    // A fraction typed is still shown as typed.
+    if (!tape.trimmed().isEmpty())
+        QCOMPARE(e->text(), tape);
 }
 
 void TestDetPrescription::drapeaux()

@@ -432,6 +432,13 @@ void TestCalendrier::tableauImprime()
     QCOMPARE(entetes.first(), QStringLiteral("08 03"));
     QCOMPARE(jours[1]->fill, QColor(255, 0, 0));
     QCOMPARE(jours[0]->fill, QColor(240, 240, 240));
+    // Every header readable in colour and in grey: its text far from its
+    // background once both are shades of grey.
+    for (const report::PageItem *j : jours)
+        QVERIFY2(std::abs(qGray(j->fill.rgb()) - qGray(j->color.rgb())) >= 128,
+                 qPrintable(j->text + " " + j->fill.name() + " " + j->color.name()));
+    QCOMPARE(jours[1]->color, QColor(Qt::white));
+    QCOMPARE(jours[0]->color, QColor(Qt::black));
 
     // Every row printed once, in the window's order, over the pages.
     QStringList noms;
@@ -484,7 +491,9 @@ void TestCalendrier::tableauImprime()
     }
     QVERIFY(texte.contains("BERNARD Anne"));
     QVERIFY(texte.contains("ROBERT Marc"));
-    QVERIFY(renderPage(p1, 100).save(Capture("velma-planification-page.png")));
+    const QImage image = renderPage(p1, 100);
+    QVERIFY(image.save(Capture("velma-planification-page.png")));
+    QVERIFY(image.convertToFormat(QImage::Format_Grayscale8).save(Capture("velma-planification-page-gris.png")));
 }
 
 void TestCalendrier::alerteApresTraitement()

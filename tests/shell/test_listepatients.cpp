@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QtTest>
 
 using fixtures::Application;
@@ -92,6 +95,7 @@ private slots:
     void filtresDuPanneau();
     void triParTitre();
     void traitementDuPatient();
+    void nomLongNeDeplaceRien();
     void creation();
     void creationAnnulee();
     void modification();
@@ -314,6 +318,42 @@ void TestListePatients::traitementDuPatient()
     QCOMPARE(d.panneau->Qpatient.FieldByName("Nom").asString(), "DUPONT");
     QCOMPARE(d.panneau->LNomPatient->text(), "Jean DUPONT");
     QCOMPARE(d.panneau->JvDBGridPatient->currentIndex().row(), 3);
+}
+
+// The main window's two sides in their splitter: selecting a resident with a
+// very long name changes neither side's width; the name wraps in its header.
+void TestListePatients::nomLongNeDeplaceRien()
+{
+    Dossier d;
+    const qint64 long_ = AjoutePatient(d.dm->ADOConnection1, "DE LA ROCHEFOUCAULD-MONTMORENCY DES ETANGS",
+                                       "Marie-Bernadette Anne", "Tilleuls", "Dr Martin");
+    d.panneau->Afficher();
+    QWidget fenetre;
+    auto *l = new QHBoxLayout(&fenetre);
+    auto *splitter = new QSplitter(Qt::Horizontal, &fenetre);
+    l->addWidget(splitter);
+    splitter->addWidget(&d.gauche);
+    splitter->addWidget(&d.droite);
+    // The two sides belong to the fixture: taken back before the window goes.
+    const auto rend = qScopeGuard([&] {
+        d.gauche.setParent(nullptr);
+        d.droite.setParent(nullptr);
+    });
+    fenetre.resize(1100, 600);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QVERIFY(d.panneau->VaSurPatient(d.dupont));
+    QCoreApplication::processEvents();
+    const int gauche = d.gauche.width(), droite = d.droite.width();
+    QVERIFY(d.panneau->VaSurPatient(long_));
+    QCoreApplication::processEvents();
+    QVERIFY(d.panneau->LNomPatient->text().contains("ROCHEFOUCAULD"));
+    QCOMPARE(d.gauche.width(), gauche);
+    QCOMPARE(d.droite.width(), droite);
+    QVERIFY(fenetre.grab().save(QDir::tempPath() + "/velma-principale-nom-long.png"));
+    QVERIFY(d.panneau->VaSurPatient(d.dupont));
+    QCoreApplication::processEvents();
+    QCOMPARE(d.gauche.width(), gauche);
 }
 
 void TestListePatients::creation()

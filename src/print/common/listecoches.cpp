@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -108,7 +109,7 @@ QVariant ModeleListeCoches::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_liste.count())
         return {};
-    if (role == Qt::DisplayRole)
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_liste.Lignes[index.row()];
     if (role == Qt::CheckStateRole)
         return m_liste.Coches[size_t(index.row())] ? Qt::Checked : Qt::Unchecked;
@@ -157,6 +158,10 @@ CadreListePatients::CadreListePatients(ListeCochePatients &l, QWidget *parent) :
     CBListe->setWrapping(true);
     CBListe->setResizeMode(QListView::Adjust);
     CBListe->setUniformItemSizes(true);
+    // A name too long for its column is cut in its middle: the room number,
+    // at the end of the line, stays visible.
+    CBListe->setTextElideMode(Qt::ElideMiddle);
+    CBListe->viewport()->installEventFilter(this);
     v->addWidget(CBListe, 1);
 
     auto *bas = new QHBoxLayout;
@@ -199,8 +204,20 @@ void CadreListePatients::ChargerPatient()
 
 void CadreListePatients::placeColonnes(int largeurFenetre)
 {
+    m_largeurFenetre = largeurFenetre;
     const int colonnes = ListeCochePatients::Colonnes(largeurFenetre);
-    CBListe->setGridSize(QSize(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22));
+    const QSize grille(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22);
+    if (CBListe->gridSize() != grille)
+        CBListe->setGridSize(grille);
+}
+
+bool CadreListePatients::eventFilter(QObject *o, QEvent *e)
+{
+    // The columns are placed again once the list has its real width (the
+    // window is laid out after its constructor has placed them).
+    if (o == CBListe->viewport() && e->type() == QEvent::Resize && m_largeurFenetre >= 0)
+        placeColonnes(m_largeurFenetre);
+    return QWidget::eventFilter(o, e);
 }
 
 QString CadreListePatients::texte(int ligne) const

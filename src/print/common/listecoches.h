@@ -124,7 +124,8 @@ public:
     std::function<void()> charge;
     /// Loads the list (through the command runner when the user changes the order).
     void ChargerPatient();
-    /// 3 or 4 columns for the window's width.
+    /// 3 or 4 columns for the window's width, sharing the list's width; they
+    /// follow the list when it is resized.
     void placeColonnes(int largeurFenetre);
 
     // What a test or a window reads and changes of the list's lines.
@@ -132,6 +133,10 @@ public:
     bool coche(int ligne) const;
     void coche(int ligne, bool valeur);
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
+    int m_largeurFenetre = -1;   // the last width given to placeColonnes
     bool m_charge = false;
 };

@@ -161,6 +161,23 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
     // Stages 4 and 5.
     ecritSemaine(c);
 
+    // Doses at the patient's extra times go on the supplement sheet only: a
+    // workstation that does not print it is told before anything prints, and
+    // may print it for this run.
+    if (DemandeSupplement && !ImpressionFeuilleSupplement && !m_supplementForce) {
+        QStringList heures;
+        for (const T_distri &e : semaine.tabdis)
+            for (int x = 4; x < 8; ++x)
+                if (e.Qte[size_t(x)] != 0 && !e.Horaire[size_t(x)].isEmpty() && !heures.contains(e.Horaire[size_t(x)]))
+                    heures << e.Horaire[size_t(x)];
+        heures.sort();
+        if (prompts->yesNo(QStringLiteral("Attention, %1 a des doses à des horaires supplémentaires (%2) : elles ne "
+                                          "figurent que sur la feuille supplémentaire, qui n'est pas imprimée sur ce "
+                                          "poste.\nImprimer la feuille supplémentaire pour cette impression ?")
+                               .arg(nomPatient, heures.join(QStringLiteral(", ")))))
+            m_supplementForce = true;
+    }
+
     // Stage 6.
     ContexteFeuille ctx{m_dm, semaine, noPatient, nomPatient, &lignes, m_dib};
     if (parListe()) {
@@ -186,7 +203,7 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
     }
 
     // Stage 7.
-    if (DemandeSupplement && ImpressionFeuilleSupplement) {
+    if (DemandeSupplement && (ImpressionFeuilleSupplement || m_supplementForce)) {
         // The mixed and table models let the printer breathe before their supplement, preview or print.
         if (m_modele == ModeleSemainier::Mixte || m_modele == ModeleSemainier::Tableau
             || m_modele == ModeleSemainier::Personnalisable)

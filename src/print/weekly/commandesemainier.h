@@ -92,6 +92,7 @@ private:
     JourSemainier m_jour;
     EtapeImpression m_etape;
     bool m_avertiArchives = false;
+    bool m_supplementForce = false;   // the supplement accepted for this run on a workstation without it
     bool m_avertiPage = false;
 };
 

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 class TestListeCoches : public QObject {
@@ -173,6 +174,50 @@ private slots:
         // The drop-down reloads the list in its order.
         c.ComboTri->setCurrentIndex(1);
         QCOMPARE(c.texte(0), QStringLiteral("MARTIN Paul ()"));
+    }
+
+    // A print window's list, as wide as the window: the columns share its
+    // width once it is laid out, and a name too long for its column keeps
+    // the room at its end visible.
+    void nomLong()
+    {
+        essai::Patient(*dm, QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY DES ETANGS"),
+                       QStringLiteral("Marie-Bernadette"), QStringLiteral("214B"));
+        for (int i = 0; i < 40; ++i)
+            essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Anne"),
+                           QString::number(100 + i));
+        ListeCochePatients l(dm->ADOConnection1, CaptionsTrier);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        QWidget fenetre;
+        auto *v = new QVBoxLayout(&fenetre);
+        auto *c = new CadreListePatients(l, &fenetre);
+        v->addWidget(c);
+        c->placeColonnes(900);   // placed before the window is laid out, as the windows do
+        fenetre.resize(900, 420);
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        c->ChargerPatient();
+        QCoreApplication::processEvents();
+        // Three columns over the whole list.
+        const int largeur = c->CBListe->viewport()->width();
+        QVERIFY2(c->CBListe->gridSize().width() >= (largeur - 8) / 3 - 1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(c->CBListe->gridSize().width()).arg(largeur)));
+        int ligne = -1;
+        for (int i = 0; i < c->CBListe->model()->rowCount(); ++i)
+            if (c->texte(i).startsWith(QStringLiteral("DE LA")))
+                ligne = i;
+        QVERIFY(ligne >= 0);
+        QCOMPARE(c->CBListe->textElideMode(), Qt::ElideMiddle);
+        const QString affiche = c->CBListe->fontMetrics().elidedText(c->texte(ligne), Qt::ElideMiddle,
+                                                                     c->CBListe->gridSize().width() - 24);
+        QVERIFY2(affiche.endsWith(QStringLiteral("(214B)")), qPrintable(affiche));
+        QCOMPARE(c->modele->index(ligne).data(Qt::ToolTipRole).toString(), c->texte(ligne));
+        QVERIFY(fenetre.grab().save(QDir::tempPath() + QStringLiteral("/velma-liste-coches-nom-long.png")));
+        // Wider, the columns follow.
+        const int avant = c->CBListe->gridSize().width();
+        fenetre.resize(1300, 420);
+        QCoreApplication::processEvents();
+        QVERIFY(c->CBListe->gridSize().width() > avant);
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -424,6 +425,91 @@ private slots:
             for (const report::PageItem *it : p.named(QStringLiteral("QRpiler%1").arg(k)))
                 pilers += !it->picture.isNull();
         QCOMPARE(pilers, 8);
+    }
+
+    // A workstation that does not print the supplement: before the sheet
+    // prints, the pharmacist is told which resident has doses at which extra
+    // time; accepted, the supplement prints for the rest of the run.
+    void supplementHorsPoste_data()
+    {
+        QTest::addColumn<bool>("accepte");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("declined") << false;
+    }
+    void supplementHorsPoste()
+    {
+        QFETCH(bool, accepte);
+        ImpressionFeuilleSupplement = false;
+        essai::Ligne l;
+        l.nom = QStringLiteral("LEVOTHYROX");
+        l.qte = {1, 0, 0, 0, 0.5, 0, 0, 0};
+        l.heures = {rtl::encodeTime(16, 0, 0, 0), 0, 0, 0};
+        essai::AjouteLigne(*dm, patient, l);
+        app->prompts.answers = {accepte ? ui::Answer::Yes : ui::Answer::No};
+        const auto docs = feuilles();
+        QCOMPARE(app->prompts.count(QStringLiteral("yesNo")), 1);
+        const QString question = app->prompts.last();
+        QVERIFY2(question.contains(QStringLiteral("DURAND Jean (12)")) && question.contains(QStringLiteral("16:00")),
+                 qPrintable(question));
+        QCOMPARE(int(docs.size()), accepte ? 2 : 1);
+        if (!accepte)
+            return;
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("supplement.pdf"));
+        QVERIFY(report::writePdf(docs[1], pdf));
+        const QString texte = fixtures::TextePdf(pdf);
+        // The 16:00 dose is on the supplement.
+        QVERIFY2(texte.contains(QStringLiteral("0,5")), qPrintable(texte));
+    }
+
+    // The outside-organizer box of the by-number, mixed and list sheets: each
+    // as-needed dose prints as the dose texts do, its decimal comma kept.
+    void dosesHorsPilulier_data()
+    {
+        QTest::addColumn<int>("modele");
+        QTest::addColumn<double>("qte");
+        QTest::addColumn<QString>("attendu");
+        const std::pair<int, const char *> modeles[] = {{int(ModeleSemainier::Numero), "numero"},
+                                                        {int(ModeleSemainier::Mixte), "mixte"},
+                                                        {int(ModeleSemainier::Liste), "liste"}};
+        const std::pair<double, const char *> doses[] = {{0.5, "Coucher:0,5"}, {1.5, "Coucher:1,5"},
+                                                         {0.25, "Coucher:1/4"}, {2, "Coucher:2"}};
+        for (const auto &[m, nomModele] : modeles)
+            for (const auto &[q, texte] : doses)
+                QTest::addRow("%s %s", nomModele, texte) << m << q << QString::fromLatin1(texte);
+    }
+    void dosesHorsPilulier()
+    {
+        QFETCH(int, modele);
+        QFETCH(double, qte);
+        QFETCH(QString, attendu);
+        ligne(QStringLiteral("DOLIPRANE"), {1, 0, 0, 0, 0, 0, 0, 0}, 1);
+        essai::Ligne l;
+        l.nom = QStringLiteral("TRAMADOL");
+        l.qte = {0, 0, 0, qte, 0, 0, 0, 0};
+        l.aubesoin = true;
+        l.horsPilulier = true;
+        l.ordre = 2;
+        essai::AjouteLigne(*dm, patient, l);
+
+        std::vector<report::Document> docs;
+        CommandeSemainier c(*dm, nullptr, ModeleSemainier(modele));
+        c.attente = [](int) {};
+        c.Apercu = true;
+        app->fenetres.script(QStringLiteral("Apercu"), [&](QDialog &d) {
+            docs.push_back(static_cast<report::PreviewWindow &>(d).document());
+            return 0;
+        });
+        essai::Positionne(*dm, patient);
+        QVERIFY(c.PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QVERIFY(!docs.empty());
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("feuille.pdf"));
+        QVERIFY(report::writePdf(docs.front(), pdf));
+        const QString texte = fixtures::TextePdf(pdf);
+        QVERIFY2(texte.contains(QStringLiteral("TRAMADOL")), qPrintable(texte.left(400)));
+        QVERIFY2(texte.contains(attendu), qPrintable(texte));
+        png(docs.front(), QStringLiteral("hp-%1-%2").arg(modele).arg(qte));
     }
 };
 
