@@ -1,3 +1,4 @@
+#include "platform/report/textfit.h"
 #include "print/weekly/feuillesemaine.h"
 
 #include "print/common/pictogrammes.h"
@@ -240,6 +241,25 @@ void FeuilleSemaine::lignesIdentite(report::Band &h, const QPointF &etab, const 
     photo.keepProportions = true;
     photo.center = true;
     m_photoEntete = &photo;
+}
+
+report::Label &FeuilleSemaine::nomAlveole(report::Band &d, const QString &nom, double x, double y, double largeur,
+                                          double hauteur, ChambreAlveole chambre)
+{
+    auto &patient = formulaire::boite(d, nom, x, y, largeur, hauteur, QString(), formulaire::etroite(7));
+    patient.wordWrap = true;
+    patient.minSizePt = formulaire::PlancherTexte;
+    const report::FontSpec police = patient.font;
+    const QSizeF boite(largeur, hauteur);
+    patient.onPrint = [this, chambre, police, boite](QString &s) {
+        s = m_entete.nomPrenom();
+        if (chambre == ChambreAlveole::SelonEntete && !m_entete.imprimerChambreService)
+            return;
+        const QString avec = s + QLatin1Char('\n') + m_entete.chambreLit();
+        if (!report::fitText(avec, police, boite, true, formulaire::PlancherTexte).overflow)
+            s = avec;
+    };
+    return patient;
 }
 
 void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleListe &style)

@@ -121,6 +121,17 @@ protected:
     void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel,
                         const QSizeF &patient);
 
+    /// The resident's name in a compartment of a day row, in a wrapped box of
+    /// its own (narrow 7 pt, down to the plan's floor) that keeps to the
+    /// compartment's text column. The room goes on a line of its own under
+    /// the name (always, or only when the sheet shows rooms and services)
+    /// when both fit; when they do not, the name alone is printed (the room
+    /// stays in the page header), so a long name or room never refuses the
+    /// sheet.
+    enum class ChambreAlveole { Toujours, SelonEntete };
+    report::Label &nomAlveole(report::Band &d, const QString &nom, double x, double y, double largeur,
+                              double hauteur, ChambreAlveole chambre);
+
     /// How the numbered list of the sheets by number shows its slots.
     struct StyleListe {
         QString titresPrises;             // "Mat  Midi Soir Couch Autre"

@@ -25,22 +25,12 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
                   s = rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), nombre(QStringLiteral("DATEETIQ")))
                           .toUpper();
               };
-        // The room beside the date; the patient's name keeps to its
-        // compartment, on two lines before it gets smaller.
-        auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + larg - 14.5, 5.5, 12.5, 3.2,
-                                          QString(), police(7));
-        chambre.alignment = Qt::AlignRight;
-        chambre.minSizePt = formulaire::PlancherTexte;
-        chambre.onPrint = [this](QString &s) {
-            s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
-        };
-        auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8.8, larg - 3, 6,
-                                          QString(), formulaire::etroite(7));
-        patient.wordWrap = true;
-        patient.minSizePt = formulaire::PlancherTexte;
-        patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+        // The name, with the room under it when the sheet shows rooms and
+        // both fit, in the text column left of the picture and the code.
+        nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8.8, 32, 7.4,
+                   ChambreAlveole::SelonEntete);
         // Every extra-time entry with its hour: none may be left out.
-        auto &contenu = formulaire::boite(d, QStringLiteral("QRdbDet%1").arg(k), x + 1, 15, 32, 11, QString(),
+        auto &contenu = formulaire::boite(d, QStringLiteral("QRdbDet%1").arg(k), x + 1, 16.3, 32, 9.7, QString(),
                                           police(10));
         contenu.wordWrap = true;
         contenu.minSizePt = formulaire::PlancherTexte;

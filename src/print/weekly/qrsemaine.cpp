@@ -60,23 +60,15 @@ public:
             auto &t = d.addLabel(QStringLiteral("prise%1").arg(k), x + 1, 1, QLatin1String(titres[i]), police(8, true));
             t.transparent = false;
             t.background = QColor(225, 225, 225);
-            d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 4.5, QString(), police(8, true)).onPrint
+            d.addLabel(QStringLiteral("QRdate%1").arg(k), x + 1, 4.2, QString(), police(8, true)).onPrint
                 = [this](QString &s) {
                       s = rtl::FormatDateTime(FormatDateSemainierNumero, nombre(QStringLiteral("DATEETIQ")));
                   };
-            // The room beside the date; the name below on up to two lines, inside the compartment.
-            auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + larg - 14.5, 4.5, 12.5, 3.2,
-                                              QString(), police(7));
-            chambre.alignment = Qt::AlignRight;
-            chambre.minSizePt = formulaire::PlancherTexte;
-            chambre.onPrint = [this](QString &s) { s = m_entete.chambreLit(); };
-            auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8, larg - 3, 6.3,
-                                              QString(), formulaire::etroite(7));
-            patient.wordWrap = true;
-            patient.minSizePt = formulaire::PlancherTexte;
-            patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+            // The name, with the room under it when both fit, in the text
+            // column left of the picture and the code.
+            nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 7.4, 32, 7.5, ChambreAlveole::Toujours);
             // The slot numbers of the drugs to put in: every one of them is printed.
-            auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 14.5, 32, 7.5,
+            auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 15, 32, 7.3,
                                               QString(), police(9, true));
             contenu.wordWrap = true;
             contenu.minSizePt = formulaire::PlancherTexte;

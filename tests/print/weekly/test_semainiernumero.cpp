@@ -307,28 +307,36 @@ private slots:
         const report::PageItem *entete = p.item(QStringLiteral("QRDBText1"));
         QVERIFY(entete);
         QCOMPARE(entete->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), nom);
-        for (const char *autre : {"cadreHP", "QRImagePatient", "QRperiode", "QRcouleurPatient"})
-            QVERIFY2(!entete->rect.intersects(p.item(QLatin1String(autre))->rect), autre);
-        // Each compartment keeps its name, room and date inside its frame, apart.
+        for (const char *autre : {"cadreHP", "QRImagePatient", "QRperiode", "QRcouleurPatient"}) {
+            // Items left empty are not on the page.
+            if (const report::PageItem *item = p.item(QLatin1String(autre)))
+                QVERIFY2(!entete->rect.intersects(item->rect), autre);
+        }
+        // Each compartment keeps the name inside its frame, apart from the date,
+        // the numbers, the picture and the code (the room does not fit beside
+        // such a name: it stays in the header).
         for (int k = 1; k <= 4; ++k) {
             const auto cadres = p.named(QStringLiteral("cadre%1").arg(k));
             const auto noms = p.named(QStringLiteral("QRpatient%1").arg(k));
-            const auto chambres = p.named(QStringLiteral("QRchambre%1").arg(k));
             const auto dates = p.named(QStringLiteral("QRdate%1").arg(k));
             const auto contenus = p.named(QStringLiteral("QRDBdetail%1").arg(k));
+            const auto images = p.named(QStringLiteral("QRImageP%1").arg(k));
+            const auto codes = p.named(QStringLiteral("QRcode%1").arg(k));
             QCOMPARE(noms.size(), cadres.size());
             for (size_t i = 0; i < cadres.size(); ++i) {
-                QCOMPARE(noms[i]->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), nom);
+                QCOMPARE(essai::SansBlancs(noms[i]->text), essai::SansBlancs(nom));
                 QVERIFY(dedans(noms[i]->rect, cadres[i]->rect));
-                QVERIFY(dedans(chambres[i]->rect, cadres[i]->rect));
-                QVERIFY(!noms[i]->rect.intersects(chambres[i]->rect));
                 QVERIFY(!noms[i]->rect.intersects(dates[i]->rect));
                 QVERIFY(!noms[i]->rect.intersects(contenus[i]->rect));
+                if (i < images.size())
+                    QVERIFY(!noms[i]->rect.intersects(images[i]->rect));
+                if (i < codes.size())
+                    QVERIFY(!noms[i]->rect.intersects(codes[i]->rect));
             }
         }
         // What the printed page says at those spots: the whole name.
         for (const report::PageItem *item : {entete, p.named(QStringLiteral("QRpatient4")).back()}) {
-            const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, item->rect.adjusted(-0.5, -0.5, 0.5, 0.5));
+            const QString lu = fixtures::TextePdfZone(c->NomFichierPdf, 1, item->rect.adjusted(-0.5, 0, 0.5, 0.5));
             QCOMPARE(essai::SansBlancs(lu), essai::SansBlancs(nom));
         }
     }
@@ -426,13 +434,19 @@ private slots:
                 boite->height = boite->height / 4;
             return f;
         };
-        QVERIFY(!c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        // The sheet is left out, the run goes on, and the residents left out
+        // are told once, at the end of the run.
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
         QVERIFY(backend.jobs.empty());
         QCOMPARE(historiques(), 0);
         QVERIFY(pdfs().isEmpty());
+        QCOMPARE(c->Refusees, QStringList{QStringLiteral("DURAND Jean (12)")});
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        c->signaleRefus();
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
-        QVERIFY2(app->prompts.last().startsWith(QStringLiteral("La feuille de DURAND Jean (12) n'est pas imprimée")),
-                 qPrintable(app->prompts.last()));
+        const QString m = app->prompts.last();
+        QVERIFY2(m.startsWith(QStringLiteral("La feuille de ce patient n'est pas imprimée")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("- DURAND Jean (12) : « Pr : ")), qPrintable(m));
     }
 
     void copieEtImpressionUneSeuleMiseEnPage()
