@@ -286,16 +286,20 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = e ? MarquesSlot(*e, style.marqueSinon, style.avecArret) : QString();
         };
-        formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8)).onPrint
-            = [this, n](QString &t) {
-                  const T_distri *e = slotDuGroupe(groupeSlots(), n);
-                  t = e ? e->NomMedicament : Tirets;
-              };
-        formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9)).onPrint
-            = [this, n, style](QString &t) {
-                  const T_distri *e = slotDuGroupe(groupeSlots(), n);
-                  t = !e ? Tirets : style.posologieSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
-              };
+        // A drug's label and its doses are never cut: smaller when long, and
+        // what no size can hold refuses the sheet.
+        auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8));
+        medicament.minSizePt = formulaire::PlancherTexte;
+        medicament.onPrint = [this, n](QString &t) {
+            const T_distri *e = slotDuGroupe(groupeSlots(), n);
+            t = e ? e->NomMedicament : Tirets;
+        };
+        auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9));
+        posologie.minSizePt = formulaire::PlancherTexte;
+        posologie.onPrint = [this, n, style](QString &t) {
+            const T_distri *e = slotDuGroupe(groupeSlots(), n);
+            t = !e ? Tirets : style.posologieSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
+        };
         if (n % 2 == 0) {
             auto &fond = h.addShape(QStringLiteral("fondListe") + s, report::ShapeKind::Rectangle, 0.3, y,
                                     largeur - 0.6, rangee);

@@ -204,7 +204,8 @@ private slots:
         QVERIFY(textes.contains(QStringLiteral("lundi 18 mars 2024")));
         QVERIFY(textes.contains(QStringLiteral("Pr :  1")));
         QVERIFY(textes.contains(QStringLiteral("NEANT")));
-        QVERIFY(textes.contains(QStringLiteral("Chambre : 12   Lit : A")));
+        // The room on its own line under the name, in every compartment.
+        QCOMPARE(textes.filter(QStringLiteral("\nChambre : 12   Lit : A")).size(), 28);
         // The noon compartment holds the crushed drug every day; evening has the outside-organizer marker.
         QCOMPARE(nombre(p, QStringLiteral("QRBarre4")), 7);   // bedtime: nothing, barred
         QCOMPARE(nombre(p, QStringLiteral("QRBarre2")), 0);

@@ -306,7 +306,7 @@ private slots:
         // The header's name stops before the outside-organizer box and the picture.
         const report::PageItem *entete = p.item(QStringLiteral("QRDBText1"));
         QVERIFY(entete);
-        QCOMPARE(entete->text.split(QLatin1Char('\n')).join(QLatin1Char(' ')), nom);
+        QCOMPARE(essai::SansBlancs(entete->text), essai::SansBlancs(nom));
         for (const char *autre : {"cadreHP", "QRImagePatient", "QRperiode", "QRcouleurPatient"}) {
             // Items left empty are not on the page.
             if (const report::PageItem *item = p.item(QLatin1String(autre)))
