@@ -30,27 +30,30 @@ namespace {
 
 const QString kTermine = QStringLiteral("Terminé");
 
-// The statements of a text, as SQLite reads them: comments and blanks between
-// them do not count.
-int NombreInstructions(sqlite3 *h, const QString &texte)
+// The statements of a text, as SQLite reads them: comments and blanks
+// between and after them do not count. A text SQLite cannot read is kept
+// whole, for the run itself to tell why.
+QStringList Instructions(sqlite3 *h, const QString &texte)
 {
     const QByteArray utf8 = texte.toUtf8();
     const char *debut = utf8.constData();
     const char *fin = debut + utf8.size();
-    int n = 0;
+    QStringList out;
     while (debut < fin) {
         sqlite3_stmt *st = nullptr;
         const char *reste = nullptr;
         const int rc = sqlite3_prepare_v2(h, debut, int(fin - debut), &st, &reste);
-        if (st)
-            ++n;
+        const bool lue = rc == SQLITE_OK && reste && reste > debut;
+        if (st && lue)
+            out << QString::fromUtf8(debut, int(reste - debut));
         sqlite3_finalize(st);
-        // A text SQLite cannot read is left to the run itself, which tells why.
-        if (rc != SQLITE_OK || !reste || reste <= debut)
-            return n == 0 ? 1 : n + 1;
+        if (!lue) {
+            out << QString::fromUtf8(debut, int(fin - debut));
+            break;
+        }
         debut = reste;
     }
-    return n;
+    return out;
 }
 
 } // namespace
@@ -168,14 +171,16 @@ bool OutilsReserves::ExecuteSql(db::Connection &c, const QString &texte)
 {
     if (texte.trimmed().isEmpty())
         return false;
-    const int instructions = NombreInstructions(c.handle(), texte);
-    if (instructions == 0)
+    const QStringList instructions = Instructions(c.handle(), texte);
+    if (instructions.isEmpty())
         return false;   // comments only
-    if (instructions > 1)
+    if (instructions.size() > 1)
         throw std::runtime_error(
             "Une seule instruction SQL peut être exécutée à la fois : séparez les instructions et exécutez-les "
             "l'une après l'autre.");
-    c.exec(texte);
+    // Only the statement: the database layer refuses a text that goes on
+    // after it, even with a comment.
+    c.exec(instructions.front());
     return true;
 }
 

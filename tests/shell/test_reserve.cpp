@@ -216,8 +216,7 @@ void TestReserve::index()
             l << q.value(0).toString();
         return l;
     }();
-    QCOMPARE(index, (QStringList{"IX_T_BCB_CODECIP", "IX_T_BCB_CODECIP13", "IX_T_BCB_LIBELLEMEDOC",
-                                 "IX_T_BCBSUPP_CODECIP", "IX_T_GENERIQUE_CIPGENERIQUE", "IX_T_GENERIQUE_CIPREFERENT"}));
+    QCOMPARE(index, (QStringList{"IX_T_BCBSUPP_CODECIP", "IX_T_BCB_CODECIP", "IX_T_BCB_CODECIP13", "IX_T_BCB_LIBELLEMEDOC", "IX_T_GENERIQUE_CIPGENERIQUE", "IX_T_GENERIQUE_CIPREFERENT"}));
     QCOMPARE(b.d.scalar("select tbl_name from sqlite_master where name = 'XCIP'").toString(), QString("T_CLASSE"));
 }
 
@@ -290,8 +289,9 @@ void TestReserve::sqlLibre_data()
     const QStringList termine{"Terminé"};
     QTest::newRow("vide") << true << "  \n " << QStringList{} << "DUPONT";
     QTest::newRow("une instruction") << true << "update T_patient\nset nom = 'MARTIN'\n" << termine << "MARTIN";
-    QTest::newRow("un point-virgule et un commentaire") << true << "update T_patient set nom = 'MARTIN'; -- fin"
+    QTest::newRow("un point-virgule et un commentaire") << true << "update T_patient set nom = 'MARTIN'; -- fin\n"
                                                         << termine << "MARTIN";
+    QTest::newRow("commentaire seul") << true << "-- rien\n/* non plus */" << QStringList{} << "DUPONT";
     QTest::newRow("deux instructions") << true << "update T_patient set nom = 'MARTIN'; delete from T_patient"
                                        << QStringList{"error"} << "DUPONT";
     QTest::newRow("erreur de syntaxe") << true << "updat T_patient set nom = 'X'" << QStringList{"error"}
