@@ -130,6 +130,7 @@ void TestPurge::purge()
         c.exec("insert into T_HISTOIMPRESSION (NOPATIENT, DATEIMPRESSION) values (1, :d)", {Jour(d) + 0.0});
     c.exec("insert into T_HISTOIMPRESSION (NOPATIENT, DATEIMPRESSION) values (1, :d)", {Jour(date) + 0.4});
     // The shared cursor is read again: it no longer shows the deleted lines.
+    dm->ADOprescription.Close();
     dm->ADOprescription.Open();
     QCOMPARE(dm->ADOprescription.RecordCount(), 8);
 
