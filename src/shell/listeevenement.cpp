@@ -169,6 +169,10 @@ TFlistEvenement::TFlistEvenement(TDatamodule1 &dm, QWidget *parent)
 
 TFlistEvenement::~TFlistEvenement()
 {
+    // The grid's model goes before the query it reads.
+    Grille->setModel(nullptr);
+    delete Modele;
+    Modele = nullptr;
     Qtrace.Close();
 }
 

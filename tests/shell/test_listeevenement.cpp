@@ -118,8 +118,7 @@ void TestListeEvenement::listeImprimee()
     // Two months of a busy dossier, some long texts, users of every length.
     const QString longue = "Modification de la prescription de DE LA ROCHEFOUCAULD-LIANCOURT Marie-Thérèse : "
                            "DOLIPRANE 1000MG CPR 1/2 matin, 3/4 soir, du 01/03/2024 au 31/03/2024, "
-                           "remarque : à écraser dans de la compote, ne pas donner si la température est "
-                           "inférieure à 38,5 °C, prévenir l'infirmière de l'établissement";
+                           "remarque : à écraser dans la compote, ne pas donner sous 38,5 °C, prévenir l'IDE";
     QVERIFY(longue.size() <= 255);
     for (int i = 0; i < 90; ++i) {
         const QDateTime quand(QDate(2024, 1, 10).addDays(i / 2), QTime(8 + (i % 2) * 6, i % 60, 15));
@@ -159,10 +158,12 @@ void TestListeEvenement::listeImprimee()
     QVERIFY(texte.contains("Page 1"));
     QVERIFY(texte.contains("Page 2"));
     QVERIFY(texte.contains("15/03/2024"));   // the date at the foot
-    QVERIFY(texte.contains("PHARMACIEN-REMPLAÇANT"));
+    // A long user name goes on two lines, broken after its hyphen.
+    QVERIFY(texte.contains("PHARMACIEN-"));
+    QVERIFY(texte.contains("REMPLAÇANT"));
     QVERIFY(!texte.contains("Hors période"));
-    // Newest first: the 90th event (24/02/2024 14:29:15) before the first.
-    const qsizetype dernier = texte.indexOf("24/02/2024 14:29:15"), premier = texte.indexOf("10/01/2024 08:00:15");
+    // Newest first: the 90th event (23/02/2024 14:29:15) before the first.
+    const qsizetype dernier = texte.indexOf("23/02/2024 14:29:15"), premier = texte.indexOf("10/01/2024 08:00:15");
     QVERIFY2(dernier >= 0 && premier > dernier, qPrintable(texte.left(800)));
     QVERIFY(texte.indexOf("Evènement n° 090") < texte.indexOf("Evènement n° 089"));
     QVERIFY(texte.indexOf("Evènement n° 002") < texte.indexOf("Evènement n° 001"));
