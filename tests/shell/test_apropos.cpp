@@ -6,6 +6,7 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
 #include "fixtures/serveurs.h"
+#include "platform/ui/opener.h"
 #include "principale.h"
 #include "print/common/testbac.h"
 #include "shell/apropos.h"
