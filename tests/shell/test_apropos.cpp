@@ -233,6 +233,8 @@ void TestApropos::envoi()
     QVERIFY2(commandes.contains("STOR " + dossier), qPrintable(commandes.join('|')));
     QVERIFY(!commandes.contains("DELE " + dossier));
     QVERIFY(commandes.contains("TYPE I"));
+    // TLS was asked for first; this server offers none, so the copy went plain.
+    QCOMPARE(commandes.value(0), QString("AUTH TLS"));
 }
 
 void TestApropos::nonConfigure_data()
