@@ -17,6 +17,7 @@
 #include "print/common/printdialog.h"
 #include "reports/imprimerapports.h"
 #include "reports/printrapport.h"
+#include "shell/apropos.h"
 #include "shell/calendrier.h"
 #include "shell/commandes.h"
 #include "shell/crochetspatients.h"
@@ -102,6 +103,8 @@ int main(int argc, char **argv)
     FenetresPrincipales.ChercheLot = [](const ContexteCommande &c) { OuvreChercheLot(c.dm.ADOConnection1, c.parent); };
     FenetresPrincipales.Comparer = [](const ContexteCommande &c) { OuvreComparer(c.dm, DataModuleDib, c.parent); };
     FenetresPrincipales.Rgpd = [](const ContexteCommande &c) { OuvreRgpd(c.dm, c.noPatient, c.parent); };
+    // The about box and its utilities.
+    FenetresPrincipales.About = &OuvreAbout;
     // The dossier's chained report after the weekly sheets.
     RapportsEnchainesProgramme = [](TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
                                     const std::vector<int> &patients, rtl::TDateTime date) {

@@ -7,6 +7,7 @@
 #include "data/preferences.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"
+#include "shell/apropos.h"
 #include "shell/version.h"
 
 #include <QDir>
@@ -51,14 +52,8 @@ void CycleDeVie::FormShow()
     if (m_arrete)
         return;
     QString version = TexteVersion();
-    m_dib.Ouvre_Mybase();
-    if (m_dib.Ouverte()) {
-        // The row "***" dates the drug base; its key is not scrambled.
-        const QVariant libelle = m_dib.ADOMyConnection.scalar(
-            QStringLiteral("select LIBELLEMEDOC from T_BCB where CODECIP = :c"), {QStringLiteral("***")});
-        if (!libelle.isNull())
-            version += QLatin1Char(' ') + libelle.toString();
-    }
+    if (const std::optional<QString> date = DateBaseMedicaments(m_dib))
+        version += QLatin1Char(' ') + *date;
     m_vue.AfficheVersion(version);
 }
 

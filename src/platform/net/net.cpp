@@ -296,8 +296,8 @@ void envoieFtp(const CompteFtp &compte, const QString &fichierLocal, const QStri
         s.set(CURLOPT_USERNAME, utilisateur.constData());
         s.set(CURLOPT_PASSWORD, motDePasse.constData());
     }
-    if (compte.tls) {
-        s.set(CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (compte.tls || compte.tlsSiPropose) {
+        s.set(CURLOPT_USE_SSL, long(compte.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
         s.set(CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
     }
     s.set(CURLOPT_FTPPORT, static_cast<const char *>(nullptr)); // passive

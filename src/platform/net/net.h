@@ -72,6 +72,11 @@ struct CompteFtp {
     QString motDePasse;
     /// Explicit TLS ("AUTH TLS" on the ordinary port), the server's certificate checked.
     bool tls = false;
+    /// Explicit TLS whenever the server offers it: "AUTH TLS" is tried and,
+    /// once accepted, the account and the data go encrypted, the certificate
+    /// checked (a certificate that fails stops the transfer); a server that
+    /// refuses it gets the plain connection. `tls` requires it instead.
+    bool tlsSiPropose = false;
 };
 
 /// Sends `fichierLocal` to `cheminDistant` (a path from the account's root,
