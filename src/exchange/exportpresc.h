@@ -167,8 +167,10 @@ public:
     /// when the rows cannot.
     ResultatExport Ecrit(const ParametresExport &p, const std::vector<PatientCoche> &patients);
 
-    /// The lines of one patient in the export's order (as needed first, then
-    /// outside the organizer, then by drug label), current and archived.
+    /// The lines of one patient, current and archived, in the export's order
+    /// "Aubesoin Desc, HorsPilulier desc, Nommed": yes being stored -1, the
+    /// organizer's lines come first by drug label, then those outside it,
+    /// then the as-needed ones.
     std::vector<LigneExport> LignesDuPatient(int noPatient);
     /// The patient; false when he is no longer in the dossier.
     bool LitPatient(int noPatient, PatientExport &patient);
