@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -104,6 +105,7 @@ TFexportPresc::TFexportPresc(TDatamodule1 &dm, TDataModuleDib *dib, const QStrin
     cadre->ComboTri->setPlaceholderText(QStringLiteral("Ordre de la liste principale"));
     cadre->ComboTri->setCurrentIndex(-1);
     cadre->charge = [this] { ChargerPatient(); };
+    cadre->CBListe->viewport()->installEventFilter(this);
     v->addWidget(cadre, 1);
 
     Barre = new QProgressBar(this);
@@ -143,11 +145,12 @@ void TFexportPresc::showEvent(QShowEvent *e)
     }
 }
 
-void TFexportPresc::resizeEvent(QResizeEvent *e)
+bool TFexportPresc::eventFilter(QObject *o, QEvent *e)
 {
-    QDialog::resizeEvent(e);
-    // Three columns, whatever the width.
-    cadre->CBListe->setGridSize(QSize(std::max(120, (cadre->CBListe->viewport()->width() - 8) / 3), 22));
+    // Three columns, whatever the width the list is given.
+    if (o == cadre->CBListe->viewport() && e->type() == QEvent::Resize)
+        cadre->placeColonnes(0);
+    return QDialog::eventFilter(o, e);
 }
 
 void TFexportPresc::ChargerPatient()
