@@ -337,13 +337,23 @@ ResultatExport ExportPresc::Ecrit(const ParametresExport &p, const std::vector<P
     r.chemin = p.chemin();
     const bool robot = p.type != 1;
     CodesExport codes(m_dib && m_dib->Ouverte() ? &m_dib->ADOMyConnection : nullptr);
-    QStringList lignes;
+    // The whole file, or nothing: it is written under a temporary name and
+    // replaces the previous one only once complete.
+    QSaveFile fichier(r.chemin);
+    fichier.setDirectWriteFallback(false);
+    auto echec = [&] {
+        return ErreurExport(kImpossibleCreerFichier
+                            + QStringLiteral("\n%1 : %2").arg(QDir::toNativeSeparators(r.chemin), fichier.errorString()));
+    };
+    if (!fichier.open(QIODevice::WriteOnly))
+        throw echec();
     std::vector<int> trouves;
     int fait = 0;
     for (const PatientCoche &coche : patients) {
         PatientExport patient;
         if (LitPatient(coche.first, patient)) {
             trouves.push_back(coche.first);
+            QStringList lignes;
             for (const LigneExport &l : LignesDuPatient(coche.first)) {
                 for (const Prise &prise : PrisesDeLaLigne(l.ligne, patient.presence, p.premier, p.dernier)) {
                     r.vide = false;
@@ -352,19 +362,16 @@ ResultatExport ExportPresc::Ecrit(const ParametresExport &p, const std::vector<P
                     lignes << (robot ? LignesSynMED(c, r.ecartees) : LignesExportVelmaquorin(c, r.ecartees));
                 }
             }
+            r.lignes += int(lignes.size());
+            const QByteArray octets = rtl::toCp1252Lines(lignes);
+            if (fichier.write(octets) != octets.size())
+                throw echec();
         }
         if (Progression)
             Progression(++fait);
     }
-    r.lignes = int(lignes.size());
-
-    // The whole file, or nothing: the previous file stays until the new one is complete.
-    QSaveFile fichier(r.chemin);
-    fichier.setDirectWriteFallback(false);
-    const QByteArray octets = rtl::toCp1252Lines(lignes);
-    if (!fichier.open(QIODevice::WriteOnly) || fichier.write(octets) != octets.size() || !fichier.commit())
-        throw ErreurExport(kImpossibleCreerFichier + QStringLiteral("\n%1 : %2")
-                                                         .arg(QDir::toNativeSeparators(r.chemin), fichier.errorString()));
+    if (!fichier.commit())
+        throw echec();
 
     // Then, together, the identifiers the patients lacked and one history
     // row per exported patient (the delivery note and the list of organizers
