@@ -1,6 +1,7 @@
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/echanges.h"
+#include "exchange/fexportpresc.h"
 #include "exchange/fimportpresc.h"
 #include "patients/correspondances.h"
 #include "patients/recherches.h"
@@ -78,6 +79,10 @@ int main(int argc, char **argv)
     FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
         if (DataModuleDib)
             OuvreImportation(c.dm, *DataModuleDib, c.parent);
+    };
+    // The export walks the main list's patients in its order, order line included.
+    FenetresPrincipales.ExportPresc = [](const ContexteCommande &c) {
+        OuvreExportation(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
     };
     FenetresPrincipales.PrintMensuel = [](const ContexteCommande &c) {
         OuvrePilulierMensuel(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);

@@ -40,7 +40,8 @@ std::unique_ptr<LecteurImport> LecteurDuFormat(int numero)
     case 3: return std::make_unique<LecteurAlliadisCsv>();
     case 5: return std::make_unique<LecteurMdrWin>();
     case 2:
-    case 7: return std::make_unique<LecteurTitanXml>(true);
+    case 7:
+    case 11: return std::make_unique<LecteurTitanXml>(true);   // NetSoins: its download, read as a large TITAN file
     case 4: return std::make_unique<LecteurOsiris>();
     case 12: return std::make_unique<LecteurEuraf>();
     case 15: return std::make_unique<LecteurAlliadisXml>();

@@ -5,6 +5,9 @@
 #include "exchange/ecrivain.h"
 #include "exchange/formats.h"
 #include "exchange/medicaments.h"
+#include "exchange/telechargement.h"
+#include "exchange/transfert.h"
+#include "data/globals.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/filedialogs.h"
@@ -26,6 +29,9 @@ const QString kConfirmationEffacement =
 const QString kImportEmail = QStringLiteral("Import email non encore traité");
 const QString kChaineNetSoins =
     QStringLiteral("La chaine de connexion n'a pas été initialisée. Connexion impossible (préférences)");
+const QString kQuestionTousLesJours =
+    QStringLiteral("ATTENTION\nVoulez vous que toutes les prescriptions soient importées en fréquence \"Tous les "
+                   "jours\"\n(Sinon, affectation manuelle selon saisie dans Netsoins sur 31 jours maximum)");
 const QString kIllisible = QStringLiteral("Le fichier est occupé ou illisible");
 const QString kImporte = QStringLiteral("Fichier importé correctement");
 const QString kImportes = QStringLiteral("Fichier(s) importé(s) correctement");
@@ -104,11 +110,14 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
     if (options.transfertPrealable) {
         switch (Misc(QStringLiteral("METHODETRANSFERT")).toInt()) {
         case 1:
-        case 2:
-            // The transfer is not in the program yet; as after a failed
-            // transfer, the import goes on.
-            ui::prompts().information(kPasDisponible);
+        case 2: {
+            // The files are brought in first; whatever went wrong is told,
+            // and the import goes on with what is there.
+            TransfertPrealable transfert;
+            transfert.Progression = Progression;
+            TransfertPrealable::Annonce(transfert.Execute(ParametresTransfert::DuDossier(m_dm.ADOConnection1)));
             break;
+        }
         case 3:
             ui::prompts().warning(kImportEmail);
             return std::nullopt;
@@ -117,7 +126,22 @@ std::optional<DemandeImport> Importation::Demande(const OptionsImport &options)
         }
     }
 
-    if (format.source == FormatImport::Source::Dossier && !demande.lecteur->MotifDossier().isEmpty()) {
+    if (format.source == FormatImport::Source::NetSoins) {
+        ui::prompts().beep();
+        TousLesJoursNetSoins() = ui::prompts().yesNo(kQuestionTousLesJours);
+        // Fetched beside under a temporary name: the previous file goes only
+        // when the new one is whole, and nothing is imported after a failure.
+        const QString fichier = QDir(RepApplication).filePath(kFichierNetSoins);
+        try {
+            FenetreTelechargement fenetre(kFichierNetSoins);
+            TelechargeNetSoins(Misc(QStringLiteral("CHAINENETSOINS")).toString(), fichier, fenetre.progression());
+        } catch (const net::Erreur &e) {
+            ui::prompts().error(QStringLiteral("Les prescriptions NetSoins n'ont pas pu être téléchargées : rien n'a "
+                                               "été importé.\n%1").arg(e.message()));
+            return std::nullopt;
+        }
+        demande.fichiers = QStringList{fichier};
+    } else if (format.source == FormatImport::Source::Dossier && !demande.lecteur->MotifDossier().isEmpty()) {
         // Every file of the default folder with the format's extension, in
         // name order; none when no folder is set.
         if (!options.dossier.trimmed().isEmpty()) {

@@ -40,8 +40,7 @@ private slots:
     void defautsSansReglages();
     void fermetures_data();
     void fermetures();
-    void formatsPasEncoreDisponibles_data();
-    void formatsPasEncoreDisponibles();
+    void netSoinsEchoue();
     void transfertParEmail();
     void transfertParDisque();
     void netSoinsSansAdresse();
@@ -158,26 +157,23 @@ void TestFimportPresc::fermetures()
     QVERIFY(!w2.CbHP->isChecked());
 }
 
-void TestFimportPresc::formatsPasEncoreDisponibles_data()
+void TestFimportPresc::netSoinsEchoue()
 {
-    QTest::addColumn<int>("format");
-    // NetSoins, with its connection string set: its download is not built yet.
-    for (int f : {11})
-        QTest::newRow(qPrintable(QString::number(f))) << f;
-}
-
-void TestFimportPresc::formatsPasEncoreDisponibles()
-{
-    QFETCH(int, format);
+    // The orders cannot be fetched (nothing listens there): told with the
+    // cause, nothing erased even in replace mode, the window stays open.
     Banc b;
     LitPreferences(b.app.reglages.get());
-    b.dm->ADOConnection1.exec("update T_MISC set CHAINENETSOINS = 'https://netsoins.invalid/'");
+    b.dm->ADOConnection1.exec("update T_MISC set CHAINENETSOINS = 'http://127.0.0.1:1/commandes'");
     b.dm->ADOmisc.Refresh();
     const QString avant = fixtures::Releve(CheminBase);
     TFimportPresc w(*b.dm, *b.dib);
-    Coche(w, format);
+    Coche(w, 11);
+    w.CBremplacer->setChecked(true);
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::No};
     w.Button1Click();
-    QCOMPARE(b.app.prompts.texts(), QStringList{"Cette fonction n'est pas encore disponible."});
+    QCOMPARE(b.app.prompts.shown.back().kind, QStringLiteral("error"));
+    QVERIFY2(b.app.prompts.last().startsWith("Les prescriptions NetSoins n'ont pas pu être téléchargées"),
+             qPrintable(b.app.prompts.last()));
     QVERIFY(b.dialogues.shown.empty());
     QCOMPARE(w.result(), 0);
     QVERIFY(w.Button1->isEnabled());
@@ -203,7 +199,7 @@ void TestFimportPresc::transfertParEmail()
 
 void TestFimportPresc::transfertParDisque()
 {
-    // The transfer itself is not built: said, and the import goes on as after a failed transfer.
+    // A transfer without its source folder: said, and the import goes on as after a failed transfer.
     Banc b;
     LitPreferences(b.app.reglages.get());
     b.dm->ADOConnection1.exec("update T_MISC set METHODETRANSFERT = 1, TRANSFERTPREALABLE = -1");
@@ -212,7 +208,7 @@ void TestFimportPresc::transfertParDisque()
     Coche(w, 0);
     w.CBremplacer->setChecked(false);
     w.Button1Click();
-    QCOMPARE(b.app.prompts.texts(), QStringList{"Cette fonction n'est pas encore disponible."});
+    QCOMPARE(b.app.prompts.texts(), QStringList{"Le dossier source du transfert n'est pas renseigné (préférences)."});
     QCOMPARE(b.dialogues.shown.size(), size_t(1));
 }
 
