@@ -330,7 +330,7 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
 {
     report::Band &d = detail();
     d.name = QStringLiteral("DetailBand1");
-    constexpr double hauteurBase = 64;
+    constexpr double hauteurBase = 64, hauteurCompacte = 30;
     d.height = hauteurBase;
 
     auto &nom = boite(d, QStringLiteral("QRNomMed"), c.xNom, 1, c.lNom, 14, QString(), police(9, true));
@@ -412,7 +412,12 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
                 pousse += h - hauteurCommentaire;
             }
         }
-        band.height = hauteurBase + pousse;
+        // A row with nothing under its name and no extra dose time takes the height of its cells.
+        bool vide = r.remarque.isEmpty() && r.lot.isEmpty() && r.commentaireAuBesoin.isEmpty()
+            && r.apiler.trimmed().isEmpty() && r.galenique.trimmed().isEmpty();
+        for (const QString &a : r.autres)
+            vide = vide && (a.isEmpty() || a == QStringLiteral("-"));
+        band.height = (vide ? hauteurCompacte : hauteurBase) + pousse;
         trait.top = band.height - 1;
         hp.image = r.horsPilulier ? m_imageHP : QImage();
     };

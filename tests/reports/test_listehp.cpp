@@ -190,7 +190,7 @@ private slots:
                                       QStringLiteral("Injecter dans l'abdomen en alternant les côtés, "
                                                      "surveiller les plaquettes chaque semaine")},
                                      {QStringLiteral("NUMEROLOT"), QStringLiteral("L2024A")}});
-        for (int i = 0; i < 14; ++i) {
+        for (int i = 0; i < 30; ++i) {
             essai::Ligne b = hp(QStringLiteral("SPASFON %1").arg(i + 1));
             b.aubesoin = true;
             b.horsPilulier = false;
