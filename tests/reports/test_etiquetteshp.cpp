@@ -380,6 +380,13 @@ private slots:
         QCOMPARE(std::round((noms[1]->rect.top() - noms[0]->rect.top()) * 10) / 10, 28.4);
         // An empty grid: frames only.
         QVERIFY(!p.item(QStringLiteral("QRNomMedic1")) || p.item(QStringLiteral("QRNomMedic1"))->text.isEmpty());
+
+        // Drug labels for a patient without outside-organizer line: the header alone.
+        EcritTPrint(dm(), LignesEtiquettesHP(s, ModeEtiquettesHP::AvecPosologie, 1, essai::Lundi, numero));
+        const report::Document seul = etat.run();
+        QCOMPARE(seul.pageCount(), 1);
+        QVERIFY(seul.pages[0].item(QStringLiteral("QRNomPatient")));
+        QVERIFY(seul.pages[0].named(QStringLiteral("QRNomEtiquette1")).empty());
     }
 };
 
