@@ -151,7 +151,7 @@ std::vector<LignePrint> LignesPrintAvk(const std::vector<const LigneAvk *> &coch
                 r.Detail[j] = l.Nompatient;
                 r.Detail[j + 4] = l.Chambre;
                 r.Obs[j] = p.NomMedoc;
-                r.Obs[j + 4] = p.Horaire;
+                r.ObsSuite[j] = p.Horaire;
                 r.NbCachet[j] = p.Qte;
                 r.NbCachet[j + 4] = l.NoPatient;
             }
