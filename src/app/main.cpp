@@ -16,7 +16,10 @@
 #include "print/weekly/impressionsemainier.h"
 #include "print/weekly/printsemainier.h"
 #include "print/common/printdialog.h"
+#include "reports/etiquetteshp.h"
+#include "reports/etiquettesavk.h"
 #include "reports/imprimerapports.h"
+#include "reports/listehp.h"
 #include "reports/printrapport.h"
 #include "shell/apropos.h"
 #include "shell/calendrier.h"
@@ -94,6 +97,24 @@ int main(int argc, char **argv)
         w.travail.liste.source = [lignes = c.RequeteDeBase, params = c.ParametresRequete] {
             return RequeteListe{lignes, params};
         };
+        ui::ouvre(w);
+    };
+    // The outside-organizer list, its labels, the anticoagulant and contraceptive labels.
+    FenetresPrincipales.PrintHP = [](const ContexteCommande &c) {
+        TFPrintHP w(c.dm, DataModuleDib, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.EtiqHP = [&Fmain](const ContexteCommande &c) {
+        TFetiqHP w(c.dm, DataModuleDib, c.parent);
+        // The main list's query read again at each load.
+        w.travail.liste.source = [&Fmain] {
+            const RequetePatientsSql r = Fmain.RequeteListe();
+            return RequeteListe{r.selection(), r.params};
+        };
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.Avk = [](const ContexteCommande &c) {
+        TFavk w(c.dm, DataModuleDib, c.parent);
         ui::ouvre(w);
     };
     // The establishment, the correspondences, the searches, the comparison

@@ -67,7 +67,7 @@ std::vector<LigneRapportLue> LitLignesRapport(TDatamodule1 &dm, int noPatient, i
 
     // What the reports print besides, by line.
     QString colonnes = QStringLiteral("NOPRESCRIP, COMMENTAIREAUBESOIN, DATEPEREMPTION, CODAGEPRESCRIPTION, "
-                                      "FREQUENCEJOUR, QTEDIV1");
+                                      "FREQUENCEJOUR, QTEDIV1, NUMEROLOT, NBBOITE");
     for (int k = 1; k <= 31; ++k)
         colonnes += QStringLiteral(", D%1").arg(k, 2, 10, QLatin1Char('0'));
     db::Dataset q(&dm.ADOConnection1);
@@ -82,6 +82,8 @@ std::vector<LigneRapportLue> LitLignesRapport(TDatamodule1 &dm, int noPatient, i
         e.codage = q.FieldByName(QStringLiteral("CODAGEPRESCRIPTION")).asInteger();
         e.frequence = q.FieldByName(QStringLiteral("FREQUENCEJOUR")).asInteger();
         e.qteDiv1 = q.FieldByName(QStringLiteral("QTEDIV1")).asFloat();
+        e.numeroLot = q.FieldByName(QStringLiteral("NUMEROLOT")).asString();
+        e.nbBoite = q.FieldByName(QStringLiteral("NBBOITE")).asInteger();
         for (int k = 1; k <= 31; ++k)
             if (q.FieldByName(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0'))).asBoolean())
                 e.jours |= MotifJour(k);

@@ -55,6 +55,8 @@ struct LigneRapportLue {
     int frequence = 0;           // FREQUENCEJOUR (N)
     double qteDiv1 = 0;          // QTEDIV1 (E)
     MotifJours jours = 0;        // D01 .. D31
+    QString numeroLot;           // NUMEROLOT
+    int nbBoite = 0;             // NBBOITE
 };
 
 /// What the drug base says of a drug, when exactly one of its rows has the code.

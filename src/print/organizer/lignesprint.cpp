@@ -31,9 +31,11 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
                 p.FieldByName(QStringLiteral("DATEETIQ")).setValue(row.DateEtiq);
             if (!row.Titre.isEmpty())
                 p.FieldByName(QStringLiteral("TITRE")).setValue(row.Titre);
-            for (int i = 1; i <= 4; ++i)
-                if (!row.Obs[size_t(i - 1)].isEmpty())
-                    p.FieldByName(QStringLiteral("OBS%1").arg(i)).setValue(row.Obs[size_t(i - 1)]);
+            for (int i = 1; i <= 8; ++i) {
+                const QString &obs = i <= 4 ? row.Obs[size_t(i - 1)] : row.ObsSuite[size_t(i - 5)];
+                if (!obs.isEmpty())
+                    p.FieldByName(QStringLiteral("OBS%1").arg(i)).setValue(obs);
+            }
             for (int i = 1; i <= 8; ++i) {
                 const size_t x = size_t(i - 1);
                 if (!row.Detail[x].isEmpty())

@@ -47,6 +47,7 @@ struct LignePrint {
     rtl::TDateTime DateEtiq = 0;     // 0: not written
     QString Titre;                   // the monthly rows: the hour of an extra dose time
     std::array<QString, 4> Obs;
+    std::array<QString, 4> ObsSuite;   // OBS5 .. OBS8 (the anticoagulant labels)
     std::array<QString, 8> Detail;
     std::array<std::optional<double>, 8> NbCachet;
     std::array<std::optional<double>, 8> NbManuel;
