@@ -92,7 +92,9 @@ std::vector<Commande> Construit()
         Fen("AdvColorierService", R, outils, "", "Colorier service", "", &F::ColorierService, Aucune, 0, E::Liste),
         Fen("AdvComparer", R, outils, "", "Comparer", "", &F::Comparer, Aucune, E::LitReglages),
         Fen("AdvCommandes", R, outils, "", "Commandes", "", &F::Commandes),
-        Fen("AdvRenouveler", R, outils, "", "Renouveler..", "", &F::Renouvelle, Aucune, E::PlacePatient, E::Traitement),
+        // A renewal writes lines: a user who may only read hears a beep.
+        Fen("AdvRenouveler", R, outils, "", "Renouveler..", "", &F::Renouvelle, Aucune, E::PlacePatient, E::Traitement,
+            true),
         Cmd("AdvArchives", R, outils, "", "Archives", "Archives des impressions", Action::Archives),
 
         // Ribbon page "Etude du suivi URPS".

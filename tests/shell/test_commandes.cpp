@@ -247,7 +247,8 @@ void TestCommandes::fenetres()
 void TestCommandes::droitRequis_data()
 {
     QTest::addColumn<QString>("commande");
-    for (const char *c : {"AdvImporter", "AdvExporter", "AdvSauvegarde", "AdvUtilisateurs", "T_utilisateurs", "T_rgpd"})
+    for (const char *c : {"AdvImporter", "AdvExporter", "AdvSauvegarde", "AdvUtilisateurs", "T_utilisateurs", "T_rgpd",
+                          "AdvRenouveler"})
         QTest::newRow(c) << QString(c);
 }
 
