@@ -121,8 +121,9 @@ std::vector<Commande> Construit()
             &F::PatientDistri, AvecOrdre),
         Fen("MenuListePatients", M, "", "listes", "Liste des p&atients", "", &F::ListePatients, AvecOrdre),
         Cmd("MenuEtiquettes", M, "", "listes", "Etiquettes d'identification", "", Action::Etiquettes, AvecOrdre),
-        Fen("MenuGestionOrdonnances", M, "", "preparation", "&Gestion des ordonnances", "", &F::PrintRenouvelle, Aucune,
-            E::RouvrePatients),
+        // The control reports take the list's doctor filter from the values it hands over.
+        Fen("MenuGestionOrdonnances", M, "", "preparation", "&Gestion des ordonnances", "", &F::PrintRenouvelle,
+            SansOrdre, E::RouvrePatients),
         Fen("MenuSemainiersAPreparer", M, "", "preparation", "&Semainiers à préparer", "", &F::PrepSemainier, Aucune,
             E::RouvrePatients),
         Fen("MenuLivraisons", M, "", "preparation", "&Livraisons", "", &F::PrintLivraison, AvecOrdre),
