@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -169,6 +170,8 @@ private slots:
         QCOMPARE(w.DateDebut->date(), QDate(2024, 3, 15));
         QCOMPARE(w.DateFin->date(), QDate(2024, 3, 25));
         QCOMPARE(w.DateCalcul->date(), QDate(2024, 3, 8));
+        if (const QString dir = qEnvironmentVariable("VELMA_PNG_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(QDir(dir).filePath("gestionordonnances-fenetre.png")));
         w.RGtype[2]->setChecked(true);
         QVERIFY(!w.GBperiode->isVisible() && w.GBverif->isVisible());
 

@@ -223,6 +223,9 @@ private slots:
         QCOMPARE(w.Jvdate1->date(), QDate(2024, 3, 15));
         QVERIFY(!w.CBhp->isChecked());
         QVERIFY(w.CBdetailpatient->isChecked());
+        if (!annule)
+            if (const QString dir = qEnvironmentVariable("VELMA_PNG_DIR"); !dir.isEmpty())
+                QVERIFY(w.grab().save(QDir(dir).filePath("medocdistri-fenetre.png")));
         w.CBhp->setChecked(true);
         w.CBdetailpatient->setChecked(false);
         w.BtnImprimer->click();

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -281,6 +282,8 @@ private slots:
         TFpatientDistri w(dm(), dib.get(), kListe, {});
         w.show();
         QVERIFY(w.CBnormal->isChecked() && w.CBhp->isChecked());
+        if (const QString dir = qEnvironmentVariable("VELMA_PNG_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(QDir(dir).filePath("traitements-fenetre.png")));
         // Cancelled: the window stays for another try.
         fixtures::ScriptImpressionAnnulee(banc->app->fenetres);
         w.BtnImprimer->click();

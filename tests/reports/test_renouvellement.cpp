@@ -14,6 +14,7 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
 #include <QtTest>
 
 namespace {
@@ -214,6 +215,9 @@ private slots:
             QCOMPARE(w.DateDu->date(), QDate(2024, 3, 15));
             QCOMPARE(w.DateAu->date(), QDate(2024, 3, 21));
             QCOMPARE(w.DateJour->date(), QDate(2024, 3, 15));
+            w.show();
+        if (const QString dir = qEnvironmentVariable("VELMA_PNG_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(QDir(dir).filePath("renouvellement-fenetre.png")));
             // "Non": the window closes, nothing renewed.
             banc->app->prompts.answers.push_back(ui::Answer::No);
             w.show();
