@@ -16,10 +16,15 @@
 #include "print/weekly/impressionsemainier.h"
 #include "print/weekly/printsemainier.h"
 #include "print/common/printdialog.h"
-#include "reports/etiquetteshp.h"
+#include "reports/controleordonnances.h"
 #include "reports/etiquettesavk.h"
+#include "reports/etiquetteshp.h"
+#include "reports/histopatients.h"
 #include "reports/imprimerapports.h"
 #include "reports/listehp.h"
+#include "reports/medocdistri.h"
+#include "reports/patientdistri.h"
+#include "reports/renouvellement.h"
 #include "reports/printrapport.h"
 #include "shell/apropos.h"
 #include "shell/calendrier.h"
@@ -115,6 +120,29 @@ int main(int argc, char **argv)
     };
     FenetresPrincipales.Avk = [](const ContexteCommande &c) {
         TFavk w(c.dm, DataModuleDib, c.parent);
+        ui::ouvre(w);
+    };
+    // The lists of the main list's patients as it stands, and the renewal of
+    // the lines that come to their end.
+    FenetresPrincipales.MedocDistri = [](const ContexteCommande &c) {
+        TFmedocDistri w(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.PatientDistri = [](const ContexteCommande &c) {
+        TFpatientDistri w(c.dm, DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.Renouvelle = [](const ContexteCommande &c) {
+        TFrenouvelle w(c.dm, c.noPatient, c.parent);
+        ui::ouvre(w);
+    };
+    // The control reports; the alerts of the doctor the main list shows, when it shows one.
+    FenetresPrincipales.PrintRenouvelle = [](const ContexteCommande &c) {
+        TFprintRenouvelle w(c.dm, c.ParametresRequete.value(QStringLiteral("medecin")).toString(), c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.Histo = [](const ContexteCommande &c) {
+        TFhisto w(c.dm, c.parent);
         ui::ouvre(w);
     };
     // The establishment, the correspondences, the searches, the comparison

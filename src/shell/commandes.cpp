@@ -92,7 +92,9 @@ std::vector<Commande> Construit()
         Fen("AdvColorierService", R, outils, "", "Colorier service", "", &F::ColorierService, Aucune, 0, E::Liste),
         Fen("AdvComparer", R, outils, "", "Comparer", "", &F::Comparer, Aucune, E::LitReglages),
         Fen("AdvCommandes", R, outils, "", "Commandes", "", &F::Commandes),
-        Fen("AdvRenouveler", R, outils, "", "Renouveler..", "", &F::Renouvelle, Aucune, E::PlacePatient, E::Traitement),
+        // A renewal writes lines: a user who may only read hears a beep.
+        Fen("AdvRenouveler", R, outils, "", "Renouveler..", "", &F::Renouvelle, Aucune, E::PlacePatient, E::Traitement,
+            true),
         Cmd("AdvArchives", R, outils, "", "Archives", "Archives des impressions", Action::Archives),
 
         // Ribbon page "Etude du suivi URPS".
@@ -119,8 +121,9 @@ std::vector<Commande> Construit()
             &F::PatientDistri, AvecOrdre),
         Fen("MenuListePatients", M, "", "listes", "Liste des p&atients", "", &F::ListePatients, AvecOrdre),
         Cmd("MenuEtiquettes", M, "", "listes", "Etiquettes d'identification", "", Action::Etiquettes, AvecOrdre),
-        Fen("MenuGestionOrdonnances", M, "", "preparation", "&Gestion des ordonnances", "", &F::PrintRenouvelle, Aucune,
-            E::RouvrePatients),
+        // The control reports take the list's doctor filter from the values it hands over.
+        Fen("MenuGestionOrdonnances", M, "", "preparation", "&Gestion des ordonnances", "", &F::PrintRenouvelle,
+            SansOrdre, E::RouvrePatients),
         Fen("MenuSemainiersAPreparer", M, "", "preparation", "&Semainiers à préparer", "", &F::PrepSemainier, Aucune,
             E::RouvrePatients),
         Fen("MenuLivraisons", M, "", "preparation", "&Livraisons", "", &F::PrintLivraison, AvecOrdre),

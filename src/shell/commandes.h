@@ -75,7 +75,7 @@ struct FenetresCommandes {
     FenetreCommande MedocDistri;       // TFmedocDistri (the list, order included)
     FenetreCommande PatientDistri;     // TFpatientDistri (the list, order included)
     FenetreCommande ListePatients;     // TQRlistepatient through the print dialog (the list, order included)
-    FenetreCommande PrintRenouvelle;   // TFprintRenouvelle: "&Gestion des ordonnances" (ADOpatient reopened)
+    FenetreCommande PrintRenouvelle;   // TFprintRenouvelle: "&Gestion des ordonnances" (ADOpatient reopened; the list without its order, for its doctor filter)
     FenetreCommande PrepSemainier;     // TFprepsemainier: "&Semainiers à préparer" (ADOpatient reopened)
     FenetreCommande PrintLivraison;    // TFprintLivraison: "&Livraisons" (the list, order included)
     FenetreCommande Etablissement;     // TFEtablissement: "Etablissement", the name at the foot

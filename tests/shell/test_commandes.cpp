@@ -186,7 +186,7 @@ void TestCommandes::fenetres_data()
     ligne("MenuMedocDistri", "MedocDistri", rien, "", "avec");
     ligne("MenuPatientDistri", "PatientDistri", rien, "", "avec");
     ligne("MenuListePatients", "ListePatients", rien, "", "avec");
-    ligne("MenuGestionOrdonnances", "PrintRenouvelle", rien, "patients");
+    ligne("MenuGestionOrdonnances", "PrintRenouvelle", rien, "patients", "sans");
     ligne("MenuSemainiersAPreparer", "PrepSemainier", rien, "patients");
     ligne("MenuLivraisons", "PrintLivraison", rien, "", "avec");
     ligne("MenuPlanification", "Calendrier", rien, "", "sans");
@@ -247,7 +247,8 @@ void TestCommandes::fenetres()
 void TestCommandes::droitRequis_data()
 {
     QTest::addColumn<QString>("commande");
-    for (const char *c : {"AdvImporter", "AdvExporter", "AdvSauvegarde", "AdvUtilisateurs", "T_utilisateurs", "T_rgpd"})
+    for (const char *c : {"AdvImporter", "AdvExporter", "AdvSauvegarde", "AdvUtilisateurs", "T_utilisateurs", "T_rgpd",
+                          "AdvRenouveler"})
         QTest::newRow(c) << QString(c);
 }
 
