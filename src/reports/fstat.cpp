@@ -140,9 +140,11 @@ TQRstatistique::TQRstatistique(const QString &nom, const QString &jour, const st
     d.name = QStringLiteral("DetailBand1");
     d.height = 6;
     auto &lib = d.addDataText(QStringLiteral("QRMedicament"), 1, 0.5, QStringLiteral("LIBELLE"), police(9));
+    lib.autoSize = false;
     lib.setGeometry(1, 0.5, 148, 5);
     lib.minSizePt = 6;
     auto &nb = d.addDataText(QStringLiteral("QRNb"), 150, 0.5, QStringLiteral("NB"), police(9));
+    nb.autoSize = false;
     nb.setGeometry(150, 0.5, kLargeur - 151, 5);
     nb.alignment = Qt::AlignRight;
     d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 5.8, kLargeur, 0.2);

@@ -192,10 +192,12 @@ TQRlivraison::TQRlivraison(TDatamodule1 &dm, OptionsLivraison o) : options(std::
 
     report::Band &d = detail();
     d.name = QStringLiteral("DetailBand1");
-    d.height = 8;
+    d.height = 10;
     auto champ = [&](const QString &nom, const QString &colonne, double g, double l) -> report::DataText & {
         auto &e = d.addDataText(nom, g + 1, 1, colonne, police(9));
-        e.setGeometry(g + 1, 1, l - 2, 6);
+        e.autoSize = false;
+        e.wordWrap = true;
+        e.setGeometry(g + 1, 1, l - 2, 8.5);
         e.minSizePt = 6;
         return e;
     };
@@ -205,8 +207,8 @@ TQRlivraison::TQRlivraison(TDatamodule1 &dm, OptionsLivraison o) : options(std::
     champ(QStringLiteral("QRDBMedecin"), QStringLiteral("MEDECIN"), xMed, lMed);
     champ(QStringLiteral("QRDBProduction"), QStringLiteral("PRODUCTION"), xProd, lProd);
     for (double x : {xSecu, xMed, xPda, xProd, xRec, xConf, xNonConf, xCom})
-        d.addShape(QString(), report::ShapeKind::VerticalLine, x, 0, 0.2, 8);
-    d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kL, 8);
+        d.addShape(QString(), report::ShapeKind::VerticalLine, x, 0, 0.2, 10);
+    d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kL, 10);
 
     // Six signature boxes, then the time of printing.
     report::Band &s = summary();
@@ -305,17 +307,19 @@ TQRprepSemaine::TQRprepSemaine(TDatamodule1 &dm, rtl::TDateTime premier, rtl::TD
 
     report::Band &d = detail();
     d.name = QStringLiteral("DetailBand1");
-    d.height = 7;
+    d.height = 10;
     auto champ = [&](const QString &nom, const QString &colonne, double g, double l) -> report::DataText & {
         auto &e = d.addDataText(nom, g, 1, colonne, police(10));
-        e.setGeometry(g, 1, l, 5);
+        e.autoSize = false;
+        e.wordWrap = true;
+        e.setGeometry(g, 1, l, 8.5);
         e.minSizePt = 7;
         return e;
     };
     champ(QStringLiteral("QRDBNom"), QStringLiteral("NOM"), 1, 60);
     champ(QStringLiteral("QRDBPrenom"), QStringLiteral("PRENOM"), 62, 58);
     champ(QStringLiteral("QRDBProchain"), QStringLiteral("PROCHAIN"), 122, 60);
-    d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 6.8, kLargeur, 0.2);
+    d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.8, kLargeur, 0.2);
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");

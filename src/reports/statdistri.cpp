@@ -220,6 +220,7 @@ TQRstatDistri::TQRstatDistri(const Distribution &d, const QString &premierAffich
     b.height = 9.5;
     auto col = [&](const QString &nom, const QString &champ, double g, double l, bool droite = false) {
         auto &e = b.addDataText(nom, g + 1, 0.5, champ, police(9));
+        e.autoSize = false;
         e.setGeometry(g + 1, 0.5, l - 1, 8.5);
         e.wordWrap = true;
         e.minSizePt = 6;

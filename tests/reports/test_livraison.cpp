@@ -36,8 +36,12 @@ QStringList textes(const report::Document &doc, const QString &element)
 {
     QStringList t;
     for (const report::Page &p : doc.pages)
-        for (const report::PageItem *i : p.named(element))
-            t << i->text;
+        for (const report::PageItem *i : p.named(element)) {
+            // A text broken over two lines reads as one.
+            QString texte = i->text;
+            texte.replace(QStringLiteral("-\n"), QStringLiteral("-")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            t << texte;
+        }
     return t;
 }
 
