@@ -17,11 +17,15 @@
 #include "print/weekly/printsemainier.h"
 #include "print/common/printdialog.h"
 #include "reports/controleordonnances.h"
+#include "reports/dernieres.h"
 #include "reports/etiquettesavk.h"
 #include "reports/etiquetteshp.h"
+#include "reports/fstat.h"
+#include "reports/fstatdistri.h"
 #include "reports/histopatients.h"
 #include "reports/imprimerapports.h"
 #include "reports/listehp.h"
+#include "reports/livraison.h"
 #include "reports/medocdistri.h"
 #include "reports/patientdistri.h"
 #include "reports/renouvellement.h"
@@ -34,6 +38,8 @@
 #include "shell/fmain.h"
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
+
+#include <QComboBox>
 
 namespace {
 
@@ -163,6 +169,34 @@ int main(int argc, char **argv)
     RapportsEnchainesProgramme = [](TDatamodule1 &dm, TDataModuleDib *dib, int enchainement,
                                     const std::vector<int> &patients, rtl::TDateTime date) {
         ImprimeRapportsEnchaines(dm, dib, enchainement, patients, date);
+    };
+    // Statistics, distribution, delivery note, organizers to prepare, last
+    // prescriptions and the patient list.
+    FenetresPrincipales.Stat = [](const ContexteCommande &c) { OuvreStatistiques(c.dm, DataModuleDib, c.parent); };
+    FenetresPrincipales.StatDistri = [](const ContexteCommande &c) {
+        TFstatDistri w(c.dm, DataModuleDib, RequeteListe{c.RequeteDeBase, c.ParametresRequete}, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.PrintLivraison = [&Fmain](const ContexteCommande &c) {
+        // The service box takes the main window's entries and its choice.
+        QStringList services;
+        const QComboBox *choix = Fmain.Patients->ComboService;
+        for (int i = 0; i < choix->count(); ++i)
+            services << choix->itemText(i);
+        TFprintLivraison w(c.dm, services, choix->currentIndex(), c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.PrepSemainier = [](const ContexteCommande &c) {
+        TFprepsemainier w(c.dm, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.Derniere = [](const ContexteCommande &c) {
+        TFderniere w(c.dm, c.parent);
+        w.BtnAfficheClick();
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.ListePatients = [](const ContexteCommande &c) {
+        ImprimeListePatients(c.dm, c.RequeteDeBase, c.ParametresRequete, c.parent);
     };
     // The sequential window reads the main list's query again at each load.
     FenetresPrincipales.PrintChrono = [&Fmain](const ContexteCommande &c) {
