@@ -1,4 +1,5 @@
 #include "platform/net/distant.h"
+#include "platform/net/curlcommun.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,62 +8,10 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
 
 namespace net {
 
 namespace {
-
-void demarreCurl()
-{
-    static std::once_flag fait;
-    std::call_once(fait, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-// The French reason of a failed exchange and the kind it belongs to.
-std::pair<Cause, QString> raison(CURLcode code)
-{
-    switch (code) {
-    case CURLE_ABORTED_BY_CALLBACK:
-        return {Cause::Annule, QStringLiteral("opération annulée par l'utilisateur")};
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        return {Cause::Configuration, QStringLiteral("adresse inutilisable")};
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return {Cause::Connexion, QStringLiteral("serveur introuvable")};
-    case CURLE_COULDNT_CONNECT:
-        return {Cause::Connexion, QStringLiteral("connexion impossible (serveur arrêté ou injoignable)")};
-    case CURLE_OPERATION_TIMEDOUT:
-        return {Cause::Connexion, QStringLiteral("le serveur ne répond plus (délai dépassé)")};
-    case CURLE_USE_SSL_FAILED:
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CONNECT_ERROR:
-        return {Cause::Certificat, QStringLiteral("la connexion chiffrée n'a pas pu s'établir ou être vérifiée")};
-    case CURLE_LOGIN_DENIED:
-    case CURLE_AUTH_ERROR:
-        return {Cause::Authentification, QStringLiteral("identifiant ou mot de passe refusé")};
-    case CURLE_REMOTE_ACCESS_DENIED:
-        return {Cause::Statut, QStringLiteral("accès refusé par le serveur")};
-    case CURLE_REMOTE_FILE_NOT_FOUND:
-        return {Cause::Statut, QStringLiteral("fichier absent du serveur")};
-    case CURLE_QUOTE_ERROR:
-        return {Cause::Statut, QStringLiteral("le serveur a refusé la commande")};
-    case CURLE_FTP_COULDNT_RETR_FILE:
-        return {Cause::Statut, QStringLiteral("le serveur n'a pas pu donner le fichier")};
-    case CURLE_TOO_MANY_REDIRECTS:
-        return {Cause::Statut, QStringLiteral("trop de redirections")};
-    case CURLE_WRITE_ERROR:
-        return {Cause::Fichier, QStringLiteral("le fichier reçu n'a pas pu être écrit")};
-    case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING:
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-        return {Cause::Transfert, QStringLiteral("la connexion a été coupée en cours d'échange")};
-    default:
-        return {Cause::Transfert, QStringLiteral("erreur de transfert")};
-    }
-}
 
 // One exchange: a libcurl handle with what they all share (IPv4, time
 // limits, no proxy unless given, certificates checked, progress and cancel).
@@ -70,7 +19,7 @@ class Echange {
 public:
     Echange(const Options &options, const Progression &progression) : m_progression(progression)
     {
-        demarreCurl();
+        interne::initialiseCurl();
         m_h = curl_easy_init();
         if (!m_h)
             throw Erreur(Cause::Configuration, QStringLiteral("La bibliothèque réseau n'a pas pu démarrer."));
@@ -146,7 +95,7 @@ public:
         const CURLcode c = curl_easy_perform(m_h);
         if (c == CURLE_OK)
             return;
-        const auto [cause, texte] = raison(c);
+        const auto [cause, texte] = interne::raisonDe(c);
         const long statut = reponse();
         if (cause == Cause::Annule)
             throw Erreur(cause, QStringLiteral("%1 : %2.").arg(quoi, texte), statut);

@@ -1,4 +1,5 @@
 #include "net.h"
+#include "curlcommun.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,13 @@ Erreur::Erreur(Cause cause, const QString &message, long statut)
 {
 }
 
-namespace {
+namespace interne {
 
 void initialiseCurl()
 {
     static std::once_flag fait;
     std::call_once(fait, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-
-// The French reason of a libcurl failure and the kind it belongs to.
-struct Raison {
-    Cause cause;
-    QString texte;
-};
 
 Raison raisonDe(CURLcode code)
 {
@@ -64,6 +59,10 @@ Raison raisonDe(CURLcode code)
         return {Cause::Statut, QStringLiteral("le serveur a refusé le fichier")};
     case CURLE_REMOTE_FILE_NOT_FOUND:
         return {Cause::Statut, QStringLiteral("fichier absent du serveur")};
+    case CURLE_QUOTE_ERROR:
+        return {Cause::Statut, QStringLiteral("le serveur a refusé la commande")};
+    case CURLE_FTP_COULDNT_RETR_FILE:
+        return {Cause::Statut, QStringLiteral("le serveur n'a pas pu donner le fichier")};
     case CURLE_HTTP_RETURNED_ERROR:
         return {Cause::Statut, QStringLiteral("le serveur a refusé la demande")};
     case CURLE_TOO_MANY_REDIRECTS:
@@ -81,6 +80,12 @@ Raison raisonDe(CURLcode code)
         return {Cause::Transfert, QStringLiteral("erreur de transfert")};
     }
 }
+
+} // namespace interne
+
+namespace {
+
+using namespace interne;
 
 // One libcurl handle set up with what every transfer shares; the progress
 // callback and the error text are kept here for the failure message.
