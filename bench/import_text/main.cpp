@@ -25,25 +25,17 @@
 #include <chrono>
 #include <cstdio>
 
+#include "../commun/dossierbanc.h"
+
 namespace {
+
+using banc::code13;
+using banc::picMemoireKo;
+using banc::secondesDepuis;
 
 constexpr int kLignes = 20000;
 constexpr int kPatients = 500;
 constexpr int kMedicaments = 300;
-
-double secondesDepuis(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-long picMemoireKo()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-
-QString code13(int i) { return QStringLiteral("3400930%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 // Written line by line, so that the file costs the bench no memory.
 void ecritFichierTitan(QFile &f)
@@ -73,28 +65,6 @@ void ecritFichierTitan(QFile &f)
         c[59] = QStringLiteral("MARTIN");
         f.write(rtl::toCp1252Lines({c.join(QLatin1Char('\t'))}));
     }
-}
-
-void preparePatients(const QString &chemin)
-{
-    EcritBaseVide(chemin);
-    db::Connection c;
-    c.open(chemin);
-    db::Transaction t(c);
-    for (int p = 0; p < kPatients; ++p)
-        c.exec(QStringLiteral("INSERT INTO T_PATIENT (NOM, PRENOM, Identifiant, ACTIF) VALUES (?, 'Hélène', ?, -1)"),
-               {QStringLiteral("RÉSIDENT %1").arg(p), QStringLiteral("P%1").arg(p, 4, 10, QLatin1Char('0'))});
-    t.commit();
-}
-
-void prepareBase(const QString &chemin)
-{
-    EcritBaseDib(chemin, [](db::Connection &c) {
-        for (int i = 0; i < kMedicaments; ++i)
-            c.exec(QStringLiteral("INSERT INTO T_BCB (CODECIP, CODECIP13, LIBELLEMEDOC, HORSPILULIER) VALUES (?, ?, ?, ?)"),
-                   {EncodeBcb(QStringLiteral("3%1").arg(i, 6, 10, QLatin1Char('0'))), EncodeBcb(code13(i)),
-                    EncodeBcb(QStringLiteral("MÉDICAMENT %1").arg(i)), i % 5 ? 0 : -1});
-    });
 }
 
 // SQLite's own floor: the same orders and lines through one prepared
@@ -175,8 +145,8 @@ int main(int argc, char **argv)
     const QString modele = dir.filePath(QStringLiteral("modele.vlq"));
     const QString dib = dir.filePath(QStringLiteral("bench.dib"));
     const QString fichier = dir.filePath(QStringLiteral("titan.txt"));
-    preparePatients(modele);
-    prepareBase(dib);
+    banc::preparePatients(modele, kPatients);
+    banc::prepareBase(dib, kMedicaments);
     {
         QFile f(fichier);
         f.open(QIODevice::WriteOnly);

@@ -270,7 +270,9 @@ bool Comparaison::CopieMedicament()
     return true;
 }
 
-bool Comparaison::VoirPrescription()
+// Viewing and deleting work on the current line of the dossier's side: the patient is read
+// again and the line looked up afresh, so a line deleted meanwhile is told, never acted on.
+bool Comparaison::surLigneActuelle(const std::function<void(TraitementPatient &)> &action, bool garderLigne)
 {
     if (!droit())
         return false;
@@ -290,28 +292,17 @@ bool Comparaison::VoirPrescription()
     t.Rafraichir();
     if (!t.VaSurLigne(ligne))
         throw std::runtime_error("Cette prescription n'existe plus.");
-    t.Modifier();
-    rouvreActuel(patient, ligne);
+    action(t);
+    rouvreActuel(patient, garderLigne ? ligne : 0);
     return true;
+}
+
+bool Comparaison::VoirPrescription()
+{
+    return surLigneActuelle([](TraitementPatient &t) { t.Modifier(); }, true);
 }
 
 bool Comparaison::SupprimePrescription()
 {
-    if (!droit())
-        return false;
-    if (!QPresc.Active() || QPresc.IsEmpty())
-        return false;
-    const qint64 patient = Qpatient.FieldByName(kNoPatient).asLargeInt();
-    const qint64 ligne = QPresc.FieldByName(kNoPrescrip).asLargeInt();
-    PatientTraitement p;
-    if (!p.Lit(m_dm.ADOConnection1, patient))
-        throw std::runtime_error("Ce patient n'existe plus.");
-    TraitementPatient t(m_dm, m_dib, p);
-    t.Positiondepart = ligne;
-    t.Rafraichir();
-    if (!t.VaSurLigne(ligne))
-        throw std::runtime_error("Cette prescription n'existe plus.");
-    t.Supprimer();
-    rouvreActuel(patient, 0);
-    return true;
+    return surLigneActuelle([](TraitementPatient &t) { t.Supprimer(); }, false);
 }

@@ -22,6 +22,7 @@
 
 class TDatamodule1;
 class TDataModuleDib;
+class TraitementPatient;
 
 /// The current lines of one patient (":noPat") by drug name, on either side.
 extern const QString TexteQPrescComparaison;
@@ -91,6 +92,7 @@ private:
     /// Inserts the current line of QPresc2 for the patient; its new key.
     qint64 copieLigne(qint64 noPatient);
     void rouvreActuel(qint64 patient, qint64 ligne);
+    bool surLigneActuelle(const std::function<void(TraitementPatient &)> &action, bool garderLigne);
 
     TDatamodule1 &m_dm;
     TDataModuleDib *m_dib;

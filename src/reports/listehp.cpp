@@ -15,6 +15,7 @@
 #include "print/common/pictogrammes.h"
 #include "print/common/printdialog.h"
 #include "reports/joursdistribution.h"
+#include "reports/lignejours.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -185,7 +186,7 @@ ListeHP CalculeListeHP(TDatamodule1 &dm, TDataModuleDib *dib, TDateTime debut, T
 
 namespace {
 
-constexpr double kMm = 25.4 / 96;   // one design unit
+using rapports::kMm;
 const char *const kPrises[4] = {"Matin", "Midi", "Soir", "Coucher"};
 
 report::Label &vertical(report::Band &b, const QString &nom, double gauche, double haut, double largeur,
@@ -201,15 +202,11 @@ report::Label &vertical(report::Band &b, const QString &nom, double gauche, doub
 
 } // namespace
 
-struct TQRListeHP::Colonnes {
+struct TQRListeHP::Colonnes : rapports::ColonnesJours {
     double largeur = 0;
     double xNom = 0, lNom = 250;
     double lMarque = 22;
     double xHP = 0, xB = 0, xDistri = 0;
-    double xJours = 0, lJour = 0;
-    double lCellule() const { return lJour / 4; }
-    double xJour(int k) const { return xJours + k * lJour; }
-    double xCellule(int k, int s) const { return xJour(k) + s * lCellule(); }
 };
 
 TQRListeHP::TQRListeHP(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm), m_dib(dib)
@@ -368,50 +365,17 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
     besoin.alignment = Qt::AlignHCenter;
     besoin.onPrint = [this](QString &s) { s = ligne().auBesoin; };
 
-    for (int k = 0; k < 7; ++k) {
-        for (int s = 0; s < 4; ++s) {
-            auto &cel = boite(d, QStringLiteral("QRCellule%1%2").arg(k + 1).arg(s + 1), c.xCellule(k, s), 3,
-                              c.lCellule(), 20, QString(), police(9));
-            cel.alignment = Qt::AlignCenter;
-            cel.minSizePt = 6;
-            cel.setFramed(true, QColor(160, 160, 160));
-            cel.onPrint = [this, k, s](QString &t) { t = ligne().cellules[size_t(k)][size_t(s)]; };
-        }
-        auto &autres = boite(d, QStringLiteral("QRAutres%1").arg(k + 1), c.xJour(k), 25, c.lJour, hauteurBase - 27,
-                             QString(), police(7));
-        autres.alignment = Qt::AlignHCenter;
-        autres.wordWrap = true;
-        autres.minSizePt = 5;
-        autres.onPrint = [this, k](QString &t) { t = ligne().autres[size_t(k)]; };
-    }
+    rapports::CellulesDesJours(
+        d, c, hauteurBase - 27, [this]() -> const rapports::Cellules & { return ligne().cellules; },
+        [this]() -> const rapports::Autres & { return ligne().autres; });
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 0, c.largeur, 1);
     trait.penColor = QColor(120, 120, 120);
 
-    d.beforePrint = [=, this, &nom, &hp, &commentaire, &trait](report::Band &band, bool &) {
+    const rapports::ColonneNom colonneNom{&nom, std::move(colonne), &commentaire, hauteurCommentaire, c.lNom};
+    d.beforePrint = [=, this, &hp, &trait](report::Band &band, bool &) {
         const LigneListeHP &r = ligne();
         // A long name or as-needed comment prints whole: what is under it moves down, the row grows.
-        auto besoin = [&](const QString &texte, const report::FontSpec &f, double plancher) {
-            report::FontSpec petite = f;
-            petite.sizePt = plancher;
-            const int n = int(report::breakLines(texte, petite, c.lNom * kMm - report::kWidthSafetyMm).size());
-            return report::linesHeightMm(n, petite) / kMm + 1;
-        };
-        nom.height = 14;
-        double pousse = 0;
-        if (report::fitText(r.nomMed, nom.font, QSizeF(c.lNom * kMm, 14 * kMm), true, nom.minSizePt).overflow) {
-            nom.height = besoin(r.nomMed, nom.font, nom.minSizePt);
-            pousse = nom.height - 14;
-        }
-        for (auto &[element, haut] : colonne)
-            element->top = haut + pousse;
-        commentaire.height = hauteurCommentaire;
-        if (!r.commentaireAuBesoin.isEmpty()) {
-            const double h = besoin(r.commentaireAuBesoin, commentaire.font, commentaire.minSizePt);
-            if (h > hauteurCommentaire) {
-                commentaire.height = h;
-                pousse += h - hauteurCommentaire;
-            }
-        }
+        const double pousse = colonneNom.Ajuste(r.nomMed, r.commentaireAuBesoin);
         // A row with nothing under its name and no extra dose time takes the height of its cells.
         bool vide = r.remarque.isEmpty() && r.lot.isEmpty() && r.commentaireAuBesoin.isEmpty()
             && r.apiler.trimmed().isEmpty() && r.galenique.trimmed().isEmpty();

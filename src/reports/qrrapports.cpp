@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "print/common/pagesetup.h"
 #include "print/common/pictogrammes.h"
+#include "reports/lignejours.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ using rtl::TDateTime;
 
 namespace {
 
-constexpr double kMm = 25.4 / 96;   // one design unit
+using rapports::kMm;   // one design unit
 
 const char *const kPrises[4] = {"Matin", "Midi", "Soir", "Coucher"};
 
@@ -44,18 +45,13 @@ report::Label &vertical(report::Band &b, const QString &nom, double gauche, doub
 } // namespace
 
 /// Where the columns stand, in design units from the left margin.
-struct EtatRapportSemaine::Colonnes {
+struct EtatRapportSemaine::Colonnes : rapports::ColonnesJours {
     double largeur = 0;
     double xNumero = 0, lNumero = 24;
     double xNom = 26, lNom = 220;
     double lMarque = 22;
     double xHP = 0, xB = 0, xM = 0, xIrr = 0, xPiler = -1;
     double xLot = 0, lLot = 76;
-    double xJours = 0, lJour = 0;
-
-    double lCellule() const { return lJour / 4; }
-    double xJour(int k) const { return xJours + k * lJour; }
-    double xCellule(int k, int s) const { return xJour(k) + s * lCellule(); }
 };
 
 EtatRapportSemaine::EtatRapportSemaine(TDatamodule1 &dm, TDataModuleDib *dib, int noPatient, TypeRapportSemaine type)
@@ -393,53 +389,20 @@ void EtatRapportSemaine::ligneMedicament(const Colonnes &c)
     lot.onPrint = [this](QString &s) { s = ligne().lot; };
 
     std::vector<report::Label *> colores{&nom};
-    for (int k = 0; k < 7; ++k) {
-        for (int s = 0; s < 4; ++s) {
-            auto &cel = boite(d, QStringLiteral("QRCellule%1%2").arg(k + 1).arg(s + 1), c.xCellule(k, s), 3,
-                              c.lCellule(), 20, QString(), police(9));
-            cel.alignment = Qt::AlignCenter;
-            cel.minSizePt = 6;
-            cel.setFramed(true, QColor(160, 160, 160));
-            cel.onPrint = [this, k, s](QString &t) { t = ligne().cellules[size_t(k)][size_t(s)]; };
-            colores.push_back(&cel);
-        }
-        auto &autres = boite(d, QStringLiteral("QRAutres%1").arg(k + 1), c.xJour(k), 25, c.lJour,
-                             hauteurPleine() - 27, QString(), police(7));
-        autres.alignment = Qt::AlignHCenter;
-        autres.wordWrap = true;
-        autres.minSizePt = 5;
-        autres.onPrint = [this, k](QString &t) { t = ligne().autres[size_t(k)]; };
-    }
+    for (report::Label *cel : rapports::CellulesDesJours(
+             d, c, hauteurPleine() - 27, [this]() -> const rapports::Cellules & { return ligne().cellules; },
+             [this]() -> const rapports::Autres & { return ligne().autres; }))
+        colores.push_back(cel);
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 0, c.largeur, 1);
     trait.penColor = QColor(120, 120, 120);
 
-    d.beforePrint = [=, this, &nom, &hp, &irreguliere, &commentaire, &trait](report::Band &band, bool &) {
+    const rapports::ColonneNom colonneNom{&nom, std::move(colonne), &commentaire, hauteurCommentaire, c.lNom};
+    d.beforePrint = [=, this, &hp, &irreguliere, &trait](report::Band &band, bool &) {
         const LigneRapport &r = ligne();
         double hauteur = r.compacte ? hauteurCompacte() : hauteurPleine();
         // A name or an as-needed comment is printed whole: the column under the name moves
         // down and the row grows as much as they need.
-        auto besoin = [&](const QString &texte, const report::FontSpec &f, double plancher) {
-            report::FontSpec petite = f;
-            petite.sizePt = plancher;
-            const int n = int(report::breakLines(texte, petite, c.lNom * kMm - report::kWidthSafetyMm).size());
-            return report::linesHeightMm(n, petite) / kMm + 1;
-        };
-        nom.height = 14;
-        double pousse = 0;
-        if (report::fitText(r.nomMed, nom.font, QSizeF(c.lNom * kMm, 14 * kMm), true, nom.minSizePt).overflow) {
-            nom.height = besoin(r.nomMed, nom.font, nom.minSizePt);
-            pousse = nom.height - 14;
-        }
-        for (auto &[element, haut] : colonne)
-            element->top = haut + pousse;
-        commentaire.height = hauteurCommentaire;
-        if (!r.commentaireAuBesoin.isEmpty()) {
-            const double h = besoin(r.commentaireAuBesoin, commentaire.font, commentaire.minSizePt);
-            if (h > hauteurCommentaire) {
-                commentaire.height = h;
-                pousse += h - hauteurCommentaire;
-            }
-        }
+        const double pousse = colonneNom.Ajuste(r.nomMed, r.commentaireAuBesoin);
         hauteur += pousse;
         if (photo) {
             photo->clear();
