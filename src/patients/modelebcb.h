@@ -25,5 +25,9 @@ public:
     static QPixmap Etoile();
 
 private:
-    mutable QHash<qint64, QPixmap> m_photos;   // decoded photos by row key
+    struct Vignette {
+        QByteArray octets;   // the JPEG it was drawn from
+        QPixmap image;
+    };
+    mutable QHash<qint64, Vignette> m_photos;   // decoded photos by row key
 };
