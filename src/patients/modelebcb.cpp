@@ -66,16 +66,15 @@ QVariant ModeleBcb::data(const QModelIndex &index, int role) const
             return {};
         const qint64 cle = ds->valueAt(index.row(), 0).toLongLong();
         auto it = m_photos.find(cle);
-        // A photo replaced since it was drawn is drawn again.
-        if (it == m_photos.end() || it->octets != octets) {
+        if (it == m_photos.end()) {
             QImage image;
             ChargeJpegChamp(octets, image);
             QPixmap p;
             if (!image.isNull())
                 p = QPixmap::fromImage(image.scaled(64, 28, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            it = m_photos.insert(cle, {octets, p});
+            it = m_photos.insert(cle, p);
         }
-        return it->image.isNull() ? QVariant() : QVariant(it->image);
+        return it->isNull() ? QVariant() : QVariant(*it);
     }
     if (champ == QLatin1String("FAVORIS")) {
         // The star of the favourites; nothing for the others.

@@ -25,9 +25,5 @@ public:
     static QPixmap Etoile();
 
 private:
-    struct Vignette {
-        QByteArray octets;   // the JPEG it was drawn from
-        QPixmap image;
-    };
-    mutable QHash<qint64, Vignette> m_photos;   // decoded photos by row key
+    mutable QHash<qint64, QPixmap> m_photos;   // decoded photos by row key
 };
