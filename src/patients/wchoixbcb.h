@@ -77,6 +77,9 @@ public:
     QPushButton *BtnEquivalent = nullptr;   // hidden
     QPushButton *BtnFermer = nullptr;
 
+    /// The drug base the window works on.
+    TDataModuleDib &dib() const;
+
     /// The photo window and the drug-base update window, started from here
     /// when the program provides them.
     static inline std::function<void(TFchoixBCB &)> OuvrePrisePhoto;
@@ -90,7 +93,6 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
-    TDataModuleDib &dib() const;
     TDataModuleDib *m_dib;
     bool m_ouvert = false;
 };

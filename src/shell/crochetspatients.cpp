@@ -1,11 +1,15 @@
 #include "shell/crochetspatients.h"
 
+#include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "patients/wchoixbcb.h"
 #include "patients/wchangeservice.h"
 #include "patients/wcolorierservice.h"
 #include "patients/wconsultationarchive.h"
 #include "patients/wdetpatient.h"
 #include "patients/wfechangepatient.h"
+#include "patients/wmajmedoc.h"
+#include "patients/wprisephoto.h"
 #include "patients/wrattrapecode.h"
 #include "platform/ui/fenetres.h"
 #include "shell/commandes.h"
@@ -42,6 +46,19 @@ void BrancheFenetresPatients(TFmain &fmain)
         if (!DataModuleDib)
             return;
         TFrattrapeCode w(c.dm, *DataModuleDib, c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+    // The drug chooser's photo of its current drug, and the update of the
+    // base from its out-of-date banner.
+    TFchoixBCB::OuvrePrisePhoto = [](TFchoixBCB &choix) {
+        TFprisePhoto w(choix.dib(), choix.Qmed, &choix);
+        ui::ouvre(w);
+        choix.AfficheCourant();
+    };
+    TFchoixBCB::OuvreMiseAJour = [] {
+        if (!Datamodule1 || !DataModuleDib)
+            return;
+        TFmajMedoc w(*Datamodule1, *DataModuleDib);
         ui::ouvre(w);
     };
 }

@@ -1,7 +1,13 @@
 // The patient windows the main window opens through its hooks, as the
 // program wires them: what each is handed, and what the main window shows
 // afterwards.
+#include "data/bcb.h"
 #include "data/globals.h"
+#include "fixtures/drugbases.h"
+#include "patients/modelebcb.h"
+#include "patients/prisephoto.h"
+#include "patients/wchoixbcb.h"
+#include "patients/wprisephoto.h"
 #include "patients/wchangeservice.h"
 #include "patients/choixcouleur.h"
 #include "patients/wcolorierservice.h"
@@ -26,10 +32,13 @@ private slots:
     {
         FenetresPrincipales = {};
         FenetreArchivesPatient = nullptr;
+        TFchoixBCB::OuvrePrisePhoto = nullptr;
+        TFchoixBCB::OuvreMiseAJour = nullptr;
     }
     void services();
     void archives();
     void outilsDeLaBoiteAPropos();
+    void choixMedicaments();
 };
 
 void TestCrochetsPatients::services()
@@ -125,6 +134,58 @@ void TestCrochetsPatients::outilsDeLaBoiteAPropos()
     w.Commande("AdvAPropos");
     QCOMPARE(trouves, QStringList{"9999992"});
     QCOMPARE(p.app.fenetres.ouvertes, (QStringList{"TFrattrapeCode", "TFechangePatient"}));
+    p.Ferme();
+}
+
+void TestCrochetsPatients::choixMedicaments()
+{
+    Principale p;
+    QVERIFY(p.Demarre());
+    BrancheFenetresPatients(*p.fenetre);
+    QImage boite(900, 600, QImage::Format_RGB32);
+    boite.fill(QColor(40, 120, 200));
+    QString photo = p.app.fichier("boite.jpg");
+    QVERIFY(boite.save(photo, "JPEG"));
+    // The colour of the grid's photo of the first row.
+    auto vignette = [](TFchoixBCB &c) {
+        const QVariant v = c.Modele->data(c.Modele->index(0, 5), Qt::DecorationRole);
+        return v.isNull() ? QColor() : v.value<QPixmap>().toImage().pixelColor(10, 10);
+    };
+
+    TFchoixBCB choix(nullptr, p.dib.get());
+    choix.show();
+    choix.Erecherche->setText(fixtures::kPreviscan.cip);
+    choix.BtnCherche->click();
+    QVERIFY(choix.Photo.isNull());
+
+    // The photo window works on the chooser's current drug.
+    p.app.fenetres.script("TFprisePhoto", [&](QDialog &d) {
+        auto &f = static_cast<TFprisePhoto &>(d);
+        f.OuvrePhoto(photo);
+        f.BtnRecadrer->click();
+        f.BtnAffecter->click();
+        return f.result();
+    });
+    choix.PhotoClick();
+    QCOMPARE(p.app.prompts.texts(), QStringList{MessagePhotosNonConfigure});
+    QVERIFY(!p.dib->ADOMyConnection.scalar("select SURPRISE180 from T_BCB where CODECIP = ?",
+                                           {EncodeBcb(fixtures::kPreviscan.cip)}).toByteArray().isEmpty());
+    // Shown in the chooser once the window is closed, and in its grid.
+    QCOMPARE(choix.Photo.size(), QSize(400, 266));
+    QVERIFY(qAbs(vignette(choix).blue() - 200) < 30);
+
+    // A second photo replaces the first in the grid too.
+    boite.fill(QColor(210, 40, 40));
+    photo = p.app.fichier("autre.jpg");
+    QVERIFY(boite.save(photo, "JPEG"));
+    p.app.prompts.answers = {ui::Answer::Yes};   // "Une photo est déja affectée..."
+    choix.PhotoClick();
+    QVERIFY(qAbs(vignette(choix).red() - 210) < 30);
+
+    // The out-of-date banner opens the update.
+    p.app.fenetres.script("TFmajMedoc", [](QDialog &) { return 2; });
+    choix.BandeauClick();
+    QCOMPARE(p.app.fenetres.ouvertes, (QStringList{"TFprisePhoto", "TFprisePhoto", "TFmajMedoc"}));
     p.Ferme();
 }
 
