@@ -153,6 +153,9 @@ TFetudeARS::TFetudeARS(TDatamodule1 &dm, QStringList requete, QVariantMap parame
 
 TFetudeARS::~TFetudeARS()
 {
+    // The grid lets go of the cursor before the cursor goes.
+    hide();
+    Grille->setModel(nullptr);
     m_etudes->Close();
 }
 

@@ -45,7 +45,7 @@ qint64 etudePour(TDatamodule1 &dm, int patient, const QString &nom, TDateTime p2
 {
     dm.ADOConnection1.exec(QStringLiteral("insert into T_ETUDEPATIENT (NOPATIENT, NOMPATIENT, P2DATEDEBUT, P2DUREE, "
                                           "P1DATEDEBUT) values (?, ?, ?, ?, ?)"),
-                           {patient, nom, p2, duree, p2 - 180});
+                           {patient, nom, p2, duree, p2 == 0 ? 0.0 : p2 - 180});
     return dm.ADOConnection1.lastInsertId();
 }
 
@@ -406,6 +406,50 @@ private slots:
         b.app->prompts.answers.push_back(ui::Answer::Yes);
         w.BtnFermer->click();
         QCOMPARE(envois, (QList<bool>{true}));
+    }
+
+
+    /// The list, the four tabs of a full record and the test window, as
+    /// pictures to look at; the record shows what the row holds.
+    void images()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        const qint64 cle = etudePour(*b.dm, b.patient,
+                                     QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine Bernadette"), Debut, 12);
+        c.exec(QStringLiteral("update T_ETUDEPATIENT set NOMIDEL = 'Mme LEFEBVRE-DUPONT Anne-Sophie ADELI 759876543', "
+                              "MOR1SCORE = 5.75, MOR2SCORE = 0.75, P1APRENDRE = 1260, P1PRIS = 1113, P1Q1 = 3, "
+                              "P2Q3 = 1, P175 = -1, P1CHRONIQUE = -1, MOR1Q5 = -1, MOR1Q8 = 2, P1HOSPIT = 12 "
+                              "where NOETUDEPATIENT = ?"),
+               {cle});
+        etudePour(*b.dm, essai::Patient(*b.dm, QStringLiteral("MARTIN")), QStringLiteral("MARTIN Jean"), 0, 12);
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        QVERIFY(liste.grab().toImage().save(image(QStringLiteral("etudes"))));
+        QCOMPARE(liste.Grille->model()->data(liste.Grille->model()->index(0, 4)).toString(), QStringLiteral("5,75"));
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        QCOMPARE(w.LScore1->text(), QStringLiteral("5,75"));
+        QCOMPARE(w.LScore2->text(), QStringLiteral(",75"));
+        QCOMPARE(w.LTaux->text(), QStringLiteral("88,33 % (Observant)"));
+        QCOMPARE(w.CBP1Q1->currentText(), QStringLiteral("Ne sait pas"));
+        QCOMPARE(w.CBP2Q3->currentText(), QStringLiteral("Satisfait"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 4; ++i) {
+            w.Onglets->setCurrentIndex(i);
+            QVERIFY(w.grab().toImage().save(image(QStringLiteral("etude-phase%1").arg(i + 1))));
+        }
+        TFdetmorisky t(etude::LitTest(liste.Etudes(), 1), etude::ScoreStocke(liste.Etudes(), 1));
+        QCOMPARE(t.LScore->text(), QStringLiteral("5,75"));   // as stored, not recomputed
+        t.Questions[0]->click();
+        QCOMPARE(t.LScore->text(), QStringLiteral("6,5"));   // question 5 and "Parfois" with the first ticked
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY(t.grab().toImage().save(image(QStringLiteral("test-evaluation"))));
+        liste.Etudes().Cancel();
     }
 
     void analyse()
