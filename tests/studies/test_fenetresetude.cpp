@@ -395,6 +395,67 @@ private slots:
         w.close();
     }
 
+    /// The real grid: the space bar cycles the current cell, the menu's
+    /// items set their code; both saved at once.
+    void grilleClavierEtMenu()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        essai::Ligne l;
+        l.debut = encodeDate(2024, 1, 1);
+        const int no = essai::AjouteLigne(*b.dm, b.patient, l);
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        TFsaisieSuivi w(*b.dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto code = [&](TDateTime jour) {
+            return compte(c, QStringLiteral("select P1 from T_SUIVI where NOPRESCRIP = ? and DATESUIVI = ?"), {no, jour});
+        };
+        w.Grille->setFocus();
+        w.Grille->setCurrentIndex(w.Grille->model()->index(0, etude::SemaineSuivi::Colonne(3, 1)));
+        QTest::keyClick(w.Grille, Qt::Key_Space);
+        QCOMPARE(code(Debut + 2), 1);
+        QTest::keyClick(w.Grille, Qt::Key_Space);
+        QCOMPARE(code(Debut + 2), 2);
+        const QList<QAction *> items = w.MenuCodes->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(2)->text(), QStringLiteral("Partiel"));
+        items.at(2)->trigger();
+        QCOMPARE(code(Debut + 2), 3);
+        items.at(3)->trigger();   // "Ne sait pas"
+        QCOMPARE(code(Debut + 2), 0);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_SUIVI")), 1);
+        // Another week chosen: its own days, the cell empty again.
+        w.ListeSemaines->setCurrentRow(3);
+        QCOMPARE(w.Jours[0]->text(), QStringLiteral("lun. 01/04/24"));
+        QCOMPARE(w.Semaine().cellule(0, 3, 1).code, 0);
+        b.app->prompts.answers.push_back(ui::Answer::No);
+        w.close();
+    }
+
+    /// "Supprimer" after a yes removes the study row only.
+    void supprimer()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        c.exec(QStringLiteral("insert into T_SUIVI (NOPATIENT, NOPRESCRIP, DATESUIVI, P1) values (?, 1, ?, 1)"),
+               {b.patient, Debut});
+        c.exec(QStringLiteral("insert into T_EVENEMENT (NOPATIENT, DATEEVEN, TYPEEVEN) values (?, ?, 1)"),
+               {b.patient, Debut});
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Supprimer();   // answered No
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT")), 1);
+        b.app->prompts.answers.push_back(ui::Answer::Yes);
+        liste.Supprimer();
+        QCOMPARE(b.app->prompts.last(), QStringLiteral("Voulez vous supprimer ce patient ?"));
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT")), 0);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_SUIVI")), 1);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_EVENEMENT")), 1);
+        liste.Supprimer();   // empty: nothing asked
+        QCOMPARE(b.app->prompts.count(QStringLiteral("yesNo")), 2);
+    }
+
     /// Closing the entry window with Yes sends the study with its announcement.
     void envoiALaFermeture()
     {
