@@ -109,6 +109,7 @@ private slots:
         });
         liste.Ajouter();
         QCOMPARE(nom, QStringLiteral("DURAND Jean"));
+        QCOMPARE(liste.Etudes().FieldByName(QStringLiteral("NOMPATIENT")).asString(), QStringLiteral("DURAND Jean"));
         QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where NOPATIENT = ? and P2DUREE = 12 "
                                           "and S01DATE = ? and S12DATE = ? and S13DATE is null"),
                         {b.patient, Debut, Debut + 77}),
