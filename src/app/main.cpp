@@ -38,6 +38,10 @@
 #include "shell/fmain.h"
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
+#include "studies/analyseetude.h"
+#include "studies/etude.h"
+#include "studies/listeetude.h"
+#include "studies/saisiesuivi.h"
 
 #include <QComboBox>
 
@@ -206,10 +210,30 @@ int main(int argc, char **argv)
         }, c.parent);
     };
 
+    // The adherence study: the study list, the weekly entry, the analysis;
+    // the list's reminder opens the establishment's identity.
+    FenetresPrincipales.EtudeARS = [](const ContexteCommande &c) {
+        TFetudeARS w(c.dm, c.RequeteDeBase, c.ParametresRequete, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.SaisieSuivi = [](const ContexteCommande &c) {
+        TFsaisieSuivi w(c.dm, c.parent);
+        ui::ouvre(w);
+    };
+    FenetresPrincipales.AnalyseEtude = [](const ContexteCommande &c) {
+        TFanalyseEtude w(c.dm, c.parent);
+        ui::ouvre(w);
+    };
+    etude::Crochets.Identite = [](TDatamodule1 &dm, QWidget *parent) {
+        OuvreEtablissement(dm, parent);
+        return true;
+    };
+
     Fmain.show();
     const int code = app.exec();
 
     FenetresPrincipales = {};
+    etude::Crochets = {};
     FenetreArchivesPatient = nullptr;
     DataModuleDib = nullptr;
     FprintDialog = nullptr;

@@ -1,0 +1,31 @@
+#pragma once
+// The adherence test window "Test Evaluation": eight answers, the score
+// shown as they change. The record window reads the answers back on "&Ok"
+// and stores them with the score they give.
+
+#include "studies/etude.h"
+
+#include <QDialog>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+class TFdetmorisky : public QDialog {
+    Q_OBJECT
+public:
+    /// The answers stored, and the score stored (shown as it is, not recomputed).
+    TFdetmorisky(const etude::ReponsesTest &reponses, std::optional<double> score, QWidget *parent = nullptr);
+
+    etude::ReponsesTest Reponses() const;
+
+    std::array<QCheckBox *, 7> Questions{};
+    QComboBox *Question8;
+    QLabel *LScore;
+
+private:
+    void CalculeScore();
+};
