@@ -9,6 +9,7 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"
+#include "studies/etude.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,50 +43,31 @@ QString valeur(db::Dataset &ds, const QString &colonne)
     return f.asString();
 }
 
-/// Weeks of phase 3 whose columns may be read: the stored length, kept within
-/// the sixteen columns the table has.
-int semainesLisibles(db::Dataset &etude)
-{
-    return std::clamp(etude.FieldByName(QStringLiteral("P2DUREE")).asInteger(), 0, 16);
-}
-
 } // namespace
-
-QString ColonneLivraison(int semaine)
-{
-    return QStringLiteral("S") + EspacesEnZeros(ReelFormate(2, 0, semaine)) + QStringLiteral("LIVR");
-}
 
 ComptesEtude CompteEtude(TDatamodule1 &dm, db::Dataset &etude)
 {
     ComptesEtude c;
-    const int noPatient = etude.FieldByName(QStringLiteral("NOPATIENT")).asInteger();
+    const qint64 noPatient = etude.FieldByName(QStringLiteral("NOPATIENT")).asLargeInt();
+    const TDateTime p2Debut = etude.FieldByName(QStringLiteral("P2DATEDEBUT")).asDateTime();
+    const qint64 duree = etude.FieldByName(QStringLiteral("P2DUREE")).asLargeInt();
 
-    for (int k = 1; k <= semainesLisibles(etude); ++k) {
-        const int code = etude.FieldByName(ColonneLivraison(k)).asInteger();
+    // A length read outside 1 to 16 reads sixteen weeks: never a seventeenth column.
+    for (int k = 1; k <= etude::DureeEtude(duree); ++k) {
+        const int code = etude.FieldByName(etude::ColonneSemaine(k, QStringLiteral("LIVR"))).asInteger();
         if (code == LivreParPharmacie)
             ++c.livreParPharmacie;
         else if (code == LivreParInfirmiere)
             ++c.livreParInfirmiere;
     }
 
-    db::Dataset suivi(&dm.ADOConnection1);
-    suivi.setSql(QStringLiteral("Select * From T_suivi\nWhere Nopatient= :nopatient\norder by datesuivi"));
-    suivi.setParam(QStringLiteral("nopatient"), noPatient);
-    suivi.Open();
-    for (suivi.First(); !suivi.Eof(); suivi.Next())
-        for (int p = 1; p <= 8; ++p) {
-            const db::Field f = suivi.FieldByName(QStringLiteral("P%1").arg(p));
-            if (f.isNull())
-                continue;
-            switch (f.asInteger()) {
-            case 1: ++c.pris; break;
-            case 2: ++c.nonPris; break;
-            case 3: ++c.partiel; break;
-            default: break;
-            }
-        }
-    suivi.Close();
+    const etude::LignesPatient lignes = etude::LitLignesPatient(dm, noPatient);
+    c.aPrendre = etude::APrendrePhase3(lignes.lignes, lignes.presence, p2Debut, duree);
+
+    const etude::ComptesCodes codes = etude::CompteCodesSuivi(dm.ADOConnection1, noPatient);
+    c.pris = codes.pris;
+    c.nonPris = codes.nonPris;
+    c.partiel = codes.partiel;
 
     db::Dataset eve(&dm.ADOConnection1);
     eve.setSql(QStringLiteral("Select * From T_evenement\nwhere Nopatient = :nopat\norder by dateEven desc"));
@@ -97,8 +79,6 @@ ComptesEtude CompteEtude(TDatamodule1 &dm, db::Dataset &etude)
             ++c.evenements[type];
     }
     eve.Close();
-
-    c.aPrendre = 0;   // the phase 3 due count comes with the study's day counts
     return c;
 }
 

@@ -35,15 +35,12 @@ private:
 /// The delivery codes of a week (S01LIVR .. S16LIVR).
 enum LivraisonSemaine { LivraisonAucune = 0, LivreParPharmacie = 1, LivreParInfirmiere = 2, RecupereEnOfficine = 3 };
 
-/// The name of the delivery column of week k: "S01LIVR" .. "S16LIVR".
-QString ColonneLivraison(int semaine);
-
 /// The counts of one study patient that the file gives besides the columns.
 struct ComptesEtude {
     int livreParPharmacie = 0;    // weeks whose delivery code is 1
     int livreParInfirmiere = 0;   // weeks whose delivery code is 2
-    int aPrendre = 0;             // doses due in phase 3
-    int pris = 0, nonPris = 0, partiel = 0;   // intake codes 1, 2, 3 of every follow-up row
+    qint64 aPrendre = 0;          // doses due in phase 3
+    qint64 pris = 0, nonPris = 0, partiel = 0;   // intake codes 1, 2, 3 of every follow-up row
     /// Events by type: 1 to 6 and 25 ("Autre"); other types are not kept.
     int evenements[26] = {};
 };

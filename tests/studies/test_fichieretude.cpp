@@ -66,6 +66,11 @@ struct Etude {
                                    {"P2DATEDEBUT", encodeDate(2024, 3, 11)}, {"P2DUREE", 20}, {"MOR2SCORE", 0.75},
                                    {"S16LIVR", 2}});
 
+        // Due morning and evening every day, until the tenth day of phase 3: 2 x 10 doses due.
+        essai::Ligne l;
+        l.qte = {1, 0, 1, 0, 0, 0, 0, 0};
+        l.fin = encodeDate(2024, 3, 13);
+        essai::AjouteLigne(*b.dm, b.patient, l);
         essai::AjouteSuivi(*b.dm, b.patient, 1, encodeDate(2024, 3, 5), {1, 1, 2, 3, 0, 0, 0, 0});
         essai::AjouteSuivi(*b.dm, b.patient, 1, encodeDate(2023, 1, 5), {1, 2, 2, 0, 0, 0, 0, 0});
         essai::AjouteSuivi(*b.dm, autre, 1, encodeDate(2024, 3, 12), {1, 1, 1, 1, 1, 1, 1, 1});
@@ -83,7 +88,6 @@ class TestFichierEtude : public QObject {
 private slots:
     void fichier();
     void etudeVide();
-    void colonnesLivraison();
     void identifiantRefuse_data();
     void identifiantRefuse();
     void envoi();
@@ -119,13 +123,6 @@ void TestFichierEtude::etudeVide()
     const QString chemin = EcritFichierEtude(*b.dm, b.app->horloge);
     QCOMPARE(QString::fromLatin1(Octets(chemin)),
              QString("id:0612345678\r\npharmacie:\r\ndateenvoi:15/03/2024 10:30:00\r\nNbpatients:0\r\n"));
-}
-
-void TestFichierEtude::colonnesLivraison()
-{
-    QCOMPARE(ColonneLivraison(1), QString("S01LIVR"));
-    QCOMPARE(ColonneLivraison(9), QString("S09LIVR"));
-    QCOMPARE(ColonneLivraison(16), QString("S16LIVR"));
 }
 
 void TestFichierEtude::identifiantRefuse_data()
