@@ -4,6 +4,8 @@
 #include "fixtures/dossiers.h"
 #include "fixtures/semaineessai.h"
 #include "ficheetudeessai.h"
+#include "studies/crochetsetude.h"
+#include "studies/etude.h"
 #include "studies/evenements.h"
 
 #include <QComboBox>
@@ -52,6 +54,7 @@ private slots:
     void annule();
     void modifieEtSupprime();
     void image();
+    void crochet();
 };
 
 void TestEvenements::types()
@@ -198,6 +201,32 @@ void TestEvenements::image()
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QVERIFY(d.grab().save(QDir::temp().filePath("velma-deteve.png")));
+}
+
+void TestEvenements::crochet()
+{
+    // The entry window's "E&vènements" reaches this window with the study's period.
+    essai::Banc b;
+    InstalleCrochetsEtudes();
+    QString titre;
+    rtl::TDateTime debut = 0, fin = 0;
+    b.app->fenetres.script("TFevenements", [&](QDialog &d) {
+        auto &w = static_cast<TFevenements &>(d);
+        titre = w.LabelTitre->text();
+        w.BtnNouveau->click();
+        return int(QDialog::Accepted);
+    });
+    b.app->fenetres.script("TFdetEve", [&](QDialog &d) {
+        auto &e = static_cast<TFdetEve &>(d);
+        debut = e.DateDebut;
+        fin = e.DateFin;
+        return int(QDialog::Rejected);
+    });
+    etude::Crochets.Evenements(*b.dm, nullptr, b.patient, "DURAND Jean", encodeDate(2024, 3, 1), encodeDate(2024, 5, 23));
+    etude::Crochets = {};
+    QCOMPARE(titre, QString("Evènements de DURAND Jean"));
+    QCOMPARE(debut, encodeDate(2024, 3, 1));
+    QCOMPARE(fin, encodeDate(2024, 5, 23));
 }
 
 QTEST_MAIN(TestEvenements)
