@@ -82,7 +82,7 @@ TFdetEtude::TFdetEtude(TDatamodule1 &dm, db::Dataset &etude, QWidget *parent)
     ENomPatient = new QLineEdit(this);
     ENomPatient->setObjectName(QStringLiteral("ENomPatient"));
     ENomPatient->setReadOnly(true);
-    ENomPatient->setMinimumWidth(260);
+    ENomPatient->setMinimumWidth(380);
     tete->addWidget(ENomPatient, 1);
     tete->addWidget(new QLabel(QStringLiteral("N° :"), this));
     ENoPatient = new QLineEdit(this);
@@ -306,7 +306,7 @@ TFdetEtude::TFdetEtude(TDatamodule1 &dm, db::Dataset &etude, QWidget *parent)
     connect(EDuree, &QSpinBox::valueChanged, this, &TFdetEtude::VerifieDuree);
     connect(DateP1, &QDateEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
     connect(DateP2, &QDateEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
-    resize(820, 640);
+    resize(1000, 640);
 }
 
 void TFdetEtude::Charge()

@@ -153,6 +153,9 @@ TFetudeARS::TFetudeARS(TDatamodule1 &dm, QStringList requete, QVariantMap parame
 
 TFetudeARS::~TFetudeARS()
 {
+    // The grid lets go of the cursor before the cursor goes.
+    hide();
+    Grille->setModel(nullptr);
     m_etudes->Close();
 }
 
@@ -225,7 +228,14 @@ bool TFetudeARS::Termine(bool ok)
 {
     bool ecrit = false;
     if (ok)
-        ecrit = ui::execute([&] { m_etudes->Post(); });
+        ecrit = ui::execute([&] {
+            const bool nouveau = m_etudes->state() == db::Dataset::State::Insert;
+            const qint64 cle = m_etudes->FieldByName(QStringLiteral("NOETUDEPATIENT")).asLargeInt();
+            m_etudes->Post();
+            // The list keeps its order by name, on the row just written.
+            m_etudes->Refresh();
+            m_etudes->Locate(QStringLiteral("NOETUDEPATIENT"), nouveau ? m_etudes->LastKey() : cle);
+        });
     // Cancelled, or refused by the dossier: the row as it was.
     if (m_etudes->state() != db::Dataset::State::Browse)
         m_etudes->Cancel();

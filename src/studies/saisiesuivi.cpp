@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 using rtl::TDateTime;
@@ -32,6 +33,7 @@ using rtl::TDateTime;
 namespace {
 const QString PasDisponible = QStringLiteral("Cette fonction n'est pas encore disponible.");
 constexpr int LargeurCase = 17;
+constexpr int LargeurGauche = 270;
 }
 
 // ------------------------------------------------------------ model
@@ -131,7 +133,6 @@ TFsaisieSuivi::TFsaisieSuivi(TDatamodule1 &dm, QWidget *parent)
     etude::StyleGrille(GrillePatients);
     GrillePatients->horizontalHeader()->setStretchLastSection(false);
     GrillePatients->setColumnWidth(0, 95);
-    GrillePatients->setFixedWidth(200);
     GrillePatients->horizontalHeader()->setStretchLastSection(true);
     gauche->addWidget(GrillePatients, 1);
     gauche->addWidget(new QLabel(QStringLiteral("Semaine de prise"), this));
@@ -141,12 +142,15 @@ TFsaisieSuivi::TFsaisieSuivi(TDatamodule1 &dm, QWidget *parent)
     ListeSemaines->setFlow(QListView::LeftToRight);
     ListeSemaines->setWrapping(true);
     ListeSemaines->setResizeMode(QListView::Adjust);
-    ListeSemaines->setGridSize(QSize(48, 20));
-    ListeSemaines->setFixedWidth(200);
-    ListeSemaines->setFixedHeight(96);
     QFont petite = ListeSemaines->font();
     petite.setPointSizeF(petite.pointSizeF() - 2);
     ListeSemaines->setFont(petite);
+    const int largeurSemaine = QFontMetrics(petite).horizontalAdvance(QStringLiteral("00/00/0000")) + 10;
+    ListeSemaines->setGridSize(QSize(largeurSemaine, 20));
+    ListeSemaines->setUniformItemSizes(true);
+    ListeSemaines->setFixedWidth(std::max(LargeurGauche, 4 * largeurSemaine + 6));
+    ListeSemaines->setFixedHeight(4 * 20 + 8);
+    GrillePatients->setFixedWidth(ListeSemaines->maximumWidth());
     gauche->addWidget(ListeSemaines);
 
     // Centre: the day labels above the code grid.
@@ -277,10 +281,17 @@ TFsaisieSuivi::TFsaisieSuivi(TDatamodule1 &dm, QWidget *parent)
         GrillePatients->setCurrentIndex(m_modeleEtudes->index(0, 0));
     else
         ChangeEtude();
-    resize(100 + 56 * LargeurCase + 460, 560);
+    resize(100 + 56 * LargeurCase + 560, 560);
 }
 
-TFsaisieSuivi::~TFsaisieSuivi() { m_etudes->Close(); }
+TFsaisieSuivi::~TFsaisieSuivi()
+{
+    // The grids let go of the cursor and of the week before they go.
+    hide();
+    GrillePatients->setModel(nullptr);
+    Grille->setModel(nullptr);
+    m_etudes->Close();
+}
 
 void TFsaisieSuivi::ChangeEtude()
 {

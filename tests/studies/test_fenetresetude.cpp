@@ -45,7 +45,7 @@ qint64 etudePour(TDatamodule1 &dm, int patient, const QString &nom, TDateTime p2
 {
     dm.ADOConnection1.exec(QStringLiteral("insert into T_ETUDEPATIENT (NOPATIENT, NOMPATIENT, P2DATEDEBUT, P2DUREE, "
                                           "P1DATEDEBUT) values (?, ?, ?, ?, ?)"),
-                           {patient, nom, p2, duree, p2 - 180});
+                           {patient, nom, p2, duree, p2 == 0 ? 0.0 : p2 - 180});
     return dm.ADOConnection1.lastInsertId();
 }
 
@@ -109,6 +109,7 @@ private slots:
         });
         liste.Ajouter();
         QCOMPARE(nom, QStringLiteral("DURAND Jean"));
+        QCOMPARE(liste.Etudes().FieldByName(QStringLiteral("NOMPATIENT")).asString(), QStringLiteral("DURAND Jean"));
         QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where NOPATIENT = ? and P2DUREE = 12 "
                                           "and S01DATE = ? and S12DATE = ? and S13DATE is null"),
                         {b.patient, Debut, Debut + 77}),
@@ -395,6 +396,67 @@ private slots:
         w.close();
     }
 
+    /// The real grid: the space bar cycles the current cell, the menu's
+    /// items set their code; both saved at once.
+    void grilleClavierEtMenu()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        essai::Ligne l;
+        l.debut = encodeDate(2024, 1, 1);
+        const int no = essai::AjouteLigne(*b.dm, b.patient, l);
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        TFsaisieSuivi w(*b.dm);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto code = [&](TDateTime jour) {
+            return compte(c, QStringLiteral("select P1 from T_SUIVI where NOPRESCRIP = ? and DATESUIVI = ?"), {no, jour});
+        };
+        w.Grille->setFocus();
+        w.Grille->setCurrentIndex(w.Grille->model()->index(0, etude::SemaineSuivi::Colonne(3, 1)));
+        QTest::keyClick(w.Grille, Qt::Key_Space);
+        QCOMPARE(code(Debut + 2), 1);
+        QTest::keyClick(w.Grille, Qt::Key_Space);
+        QCOMPARE(code(Debut + 2), 2);
+        const QList<QAction *> items = w.MenuCodes->actions();
+        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.at(2)->text(), QStringLiteral("Partiel"));
+        items.at(2)->trigger();
+        QCOMPARE(code(Debut + 2), 3);
+        items.at(3)->trigger();   // "Ne sait pas"
+        QCOMPARE(code(Debut + 2), 0);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_SUIVI")), 1);
+        // Another week chosen: its own days, the cell empty again.
+        w.ListeSemaines->setCurrentRow(3);
+        QCOMPARE(w.Jours[0]->text(), QStringLiteral("lun. 01/04/24"));
+        QCOMPARE(w.Semaine().cellule(0, 3, 1).code, 0);
+        b.app->prompts.answers.push_back(ui::Answer::No);
+        w.close();
+    }
+
+    /// "Supprimer" after a yes removes the study row only.
+    void supprimer()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        c.exec(QStringLiteral("insert into T_SUIVI (NOPATIENT, NOPRESCRIP, DATESUIVI, P1) values (?, 1, ?, 1)"),
+               {b.patient, Debut});
+        c.exec(QStringLiteral("insert into T_EVENEMENT (NOPATIENT, DATEEVEN, TYPEEVEN) values (?, ?, 1)"),
+               {b.patient, Debut});
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Supprimer();   // answered No
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT")), 1);
+        b.app->prompts.answers.push_back(ui::Answer::Yes);
+        liste.Supprimer();
+        QCOMPARE(b.app->prompts.last(), QStringLiteral("Voulez vous supprimer ce patient ?"));
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT")), 0);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_SUIVI")), 1);
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_EVENEMENT")), 1);
+        liste.Supprimer();   // empty: nothing asked
+        QCOMPARE(b.app->prompts.count(QStringLiteral("yesNo")), 2);
+    }
+
     /// Closing the entry window with Yes sends the study with its announcement.
     void envoiALaFermeture()
     {
@@ -406,6 +468,50 @@ private slots:
         b.app->prompts.answers.push_back(ui::Answer::Yes);
         w.BtnFermer->click();
         QCOMPARE(envois, (QList<bool>{true}));
+    }
+
+
+    /// The list, the four tabs of a full record and the test window, as
+    /// pictures to look at; the record shows what the row holds.
+    void images()
+    {
+        essai::Banc b;
+        auto &c = b.dm->ADOConnection1;
+        const qint64 cle = etudePour(*b.dm, b.patient,
+                                     QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine Bernadette"), Debut, 12);
+        c.exec(QStringLiteral("update T_ETUDEPATIENT set NOMIDEL = 'Mme LEFEBVRE-DUPONT Anne-Sophie ADELI 759876543', "
+                              "MOR1SCORE = 5.75, MOR2SCORE = 0.75, P1APRENDRE = 1260, P1PRIS = 1113, P1Q1 = 3, "
+                              "P2Q3 = 1, P175 = -1, P1CHRONIQUE = -1, MOR1Q5 = -1, MOR1Q8 = 2, P1HOSPIT = 12 "
+                              "where NOETUDEPATIENT = ?"),
+               {cle});
+        etudePour(*b.dm, essai::Patient(*b.dm, QStringLiteral("MARTIN")), QStringLiteral("MARTIN Jean"), 0, 12);
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        QVERIFY(liste.grab().toImage().save(image(QStringLiteral("etudes"))));
+        QCOMPARE(liste.Grille->model()->data(liste.Grille->model()->index(0, 4)).toString(), QStringLiteral("5,75"));
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        QCOMPARE(w.LScore1->text(), QStringLiteral("5,75"));
+        QCOMPARE(w.LScore2->text(), QStringLiteral(",75"));
+        QCOMPARE(w.LTaux->text(), QStringLiteral("88,33 % (Observant)"));
+        QCOMPARE(w.CBP1Q1->currentText(), QStringLiteral("Ne sait pas"));
+        QCOMPARE(w.CBP2Q3->currentText(), QStringLiteral("Satisfait"));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 4; ++i) {
+            w.Onglets->setCurrentIndex(i);
+            QVERIFY(w.grab().toImage().save(image(QStringLiteral("etude-phase%1").arg(i + 1))));
+        }
+        TFdetmorisky t(etude::LitTest(liste.Etudes(), 1), etude::ScoreStocke(liste.Etudes(), 1));
+        QCOMPARE(t.LScore->text(), QStringLiteral("5,75"));   // as stored, not recomputed
+        t.Questions[0]->click();
+        QCOMPARE(t.LScore->text(), QStringLiteral("6,5"));   // question 5 and "Parfois" with the first ticked
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY(t.grab().toImage().save(image(QStringLiteral("test-evaluation"))));
+        liste.Etudes().Cancel();
     }
 
     void analyse()
