@@ -10,7 +10,11 @@
 #include "platform/rtl/cp1252.h"
 #include "platform/settings/keystore.h"
 #include "platform/ui/fenetres.h"
+#include "studies/crochetsetude.h"
+#include "studies/detetude.h"
 #include "studies/envoietude.h"
+#include "studies/etude.h"
+#include "studies/listeetude.h"
 #include "studies/fichieretude.h"
 
 #include <QPushButton>
@@ -95,6 +99,7 @@ private slots:
     void envoiEchoue();
     void nonConfigure();
     void fenetre();
+    void apresModifier();
 };
 
 void TestFichierEtude::fichier()
@@ -254,6 +259,31 @@ void TestFichierEtude::fenetre()
     QCOMPARE(e.b.app->prompts.texts(), QStringList{"Envoi terminé"});
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QVERIFY(QFile::exists(QDir(racine.path()).filePath("0612345678.urps")));
+}
+
+void TestFichierEtude::apresModifier()
+{
+    // A record confirmed through "Modifier" of the study list sends the whole study at once, silently.
+    Etude e;
+    QTemporaryDir racine;
+    ServeurFtp serveur(racine.path(), "urps", "secret");
+    Serveur(*e.b.app, serveur.port());
+    InstalleCrochetsEtudes();
+    e.b.app->fenetres.script("TFdetEtude", [](QDialog &d) {
+        auto &w = static_cast<TFdetEtude &>(d);
+        w.BtnOk->click();
+        return w.result();
+    });
+    {
+        TFetudeARS liste(*e.b.dm, {}, {});
+        e.b.app->prompts.clear();
+        liste.Modifier();
+    }
+    etude::Crochets = {};
+    QCOMPARE(e.b.app->prompts.texts(), QStringList{});
+    const QByteArray envoye = Octets(QDir(racine.path()).filePath("0612345678.urps"));
+    QVERIFY(envoye.startsWith("id:0612345678\r\n"));
+    QVERIFY(envoye == Octets(e.b.app->fichier("0612345678.urps")));
 }
 
 QTEST_MAIN(TestFichierEtude)
