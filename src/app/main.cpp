@@ -39,6 +39,9 @@
 #include "shell/panneaupatients.h"
 #include "shell/traductions.h"
 #include "studies/analyseetude.h"
+#include "studies/crochetsetude.h"
+#include "studies/envoietude.h"
+#include "studies/feuillesuivi.h"
 #include "studies/etude.h"
 #include "studies/listeetude.h"
 #include "studies/saisiesuivi.h"
@@ -228,6 +231,13 @@ int main(int argc, char **argv)
         OuvreEtablissement(dm, parent);
         return true;
     };
+    // The follow-up sheets, the sending of the study file, and what the study
+    // windows open of them (events, letters, the sending after a record).
+    FenetresPrincipales.ImpressionSuivi = [](const ContexteCommande &c) {
+        OuvreImpressionSuivi(c.dm, DataModuleDib, c.parent);
+    };
+    FenetresPrincipales.EtudeEnvoi = [](const ContexteCommande &c) { OuvreEtudeEnvoi(c.dm, c.parent); };
+    InstalleCrochetsEtudes();
 
     Fmain.show();
     const int code = app.exec();

@@ -24,16 +24,6 @@ QString heureDirective(TDateTime t)
     return rtl::timeOf(t) == 0 ? QString() : rtl::FormatDateTime(QStringLiteral("hh:nn"), t);
 }
 
-/// Under a day of the weekly report: "Autre:1+1/2".
-QString autresHebdo(const LigneSemainier &l)
-{
-    QStringList doses;
-    for (size_t i = 4; i < 8; ++i)
-        if (l.Qte[i] != 0)
-            doses << TexteFraction(float(l.Qte[i]));
-    return doses.isEmpty() ? QString() : QStringLiteral("Autre:") + doses.join(QLatin1Char('+'));
-}
-
 /// Under a day of the adherence reports: " [1 à 14:00]" for each extra dose time.
 QString autresObservance(const LigneSemainier &l)
 {
@@ -126,6 +116,15 @@ FicheMedicament LitFicheMedicament(TDataModuleDib *dib, const QString &code, boo
     return f;
 }
 
+QString DonneQuantitesAutres(const LigneSemainier &l)
+{
+    QStringList doses;
+    for (size_t i = 4; i < 8; ++i)
+        if (l.Qte[i] != 0)
+            doses << TexteFraction(float(l.Qte[i]));
+    return doses.isEmpty() ? QString() : QStringLiteral("Autre:") + doses.join(QLatin1Char('+'));
+}
+
 SemaineRapport CalculeRapport(TypeRapportSemaine type, const std::vector<LigneRapportLue> &lignes,
                               PresenceSemaine presence, TDateTime dateRapport, const OptionsRapport &options,
                               ComptageCachets comptage, const LectureFiche &fiche)
@@ -158,7 +157,7 @@ SemaineRapport CalculeRapport(TypeRapportSemaine type, const std::vector<LigneRa
                 else if (observance && l.HorsPilulier && !l.Aubesoin && !l.Manuel)
                     s.totauxHorsPilulier[size_t(p)][size_t(k)] += pieces;
             }
-            r.autres[size_t(k)] = observance ? autresObservance(l) : autresHebdo(l);
+            r.autres[size_t(k)] = observance ? autresObservance(l) : DonneQuantitesAutres(l);
             donnee = true;
         }
         // A line given on no day of the week is not printed and takes no number.

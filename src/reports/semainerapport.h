@@ -115,6 +115,10 @@ SemaineRapport CalculeRapport(TypeRapportSemaine type, const std::vector<LigneRa
                               PresenceSemaine presence, rtl::TDateTime dateRapport, const OptionsRapport &options,
                               ComptageCachets comptage, const LectureFiche &fiche = {});
 
+/// Under a day of the weekly report and the follow-up sheet: "Autre:" and the
+/// non-zero doses of dose times 5 to 8 joined by "+" ("Autre:1+1/2"); empty
+/// when the line has none.
+QString DonneQuantitesAutres(const LigneSemainier &l);
 /// The rhythm wording of the directives ("Tous les jours", "Un jour sur deux"...).
 QString TexteRythmeRapport(int codage, int frequence, double qteDiv1, MotifJours jours);
 /// The directives text: each dose with its time, ", ", the rhythm.
