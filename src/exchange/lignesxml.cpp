@@ -123,7 +123,10 @@ QString SansEntites(const QString &texte)
     r.reserve(texte.size());
     for (qsizetype i = 0; i < texte.size(); ++i) {
         if (texte[i] == QLatin1Char('&')) {
-            const qsizetype fin = texte.indexOf(QLatin1Char(';'), i);
+            // The ";" is looked for among the next ten characters only: a
+            // text of many "&" without one is read in one pass.
+            const qsizetype dans = QStringView(texte).mid(i, 11).indexOf(QLatin1Char(';'));
+            const qsizetype fin = dans < 0 ? -1 : i + dans;
             if (fin > i && fin - i <= 10) {
                 const QStringView nom = QStringView(texte).mid(i + 1, fin - i - 1);
                 QString remplace;

@@ -128,6 +128,10 @@ void TestLignesXml::brute_data()
     QTest::newRow("a = b") << "<MEDNOTE>a = b</MEDNOTE>" << "MEDNOTE = a = b";
     QTest::newRow("entités") << "<MEDNOM>D&amp;C &lt;1&gt; &#233;&#x20AC;</MEDNOM>" << "MEDNOM = D&C <1> é€";
     QTest::newRow("vide") << "" << "";
+    // Each "&" once looked for its ";" to the end of the text: a million of
+    // them held the reader for hours.
+    const QString etperluettes(1 << 20, QLatin1Char('&'));
+    QTest::newRow("un million de &") << "<MEDNOM>" + etperluettes + "&amp;</MEDNOM>" << "MEDNOM = " + etperluettes + "&";
 }
 
 void TestLignesXml::brute()
