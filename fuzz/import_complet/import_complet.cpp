@@ -6,6 +6,7 @@
 // as many rows as before. The import itself never throws for a bad file.
 
 #include "common/harnais.h"
+#include "data/preferences.h"
 #include "exchange/formats.h"
 #include "exchange/importation.h"
 #include "fixtures/dossiers.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -27,6 +29,7 @@ struct Banc {
     std::unique_ptr<TDataModuleDib> dib;
     Banc()
     {
+        LitPreferences(app.reglages.get());   // the take-time windows of a new workstation
         dm = app.ouvreDossier();
         fixtures::BaseDibEssai(app.fichier(QStringLiteral("Myvelmaquorin.dib")));
         dib = app.moduleDib();
@@ -44,7 +47,12 @@ Banc &LeBanc()
         return new QApplication(argc, argv);
     }();
     (void)app;
-    static Banc *banc = new Banc;
+    static Banc *banc = [] {
+        static Banc *b = new Banc;
+        // The temporary folder goes with the process.
+        std::atexit([] { delete b; });
+        return b;
+    }();
     return *banc;
 }
 
