@@ -20,9 +20,10 @@ int main(int argc, char **argv)
 {
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
+    // The paths are made absolute first: a harness may change the current folder.
     QStringList fichiers;
     for (int i = 1; i < argc; ++i) {
-        const QString chemin = QString::fromLocal8Bit(argv[i]);
+        const QString chemin = QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
         if (QFileInfo(chemin).isDir()) {
             const QDir d(chemin);
             for (const QString &n : d.entryList(QDir::Files, QDir::Name))

@@ -69,7 +69,7 @@ FichierLu lit(const QByteArray &octets, const OptionsLecture &options, bool mdrw
         fichier.longueurNomPatient = 150;
     // Room for the lines the file can hold: one of the format has 60 TAB at
     // least, so that a file of empty lines reserves nothing.
-    fichier.lignes.reserve(size_t(std::min<qsizetype>(NombreDeLignes(octets), octets.size() / 60 + 1)));
+    fichier.lignes.reserve(size_t(std::min<qsizetype>(NombreDeLignes(octets), octets.count('\t') / 60 + 1)));
     PourChaqueLigne(octets, [&](int numero, const QString &texte) {
         if (texte.trimmed().isEmpty())
             return;
