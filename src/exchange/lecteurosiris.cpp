@@ -34,7 +34,9 @@ private:
 
 void LectureOsiris::sequence(PrescOrdo &m, const QString &s)
 {
-    // The sequence is repeated over the days of the line, from its first day.
+    // The sequence is repeated over the days of the line, from its first day;
+    // no more than the 31 days a prescribed line holds (a start date read
+    // again after the end could otherwise stretch it over centuries).
     qsizetype p = 0;
     int k = 0;
     rtl::TDateTime d = m.debutPresc;
@@ -48,7 +50,7 @@ void LectureOsiris::sequence(PrescOrdo &m, const QString &s)
             m.sansPrise[size_t(k)] = true;
         }
         d += 1;
-    } while (d <= m.finPresc);
+    } while (d <= m.finPresc && k < 31);
 }
 
 void LectureOsiris::ligne(const QString &texte)

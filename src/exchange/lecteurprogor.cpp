@@ -18,6 +18,14 @@
 
 #include "data/routines.h"
 
+namespace {
+
+// 01/01/0001 and 31/12/9999, the first and last days of the calendar.
+constexpr rtl::TDateTime kPremierJour = -693593;
+constexpr rtl::TDateTime kDernierJour = 2958465;
+
+} // namespace
+
 FichierLu LecteurProgor::Lit(const QByteArray &octets, const OptionsLecture &options) const
 {
     using lecture::SansBlancsFinaux;
@@ -61,7 +69,13 @@ FichierLu LecteurProgor::Lit(const QByteArray &octets, const OptionsLecture &opt
         PrescriptionLue &m = l.prescription;
         m.sansDoublon = true;
         m.dateDebut = debut;
-        m.dateFin = debut + ChaineVersReel(c[13]) - 1;
+        // A duration that puts the end outside the calendar (a figure of
+        // three hundred digits) gives a line without an end, and a warning.
+        const rtl::TDateTime fin = debut + ChaineVersReel(c[13]) - 1;
+        if (fin >= kPremierJour && fin <= kDernierJour)
+            m.dateFin = fin;
+        else
+            fichier.avertissements << QStringLiteral("Erreur de format de durée ") + c[13];
         m.nomMed = SansBlancsFinaux(c.vue(15).left(50));
         m.codeCip = SansBlancsFinaux(c.vue(14)).left(20);
         if (c.vaut(18, u"0") || !options.automatiserHP) {

@@ -27,6 +27,8 @@
 #include "platform/rtl/format.h"
 #include "platform/rtl/math.h"
 
+#include <algorithm>
+
 namespace {
 
 // A date of the file and the warning its faulty text gives.
@@ -122,7 +124,8 @@ FichierLu LecteurSolware::Lit(const QByteArray &octets, const OptionsLecture &op
             }
         } else if (frequence > 1) {
             m.codage = 17;
-            m.frequenceJour = int(rtl::Round(frequence));
+            // FREQUENCEJOUR counts the days in 16 bits: a longer rhythm is the longest one.
+            m.frequenceJour = int(std::min<std::int64_t>(rtl::Round(frequence), 65535));
         }
         if (!c.vue(52).trimmed().isEmpty()) {
             // A day of the month that is not one is left aside.

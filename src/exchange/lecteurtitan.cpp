@@ -21,6 +21,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString kErreurDateCreation = QStringLiteral("Erreur de format de date création");
@@ -65,7 +67,9 @@ FichierLu lit(const QByteArray &octets, const OptionsLecture &options, bool mdrw
     FichierLu fichier;
     if (mdrwin)
         fichier.longueurNomPatient = 150;
-    fichier.lignes.reserve(size_t(NombreDeLignes(octets)));
+    // Room for the lines the file can hold: one of the format has 60 TAB at
+    // least, so that a file of empty lines reserves nothing.
+    fichier.lignes.reserve(size_t(std::min<qsizetype>(NombreDeLignes(octets), octets.count('\t') / 60 + 1)));
     PourChaqueLigne(octets, [&](int numero, const QString &texte) {
         if (texte.trimmed().isEmpty())
             return;

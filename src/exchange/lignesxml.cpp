@@ -63,11 +63,61 @@ void DecoupeLigneXML(const QString &ligne, QString &balise, QString &valeur)
 
 namespace {
 
+/// Qt's parser compares each attribute of an element with every one before
+/// it: an element of a hundred thousand attributes held it for minutes. No
+/// pharmacy system writes more than a few, and a file with an element of more
+/// than this many is refused before it is parsed.
+constexpr int kMaxAttributs = 1000;
+
+void VerifieAttributs(const QString &texte)
+{
+    enum { Contenu, Balise, Guillemets, Autre } etat = Contenu;   // Autre: <!...> and <?...?>
+    QChar guillemet;
+    int egal = 0;
+    qsizetype ligne = 1;
+    for (qsizetype i = 0; i < texte.size(); ++i) {
+        const QChar c = texte[i];
+        if (c == QLatin1Char('\n'))
+            ++ligne;
+        switch (etat) {
+        case Contenu:
+            if (c == QLatin1Char('<')) {
+                const QChar suivant = i + 1 < texte.size() ? texte[i + 1] : QChar();
+                etat = suivant == QLatin1Char('!') || suivant == QLatin1Char('?') ? Autre : Balise;
+                egal = 0;
+            }
+            break;
+        case Autre:
+            if (c == QLatin1Char('>'))
+                etat = Contenu;
+            break;
+        case Guillemets:
+            if (c == guillemet)
+                etat = Balise;
+            break;
+        case Balise:
+            if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+                guillemet = c;
+                etat = Guillemets;
+            } else if (c == QLatin1Char('>')) {
+                etat = Contenu;
+            } else if (c == QLatin1Char('=') && ++egal > kMaxAttributs) {
+                throw ErreurXml(QStringLiteral("l'élément de la ligne %1 porte plus de %2 attributs")
+                                    .arg(ligne)
+                                    .arg(kMaxAttributs));
+            }
+            break;
+        }
+    }
+}
+
 /// The tree walk: each element's line, then (when asked) its attribute
 /// lines, then its children.
 QStringList Parcours(const QByteArray &octets, bool attributs, const QString &premiere)
 {
-    QXmlStreamReader xml(TexteXml(octets));
+    const QString texte = TexteXml(octets);
+    VerifieAttributs(texte);
+    QXmlStreamReader xml(texte);
     QStringList lignes;
     if (!premiere.isEmpty())
         lignes << premiere;
@@ -84,9 +134,13 @@ QStringList Parcours(const QByteArray &octets, bool attributs, const QString &pr
                 pile.back().enfants = true;
             pile.push_back({lignes.size(), QString()});
             lignes << xml.qualifiedName().toString();
-            if (attributs)
-                for (const QXmlStreamAttribute &a : xml.attributes())
+            if (attributs) {
+                // Walked as a const list: a walk that may change it copied the
+                // parser's list at every element.
+                const QXmlStreamAttributes liste = xml.attributes();
+                for (const QXmlStreamAttribute &a : liste)
                     lignes << QStringLiteral("[%1 = \"%2\"]").arg(a.qualifiedName(), a.value());
+            }
             break;
         }
         case QXmlStreamReader::Characters:
@@ -123,7 +177,10 @@ QString SansEntites(const QString &texte)
     r.reserve(texte.size());
     for (qsizetype i = 0; i < texte.size(); ++i) {
         if (texte[i] == QLatin1Char('&')) {
-            const qsizetype fin = texte.indexOf(QLatin1Char(';'), i);
+            // The ";" is looked for among the next ten characters only: a
+            // text of many "&" without one is read in one pass.
+            const qsizetype dans = QStringView(texte).mid(i, 11).indexOf(QLatin1Char(';'));
+            const qsizetype fin = dans < 0 ? -1 : i + dans;
             if (fin > i && fin - i <= 10) {
                 const QStringView nom = QStringView(texte).mid(i + 1, fin - i - 1);
                 QString remplace;

@@ -126,6 +126,8 @@ class TestFormatsTexte : public QObject {
 private slots:
     void cediacte();
     void progorDeuxFois();
+    void progorDuree_data();
+    void progorDuree();
     void emsDossier();
     void emsDossierVide();
     void pharmagestPlusieursFichiers();
@@ -188,6 +190,33 @@ void TestFormatsTexte::progorDeuxFois()
     QCOMPARE(second.fichiers[0].lignes, 0);
     QCOMPARE(b.app.prompts.last(), kFin);
     QVERIFY(banc::ConformeA(banc::DepotComplet(b.dm->ADOConnection1), "progor.attendu"));
+}
+
+void TestFormatsTexte::progorDuree_data()
+{
+    QTest::addColumn<QString>("duree");
+    QTest::addColumn<QString>("fin");   // empty: no end
+    QTest::addColumn<bool>("avertie");
+    QTest::newRow("28 jours") << "28" << "28/03/2024" << false;
+    QTest::newRow("vide") << "" << "29/02/2024" << false;
+    // An end of 1e300 days once went into the dossier as a date no calendar holds.
+    QTest::newRow("1e300 jours") << "1e300" << "" << true;
+    QTest::newRow("-1e300 jours") << "-1e300" << "" << true;
+    QTest::newRow("jusqu'au 31/12/9999") << "2913114" << "31/12/9999" << false;
+    QTest::newRow("un jour de plus") << "2913115" << "" << true;
+}
+
+void TestFormatsTexte::progorDuree()
+{
+    QFETCH(QString, duree);
+    QFETCH(QString, fin);
+    QFETCH(bool, avertie);
+    const QString ligne = Ligne(24, {{5, "P1"}, {6, "NOM"}, {12, "20240301"}, {13, duree}, {14, "3148716"}}, '\t');
+    const FichierLu f = LecteurProgor().Lit(rtl::toCp1252Lines({ligne}), Lecture());
+    QCOMPARE(f.lignes.size(), size_t(1));
+    const std::optional<rtl::TDateTime> d = f.lignes[0].prescription.dateFin;
+    QCOMPARE(d ? rtl::DateToStr(*d) : QString(), fin);
+    QCOMPARE(f.avertissements.contains("Erreur de format de durée " + duree), avertie);
 }
 
 void TestFormatsTexte::emsDossier()
@@ -335,6 +364,9 @@ void TestFormatsTexte::solwareRythmes_data()
     QTest::newRow("day of the month 32 ignored") << "" << zero << "32" << 0 << -1 << aucun;
     QTest::newRow("no rhythm") << "" << zero << "" << 0 << -1 << aucun;
     QTest::newRow("frequency 0") << "0" << zero << "" << 0 << -1 << aucun;
+    // A rhythm beyond the column's 16 bits once wrapped into a negative count of days.
+    QTest::newRow("every 3,615,836,979 days") << "3615836979" << zero << "" << 17 << 65535 << aucun;
+    QTest::newRow("every 1e300 days") << "1e300" << zero << "" << 17 << 65535 << aucun;
     QTest::newRow("an unreadable weekday is given") << "1" << QStringList{"a", "1", "1", "1", "1", "1", "1"} << ""
                                                     << 15 << -1 << "O......" + QString(24, '.');
 }

@@ -57,6 +57,7 @@ private slots:
     void retourChariotDansUnChamp_data();
     void retourChariotDansUnChamp();
     void lignesTresLongues();
+    void fichierDeLignesVides();
 };
 
 void TestLecteurs::titanColonnes()
@@ -325,6 +326,21 @@ void TestLecteurs::lignesTresLongues()
     QCOMPARE(f.lignes[0].prescription.nomMed.size(), 100000);
     QCOMPARE(*f.lignes[0].prescription.qte[0], 3.0);
     QCOMPARE(*f.lignes[0].patient.prenom, QStringLiteral("Fin"));
+}
+
+void TestLecteurs::fichierDeLignesVides()
+{
+    // Four million line feeds (a binary file chosen by mistake) once reserved
+    // a record for each of them, gigabytes before the first line was read.
+    const QByteArray vides(4 << 20, '\n');
+    const LecteurTitan titan;
+    const LecteurMdrWin mdrwin;
+    for (const LecteurImport *l : {static_cast<const LecteurImport *>(&titan), static_cast<const LecteurImport *>(&mdrwin)}) {
+        const FichierLu f = l->Lit(vides, OptionsLecture());
+        QVERIFY(f.lignes.empty());
+        QVERIFY2(f.lignes.capacity() * sizeof(LigneLue) < (size_t(64) << 20),
+                 qPrintable(QString::number(f.lignes.capacity())));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLecteurs)

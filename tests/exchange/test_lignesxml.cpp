@@ -17,6 +17,8 @@ private slots:
     void sansAttributs();
     void xmlMalForme();
     void entiteExterieure();
+    void attributsSansNombre_data();
+    void attributsSansNombre();
     void brute_data();
     void brute();
     void codages_data();
@@ -94,6 +96,36 @@ void TestLignesXml::xmlMalForme()
     }
 }
 
+void TestLignesXml::attributsSansNombre_data()
+{
+    auto element = [](int n) {
+        QByteArray e = "<A";
+        for (int i = 0; i < n; ++i)
+            e += " a" + QByteArray::number(i) + "=\"1\"";
+        return e + "/>";
+    };
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("lignes");   // -1: refused
+    QTest::newRow("mille attributs") << element(1000) << 1001;
+    // Qt's parser once held the reader for minutes on such an element.
+    QTest::newRow("cent mille attributs") << element(100000) << -1;
+    QTest::newRow("des = dans une valeur") << "<A a=\"" + QByteArray(5000, '=') + "\"/>" << 2;
+    QTest::newRow("des = dans un commentaire") << "<A><!-- " + QByteArray(5000, '=') + " --></A>" << 1;
+    QTest::newRow("des = dans le texte") << "<A>" + QByteArray(5000, '=') + "</A>" << 1;
+}
+
+void TestLignesXml::attributsSansNombre()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(int, lignes);
+    try {
+        QCOMPARE(int(LignesAvecAttributs(xml).size()), lignes);
+    } catch (const ErreurXml &e) {
+        QCOMPARE(lignes, -1);
+        QCOMPARE(e.message(), QStringLiteral("l'élément de la ligne 1 porte plus de 1000 attributs"));
+    }
+}
+
 void TestLignesXml::entiteExterieure()
 {
     // An entity naming a file of the machine is never read into the lines.
@@ -128,6 +160,10 @@ void TestLignesXml::brute_data()
     QTest::newRow("a = b") << "<MEDNOTE>a = b</MEDNOTE>" << "MEDNOTE = a = b";
     QTest::newRow("entités") << "<MEDNOM>D&amp;C &lt;1&gt; &#233;&#x20AC;</MEDNOM>" << "MEDNOM = D&C <1> é€";
     QTest::newRow("vide") << "" << "";
+    // Each "&" once looked for its ";" to the end of the text: a million of
+    // them held the reader for hours.
+    const QString etperluettes(1 << 20, QLatin1Char('&'));
+    QTest::newRow("un million de &") << "<MEDNOM>" + etperluettes + "&amp;</MEDNOM>" << "MEDNOM = " + etperluettes + "&";
 }
 
 void TestLignesXml::brute()

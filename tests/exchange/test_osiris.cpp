@@ -43,6 +43,7 @@ private slots:
     void messages();
     void sequence_data();
     void sequence();
+    void sequenceBorneeAuxJoursDeLaLigne();
     void arretApresRenouvellement();
     void arretSansCle();
     void cleIllisible();
@@ -141,6 +142,30 @@ void TestOsiris::arretSansCle()
     Importation imp(*b.dm, *b.dib);
     imp.Execute(LecteurOsiris(), {b.Ecrit("a.xml", Arret("0", "15/03/2024"))}, Options());
     QCOMPARE(c.scalar("select count(*) from T_PRESCRIPTION where DATEFIN is not null").toInt(), 0);
+}
+
+// A start date read again after the end (here year 1) once made the day
+// sequence run over every day since then, for each SEQUENCE of the line: a
+// small file kept the reader busy for minutes. Only the 31 days a prescribed
+// line holds are walked.
+void TestOsiris::sequenceBorneeAuxJoursDeLaLigne()
+{
+    QString sequences;
+    for (int i = 0; i < 20; ++i)
+        sequences += QStringLiteral("<SEQUENCE>ON</SEQUENCE>");
+    const QByteArray x = QStringLiteral("<M><MESSAGE><IPP>P</IPP><PRESCRIPTION><CLEUNIQUELIGNEOSIRIS>1</CLEUNIQUELIGNEOSIRIS>"
+                                        "<DATEDEBUT>01/03/2024</DATEDEBUT><DATEFIN>30/03/2024</DATEFIN>"
+                                        "<DATEDEBUT>01/01/0001</DATEDEBUT>%1</PRESCRIPTION></MESSAGE></M>")
+                             .arg(sequences)
+                             .toUtf8();
+    FichierLu f;
+    const TableOrdonnances t = LitOsiris(x, OptionsLecture(), f);
+    QVERIFY(f.erreur.isEmpty());
+    QCOMPARE(t.ordres.size(), size_t(2));
+    const PrescOrdo &m = t.ordres[1].presc.at(1);
+    QVERIFY2(m.sansPrise.size() <= 32, qPrintable(QString::number(m.sansPrise.size())));
+    for (size_t d = 1; d < m.sansPrise.size(); ++d)
+        QCOMPARE(bool(m.sansPrise[d]), d % 2 == 0);
 }
 
 void TestOsiris::cleIllisible()

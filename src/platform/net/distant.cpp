@@ -229,6 +229,11 @@ QStringList listeFtp(const CompteFtp &compte, const QString &dossier, const Opti
     e.set(CURLOPT_WRITEFUNCTION, &ajouteMemoire);
     e.set(CURLOPT_WRITEDATA, &reponse);
     e.execute(quoi);
+    return nomsListeFtp(reponse);
+}
+
+QStringList nomsListeFtp(const QByteArray &reponse)
+{
     QStringList noms;
     // One name a line, CR LF or LF; the names are UTF-8 (RFC 2640) when
     // they decode as such, else the server's 8-bit code page.

@@ -21,6 +21,9 @@ inline constexpr const char *kAgentWebCopy = "WebCopy";
 /// order, as the server gives them (NLST). The caller decides which of them
 /// are usable names.
 QStringList listeFtp(const CompteFtp &compte, const QString &dossier, const Options &options = {});
+/// The names of a listing as the server sent it: one a line (CR LF or LF),
+/// empty lines skipped.
+QStringList nomsListeFtp(const QByteArray &reponse);
 
 /// Downloads the remote file `nom` of `dossier` into `destination`: the
 /// bytes go to a temporary file beside it, renamed into place only once the

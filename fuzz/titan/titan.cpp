@@ -1,0 +1,12 @@
+// The TITAN / ELITE text reader and the MdrWin reader on any bytes: records
+// checked, the same bytes read twice give the same records.
+
+#include "common/harnais.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray octets = harnais::Octets(data, size);
+    harnais::LitDeuxFois(LecteurTitan(), octets);
+    harnais::LitDeuxFois(LecteurMdrWin(), octets);
+    return 0;
+}
