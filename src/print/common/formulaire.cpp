@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/pictures.h"
 #include "platform/db/dataset.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/format.h"
 
 namespace formulaire {
@@ -31,6 +32,63 @@ report::Label &boite(report::Band &b, const QString &nom, double gauche, double 
     l.setGeometry(gauche, haut, largeur, hauteur);
     l.autoSize = false;
     return l;
+}
+
+double HauteurTexte(const QString &texte, const report::FontSpec &f, double largeur, double hauteurMax)
+{
+    const report::FittedText t = report::fitText(texte, f, QSizeF(largeur, hauteurMax), true, PlancherTexte);
+    if (t.overflow)
+        return hauteurMax;
+    report::FontSpec p = f;
+    p.sizePt = t.sizePt;
+    return std::min(hauteurMax, report::linesHeightMm(int(t.lines.size()), p));
+}
+
+double DeuxLignes(const report::FontSpec &f)
+{
+    report::FontSpec p = f;
+    p.sizePt = std::min(f.sizePt, PlancherTexte);
+    return report::linesHeightMm(2, p);
+}
+
+report::Label &NomDeCase::declare(report::Band &b, const QString &nom, const QRectF &ligne, double largeurDeux,
+                                  const report::FontSpec &f)
+{
+    m_ligne = ligne;
+    m_largeurDeux = std::max(largeurDeux, ligne.width());
+    m_label = &boite(b, nom, ligne.left(), ligne.top(), ligne.width(), ligne.height(), QString(), f);
+    m_label->wordWrap = true;
+    m_label->minSizePt = PlancherTexte;
+    m_famille = f.family;
+    m_gras = f.bold;
+    return *m_label;
+}
+
+double NomDeCase::place(const QString &texte, double decalage)
+{
+    if (!m_label)
+        return 0;
+    m_label->font.family = m_famille;
+    m_label->font.bold = m_gras;
+    report::FontSpec f = m_label->font;
+    const bool uneLigne = !report::fitText(texte, f, m_ligne.size(), false, PlancherTexte).overflow;
+    for (report::Element *e : m_caches)
+        e->visible = uneLigne;
+    // On its line the box keeps the text's own height, as an unwrapped box does.
+    m_label->wordWrap = !uneLigne;
+    if (uneLigne) {
+        m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_ligne.width(), m_ligne.height());
+        return 0;
+    }
+    // On two lines, narrow and plain: as large as they hold, never past two
+    // lines at the floor.
+    f.family = etroite(f.sizePt).family;
+    f.bold = false;
+    m_label->font.family = f.family;
+    m_label->font.bold = false;
+    const double h = std::max(m_ligne.height(), HauteurTexte(texte, f, m_largeurDeux, DeuxLignes(f)));
+    m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_largeurDeux, h);
+    return h - m_ligne.height();
 }
 
 namespace {

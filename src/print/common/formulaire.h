@@ -14,9 +14,12 @@
 #include "platform/rtl/datetime.h"
 
 #include <QImage>
+#include <QRectF>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 class TDatamodule1;
 namespace db { class Dataset; }
@@ -37,6 +40,48 @@ report::FontSpec fixe(double pt, bool gras = false);
 /// A text in a box of its own: fixed size (no autosize), aligned in it.
 report::Label &boite(report::Band &b, const QString &nom, double gauche, double haut, double largeur,
                      double hauteur, const QString &texte, const report::FontSpec &f);
+
+/// The height a wrapped text takes in a box `largeur` wide and at most
+/// `hauteurMax` high, laid out as the engine lays it (the largest size, down
+/// to the plan's floor, whose lines hold): the height of its lines, or
+/// hauteurMax when no size holds it.
+double HauteurTexte(const QString &texte, const report::FontSpec &f, double largeur, double hauteurMax);
+/// Two lines of a font at the plan's floor.
+double DeuxLignes(const report::FontSpec &f);
+
+/// A resident's name at the top of a compartment or a card: on one line of
+/// its box when it holds there (smaller as it must, down to the plan's
+/// floor), else broken on two lines at most, in the plain narrow face of
+/// its font, in a wider, taller box laid over the neighbours it hides (the room and bed, which the page header shows
+/// too). The sheet moves what stands under the name down by what place()
+/// returns, so a long name never crosses into another box.
+///
+///   m_nom.declare(d, "QRpatient1", QRectF(x + 1, 4.6, 39, 3.8), 46, etroite(9, true));
+///   m_nom.cache(chambre);
+///   ... before the band prints:
+///   const double plusBas = m_nom.place(m_entete.nomPrenom());
+class NomDeCase {
+public:
+    /// Declares the name's box on the band; `largeurDeux` is its width on two lines.
+    report::Label &declare(report::Band &b, const QString &nom, const QRectF &ligne, double largeurDeux,
+                           const report::FontSpec &f);
+    /// An element hidden while the name takes two lines.
+    void cache(report::Element &e) { m_caches.push_back(&e); }
+    /// Lays the name out in the label's current font, its box `decalage` mm
+    /// lower than declared; returns how much lower (mm) what stands under it goes.
+    double place(const QString &texte, double decalage = 0);
+    report::Label *label() const { return m_label; }
+    /// The width of the name on two lines, from now on.
+    void largeurDeux(double largeur) { m_largeurDeux = std::max(largeur, m_ligne.width()); }
+
+private:
+    report::Label *m_label = nullptr;
+    QString m_famille;
+    bool m_gras = false;
+    QRectF m_ligne;
+    double m_largeurDeux = 0;
+    std::vector<report::Element *> m_caches;
+};
 
 /// A column of a cursor's current row: empty (0, false) when the cursor is
 /// closed, empty or has no such column. Never throws.

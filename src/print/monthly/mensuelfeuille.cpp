@@ -198,6 +198,15 @@ private:
         default: return QString();
         }
     }
+    /// Zone z (1, 2) of cell s (1..4): the dose time and the day's remark, or the resident.
+    QString texteZoneCase(int s, int z) const
+    {
+        const RangMensuel *r = rang();
+        const QString obs = r ? r->obs[size_t(s - 1)] : QString();
+        const int choix = z == 1 ? m_choix.alveoleZ1 : m_choix.alveoleZ2;
+        const bool horaire = (z == 1) == (choix == 0);
+        return horaire ? m_titre + QLatin1Char(' ') + obs : m_entete.nomPrenom();
+    }
     QString ligneInformation(int choix) const
     {
         switch (choix) {
@@ -345,23 +354,26 @@ private:
         auto &titre = formulaire::boite(h, QStringLiteral("QRtitre"), x, 4.5, 52, 7, QString(), police(16, true));
         titre.minSizePt = 8;
         titre.onPrint = [this](QString &s) { s = m_titre; };
+        // The three patient lines: a name too long for its line takes two,
+        // and the lines under it go lower.
         const std::array<double, 3> yPatient = {12, 17.5, 21.5};
-        for (int i = 1; i <= 3; ++i) {
-            auto &l = formulaire::boite(h, QStringLiteral("QRlibZ%1").arg(i), x, yPatient[size_t(i - 1)], 46,
-                                        i == 1 ? 5.2 : 4, QString(), police(i == 1 ? 12 : 9, i == 1));
-            l.minSizePt = formulaire::PlancherTexte;
-            l.onPrint = [this, i](QString &s) { s = lignePatient(m_choix.libZ[size_t(i - 1)]); };
-        }
+        for (int i = 1; i <= 3; ++i)
+            m_zonesEntete[size_t(i - 1)]
+                .declare(h, QStringLiteral("QRlibZ%1").arg(i), QRectF(x, yPatient[size_t(i - 1)], 46, i == 1 ? 5.2 : 4),
+                         46, police(i == 1 ? 12 : 9, i == 1))
+                .onPrint = [this, i](QString &s) { s = lignePatient(m_choix.libZ[size_t(i - 1)]); };
         for (int i = 4; i <= 7; ++i) {
             auto &l = formulaire::boite(h, QStringLiteral("QRlibZ%1").arg(i), x, 25.5 + (i - 4) * 3.6, 75, 3.5,
                                         QString(), police(8));
             l.minSizePt = formulaire::PlancherTexte;
             l.onPrint = [this, i](QString &s) { s = ligneInformation(m_choix.libZ[size_t(i - 1)]); };
+            m_sousZones.push_back(&l);
         }
         auto &comm = formulaire::boite(h, QStringLiteral("QRcommentaire"), x, 40, 75, 3.6, QString(),
                                        police(8, false, true));
         comm.minSizePt = formulaire::PlancherTexte;
         comm.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
+        m_sousZones.push_back(&comm);
         auto &image = h.addPicture(QStringLiteral("QRImagePatient"), 176, 0, 21, 20);
         image.stretch = true;
         image.keepProportions = true;
@@ -390,6 +402,11 @@ private:
         }
 
         h.beforePrint = [this, &image, &disque, rich, plain](report::Band &, bool &) {
+            double plusBas = 0;
+            for (size_t i = 0; i < 3; ++i)
+                plusBas += m_zonesEntete[i].place(lignePatient(m_choix.libZ[i]), plusBas);
+            for (size_t i = 0; i < m_sousZones.size(); ++i)
+                m_sousZones[i]->top = (i < 4 ? 25.5 + double(i) * 3.6 : 40) + plusBas;
             disque.brush = report::storedColorOrWhite(m_entete.couleur);
             image.image = m_choix.photoTete == 1 ? m_entete.photo : m_choix.photoTete == 2 ? m_logo : QImage();
             for (int p = 1; p <= LignesParListe; ++p) {
@@ -445,19 +462,13 @@ private:
                                      larg - 0.8, 27.8);
             cadre.penWidthPx = 1.5;
             m_cadres[x] = &cadre;
-            for (int z = 1; z <= 2; ++z) {
-                auto &l = formulaire::boite(d, QStringLiteral("QROBS%1_%2").arg(s).arg(z), gauche + 1,
-                                            z == 1 ? 0.6 : 4.2, larg - 7.5, 3.6, QString(), etroite(9, z == 1));
-                l.minSizePt = formulaire::PlancherTexte;
-                l.onPrint = [this, s, z, &l](QString &t) {
-                    const RangMensuel *r = rang();
-                    const QString obs = r ? r->obs[size_t(s - 1)] : QString();
-                    const int choix = z == 1 ? m_choix.alveoleZ1 : m_choix.alveoleZ2;
-                    const bool horaire = (z == 1) == (choix == 0);
-                    t = horaire ? m_titre + QLatin1Char(' ') + obs : m_entete.nomPrenom();
-                    l.font.sizePt = t.size() >= 26 ? 7 : t.size() >= 22 ? 8 : 9;
-                };
-            }
+            // The dose time and the resident, each on one line, or two when
+            // too long (the name), what is under them lower.
+            for (int z = 1; z <= 2; ++z)
+                m_zonesCase[x][size_t(z - 1)]
+                    .declare(d, QStringLiteral("QROBS%1_%2").arg(s).arg(z),
+                             QRectF(gauche + 1, z == 1 ? 0.6 : 4.2, larg - 7.5, 3.6), larg - 7.5, etroite(9, z == 1))
+                    .onPrint = [this, s, z](QString &t) { t = texteZoneCase(s, z); };
             auto &info = formulaire::boite(d, QStringLiteral("QRlibAlveole%1").arg(s), gauche + 1, 7.8, 33, 3,
                                            QString(), etroite(7));
             info.minSizePt = 5;
@@ -469,6 +480,7 @@ private:
                 default: t = QStringLiteral(" "); break;
                 }
             };
+            m_infos[x] = &info;
             // The numbers of the drugs to put in: every one of them is printed.
             auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(s), gauche + 1, 11, 33, 6,
                                               QString(), etroite(8, true));
@@ -480,6 +492,7 @@ private:
                 t = detail.isEmpty() ? QStringLiteral("NEANT") : QStringLiteral("Pr:") + detail;
                 numeros.font.sizePt = detail.size() < 24 ? 8 : 7;
             };
+            m_numeros[x] = &numeros;
             // The lines given outside the organizer that day: none is left out.
             auto &rich = d.add<report::RichText>(QStringLiteral("QRRT%1").arg(s));
             rich.setGeometry(gauche + 1, 17.2, 33, 10.6);
@@ -534,6 +547,18 @@ private:
             }
             const RangMensuel *rg = rang();
             for (size_t c = 0; c < 4; ++c) {
+                // A name on two lines moves the zones under it down; the
+                // numbers keep the room of two lines at the floor.
+                double plusBas = 0;
+                for (size_t z = 0; z < 2; ++z) {
+                    formulaire::NomDeCase &zone = m_zonesCase[c][z];
+                    const QString t = texteZoneCase(int(c) + 1, int(z) + 1);
+                    zone.label()->font.sizePt = t.size() >= 26 ? 7 : t.size() >= 22 ? 8 : 9;
+                    plusBas += zone.place(t, plusBas);
+                }
+                m_infos[c]->top = 7.8 + plusBas;
+                m_numeros[c]->top = 11 + plusBas;
+                m_numeros[c]->height = 6 - plusBas;
                 m_cadres[c]->height = std::max(1.0, h - 0.6);
                 m_lignes[c]->height = std::max(1.0, h - 17.8);
                 m_images[c]->height = std::max(1.0, h - 17.6);
@@ -601,6 +626,10 @@ private:
 
     std::array<report::Picture *, LignesParListe> m_photos{};
     std::array<report::Shape *, 4> m_cadres{};
+    std::array<formulaire::NomDeCase, 3> m_zonesEntete{};
+    std::vector<report::Label *> m_sousZones;   // the information lines and the comment, under the patient lines
+    std::array<std::array<formulaire::NomDeCase, 2>, 4> m_zonesCase{};
+    std::array<report::Label *, 4> m_infos{}, m_numeros{};
     std::array<report::RichText *, 4> m_lignes{};
     std::array<report::Picture *, 4> m_images{}, m_pilers{};
 };

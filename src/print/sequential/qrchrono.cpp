@@ -374,22 +374,26 @@ void TQRmodeleChrono::entete(report::Band &h)
         int zone;
     };
     const Zone zones[3] = {{"QRDBText5", 11, 5.2, 11, 1}, {"QRDBText1", 16.4, 4, 9, 2}, {"QRDBText32", 20.6, 4, 9, 3}};
+    // A name too long for its line takes two, and the lines under it go lower.
     for (const Zone &z : zones) {
-        auto &b = formulaire::boite(h, QLatin1String(z.nom), x, z.y, lc, z.h, QString(), police(z.pt, true));
-        b.minSizePt = formulaire::PlancherTexte;
         const int zone = z.zone;
-        b.onPrint = [this, zone](QString &s) { s = zoneIdentite(m_reglages[size_t(zone - 1)], zone); };
+        m_zonesEntete[size_t(zone - 1)]
+            .declare(h, QLatin1String(z.nom), QRectF(x, z.y, lc, z.h), lc, police(z.pt, true))
+            .onPrint = [this, zone](QString &s) { s = zoneIdentite(m_reglages[size_t(zone - 1)], zone); };
     }
+    std::vector<std::pair<report::Label *, double>> dessous;
     for (int z = 4; z <= 7; ++z) {
         // The last two run under the photo and its mark.
         const double y = 24.8 + (z - 4) * 4.1 + (z >= 6 ? 1 : 0);
         auto &b = formulaire::boite(h, QStringLiteral("QRz%1").arg(z), x, y, z >= 6 ? l : lc, 4, QString(), police(9));
         b.minSizePt = formulaire::PlancherTexte;
         b.onPrint = [this, z](QString &s) { s = zoneComplementaire(m_reglages[size_t(z - 1)]); };
+        dessous.emplace_back(&b, y);
     }
     auto &comm = formulaire::boite(h, QStringLiteral("QRDBText2"), x, 42, l, 4.2, QString(), italique(etroite(9)));
     comm.minSizePt = formulaire::PlancherTexte;
     comm.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
+    dessous.emplace_back(&comm, 42);
     h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, 47, l, bas - 47);
     h.addLabel(QStringLiteral("titreHP"), x + 1, 47.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
                police(8, true));
@@ -404,7 +408,12 @@ void TQRmodeleChrono::entete(report::Band &h)
     no.alignment = Qt::AlignRight;
     no.onPrint = [this](QString &s) { s = QStringLiteral("Page %1/%2").arg(pageNumber()).arg(m_carte.pagesCarte()); };
 
-    h.beforePrint = [this, &photo, &disque, &rich](report::Band &, bool &) {
+    h.beforePrint = [this, &photo, &disque, &rich, dessous](report::Band &, bool &) {
+        double plusBas = 0;
+        for (int zone = 1; zone <= 3; ++zone)
+            plusBas += m_zonesEntete[size_t(zone - 1)].place(zoneIdentite(m_reglages[size_t(zone - 1)], zone), plusBas);
+        for (const auto &[label, y] : dessous)
+            label->top = y + plusBas;
         // A page opened by a row of the drug list lists the next ten drugs.
         if (m_liste)
             ++m_groupe;
@@ -427,21 +436,22 @@ void TQRmodeleChrono::alveole(report::Band &d)
 
     auto &cadre = d.addShape(QStringLiteral("cadreAlveole"), report::ShapeKind::Rectangle, 0.2, 0.2, l - 0.4, h - 0.4);
     cadre.penColor = QColor(150, 150, 150);
-    auto &z1 = formulaire::boite(d, QStringLiteral("QRDBzone1"), 1, 0.8, l - 2, 4, QString(),
-                                 italique(etroite(9, true)));
-    z1.minSizePt = formulaire::PlancherTexte;
-    z1.onPrint = [this](QString &s) {
+    // The first two lines, each on one line, or two when too long (the
+    // name): what is under them goes lower.
+    auto texteZone = [this](int z) {
         const Alveole *a = courante();
-        s = !a ? QString() : m_zone1 == 1 ? m_entete.nomPrenom() : a->obs1;
+        if (!a)
+            return QString();
+        if (z == 1)
+            return m_zone1 == 1 ? m_entete.nomPrenom() : a->obs1;
+        return m_zone2 == 0 ? m_entete.nomPrenom() : m_zone2 == 1 ? a->obs1 : m_entete.nom;
     };
-    auto &z2 = formulaire::boite(d, QStringLiteral("QRDBzone2"), 1, 4.7, l - 2, 4, QString(), police(9, true));
-    z2.minSizePt = formulaire::PlancherTexte;
-    z2.onPrint = [this, &z2](QString &s) {
-        const Alveole *a = courante();
-        s = !a ? QString() : m_zone2 == 0 ? m_entete.nomPrenom() : m_zone2 == 1 ? a->obs1 : m_entete.nom;
-        z2.font.sizePt = tailleLigne2(s);
-    };
+    m_zonesAlveole[0].declare(d, QStringLiteral("QRDBzone1"), QRectF(1, 0.8, l - 2, 4), l - 2, italique(etroite(9, true)))
+        .onPrint = [texteZone](QString &s) { s = texteZone(1); };
+    m_zonesAlveole[1].declare(d, QStringLiteral("QRDBzone2"), QRectF(1, 4.7, l - 2, 4), l - 2, police(9, true))
+        .onPrint = [texteZone](QString &s) { s = texteZone(2); };
     auto &info = formulaire::boite(d, QStringLiteral("QRinfosupp1"), 1, 8.6, l - 2, 3, QString(), police(7));
+    const double hautListe = 16.6;
     info.minSizePt = formulaire::PlancherTexte;
     info.onPrint = [this](QString &s) {
         switch (m_infoAlveole) {
@@ -491,7 +501,7 @@ void TQRmodeleChrono::alveole(report::Band &d)
             s = rtl::FormatFloat(QStringLiteral("#.##"), *a->nbCachet);
     };
 
-    d.beforePrint = [this, &liste, &image, &boite](report::Band &b, bool &) {
+    d.beforePrint = [this, &liste, &image, &boite, &info, &contenu, texteZone, h, hautListe](report::Band &b, bool &) {
         const int rang = m_rows.position();
         m_liste = m_rows.value(QStringLiteral("LISTE")).isValid();
         // Seven a column and 28 a page, whatever the label height and margins:
@@ -503,6 +513,17 @@ void TQRmodeleChrono::alveole(report::Band &d)
             e->visible = a != nullptr;
         if (!a)
             return;
+        double plusBas = 0;
+        for (int z = 1; z <= 2; ++z) {
+            const QString t = texteZone(z);
+            if (z == 2)
+                m_zonesAlveole[1].label()->font.sizePt = tailleLigne2(t);
+            plusBas += m_zonesAlveole[size_t(z - 1)].place(t, plusBas);
+        }
+        info.top = 8.6 + plusBas;
+        contenu.top = 11.8 + plusBas;
+        liste.top = hautListe + plusBas;
+        liste.height = std::max(1.0, h - 17 - plusBas);
         liste.visible = !a->lignes.empty();
         liste.html = RichTexteFeuille(TexteHorsPilulierAlveole(a->lignes), liste.font);
         boite.background = CouleurPrise(a->obs1);

@@ -96,4 +96,7 @@ private:
     bool m_liste = false;                // the row being laid out opens a page of the drug list
     int m_groupe = 0;                    // the drugs the page lists: 0 for 1 to 10, 1 for 11 to 20...
     std::array<report::Picture *, MedicamentsParPage> m_photos{};
+    /// The two lines at the top of a compartment (a long name takes two).
+    std::array<formulaire::NomDeCase, 2> m_zonesAlveole{};
+    std::array<formulaire::NomDeCase, 3> m_zonesEntete{};   // the patient lines of the header
 };

@@ -43,12 +43,22 @@ void FeuilleListe::compartiment(report::Band &d, int k, const PlaceCompartiment 
     };
     // The compartment's lines, by name: none may be left out.
     e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
+    m_placesLignes[i] = place.lignes;
     e.lignes->setGeometry(place.lignes.left(), place.lignes.top(), place.lignes.width(), place.lignes.height());
     e.lignes->font = place.policeLignes;
     e.lignes->minSizePt = place.plancherLignes;
     e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, place.barre.left(),
                           place.barre.top(), place.barre.width(), place.barre.height());
     e.barre->penWidthPx = 2;
+}
+
+formulaire::NomDeCase &FeuilleListe::nomCompartiment(report::Band &d, int k, const QRectF &ligne, double largeurDeux,
+                                                     const report::FontSpec &f)
+{
+    formulaire::NomDeCase &nom = m_noms[size_t(k - 1)];
+    nom.declare(d, QStringLiteral("QRpatient%1").arg(k), ligne, largeurDeux, f).onPrint
+        = [this](QString &s) { s = m_entete.nomPrenom(); };
+    return nom;
 }
 
 void FeuilleListe::remplitCompartiments(int lignes, int coupe)
@@ -66,6 +76,10 @@ void FeuilleListe::remplitCompartiments(int lignes, int coupe)
         m_compartiments[c] = row ? RemplitCompartimentListe(*row, int(c) + (m_supplement ? 5 : 1), regle)
                                  : CompartimentListe{};
         const CompartimentListe &comp = m_compartiments[c];
+        // The lines start under the name, on one line or two.
+        const double plusBas = m_noms[c].place(m_entete.nomPrenom());
+        e.lignes->top = m_placesLignes[c].top() + plusBas;
+        e.lignes->height = std::max(1.0, m_placesLignes[c].height() - plusBas);
         e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
         e.fond->visible = comp.vide;
         e.barre->visible = comp.vide;

@@ -29,6 +29,11 @@ protected:
     };
     /// Declares compartment k (1..4) of the day band.
     void compartiment(report::Band &d, int k, const PlaceCompartiment &place);
+    /// The resident's name at the top of compartment k (1..4): on one line
+    /// of `ligne`, else on two lines `largeurDeux` wide, the compartment's
+    /// lines moved down under it (see formulaire::NomDeCase).
+    formulaire::NomDeCase &nomCompartiment(report::Band &d, int k, const QRectF &ligne, double largeurDeux,
+                                           const report::FontSpec &f);
     /// Works out the four compartments of the row being printed (before it
     /// prints): at most `lignes` lines each, of `coupe` characters.
     void remplitCompartiments(int lignes, int coupe = 40);
@@ -43,4 +48,8 @@ protected:
     bool m_supplement = false;
     std::array<Elements, 4> m_elements{};
     std::array<CompartimentListe, 4> m_compartiments{};
+
+private:
+    std::array<formulaire::NomDeCase, 4> m_noms{};
+    std::array<QRectF, 4> m_placesLignes{};
 };

@@ -422,6 +422,14 @@ std::array<bool, 4> FeuilleSemaine::pilerDuJour()
     return piler;
 }
 
+namespace {
+/// The size the name of a compartment starts from: smaller as it grows longer.
+double TailleNomAlveole(const QString &nom)
+{
+    return nom.size() <= 15 ? 9 : nom.size() <= 20 ? 8 : 6;
+}
+} // namespace
+
 double FeuilleSemaine::hautAlveole(report::Band &d, int k, double x, double droite)
 {
     const size_t i = size_t(k - 1);
@@ -434,23 +442,31 @@ double FeuilleSemaine::hautAlveole(report::Band &d, int k, double x, double droi
               const double jour = nombre(QStringLiteral("DATEETIQ"));
               s = (rtl::FormatDateTime(QStringLiteral("ddd "), jour) + rtl::DateToStr(jour)).toUpper();
           };
-    // The patient's name: smaller as it grows longer.
-    auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.1, droite - 1.5, 3.4,
-                                      QString(), etroite(9, true));
-    patient.minSizePt = formulaire::PlancherTexte;
-    patient.onPrint = [this, &patient](QString &s) {
-        s = m_entete.nomPrenom();
-        patient.font.sizePt = s.size() <= 15 ? 9 : s.size() <= 20 ? 8 : 6;
+    // The patient's name: smaller as it grows longer; too long for its
+    // line, on two lines over the room and bed, what is under it lower.
+    formulaire::NomDeCase &nom = m_nomsAlveoles[i];
+    auto &patient = nom.declare(d, QStringLiteral("QRpatient%1").arg(k), QRectF(x + 1, 4.1, droite - 1.5, 3.4),
+                                droite + 7, etroite(9, true));
+    patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+    auto &chambre = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5));
+    chambre.onPrint = [this](QString &s) {
+        s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
     };
-    d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5)).onPrint
-        = [this](QString &s) {
-              s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
-          };
-    d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5)).onPrint
-        = [this](QString &s) {
-              s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
-          };
+    auto &lit = d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5));
+    lit.onPrint = [this](QString &s) {
+        s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
+    };
+    nom.cache(chambre);
+    nom.cache(lit);
     return 7.6;
+}
+
+double FeuilleSemaine::placeHautAlveole(size_t c)
+{
+    const QString nom = m_entete.nomPrenom();
+    if (report::Label *patient = m_nomsAlveoles[c].label())
+        patient->font.sizePt = TailleNomAlveole(nom);
+    return m_nomsAlveoles[c].place(nom);
 }
 
 void FeuilleSemaine::imagesDuJour(const std::array<report::Picture *, 4> &images,
@@ -479,6 +495,8 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
                                           m_hauteurNumeros, QString(), etroite(8, true));
         numeros.wordWrap = true;
         numeros.minSizePt = formulaire::PlancherTexte;
+        a.numeros = &numeros;
+        a.hautNumeros = haut;
         numeros.onPrint = [this, k, &numeros](QString &s) {
             const QString detail = champ(QStringLiteral("DETAIL%1").arg(k));
             numeros.font.sizePt = detail.size() < 24 ? 8 : 7;
@@ -551,8 +569,12 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         const LignePrint *row = ligneCourante();
         for (size_t c = 0; c < 4; ++c) {
             AlveoleLignes &a = m_alveolesLignes[c];
+            // Under a name on two lines, the slot numbers and the lines go lower.
+            const double plusBas = placeHautAlveole(c);
+            a.numeros->top = a.hautNumeros + plusBas;
+            a.lignes->top = a.hautLignes + plusBas;
             a.cadre->height = std::max(1.0, h - 0.6);
-            a.lignes->height = std::max(1.0, h - 0.5 - a.hautLignes);
+            a.lignes->height = std::max(1.0, h - 0.5 - a.hautLignes - plusBas);
             a.image->height = std::max(1.0, h - 18.9);
             a.piler->image = pilers[c] ? piler : QImage();
             a.lignes->html = row ? RichTexteFeuille(TexteLignesCompartiment(*row, int(c) + 1), a.lignes->font)

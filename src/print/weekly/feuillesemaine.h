@@ -167,8 +167,14 @@ protected:
     void joursAvecLignes(report::Band &d);
     /// The top of compartment k (1..4) of those rows, left x, the column of
     /// the counts at x + droite: "MATIN" and the date, the patient, room and
-    /// bed. Returns where the slot numbers start.
+    /// bed (a sheet that shows the name declares it in m_nomsAlveoles: the
+    /// slot numbers and lines go lower under a name on two lines). Returns
+    /// where the slot numbers start.
     virtual double hautAlveole(report::Band &d, int k, double x, double droite);
+    /// Lays out the top of compartment c (0..3) of the row about to print;
+    /// returns how much lower the slot numbers and the lines go (a name on
+    /// two lines).
+    virtual double placeHautAlveole(size_t c);
     /// The compartment pictures of those rows, before each one prints.
     virtual void imagesDuJour(const std::array<report::Picture *, 4> &images,
                               const std::array<report::Barcode *, 4> &codes);
@@ -192,14 +198,16 @@ protected:
     /// the coloured lines (a sheet with more lines above them sets its own).
     double m_hauteurNumeros = 5.5;
     double m_plancherLignes = formulaire::PlancherTexte;
+    std::array<formulaire::NomDeCase, 4> m_nomsAlveoles{};
 
 private:
     struct AlveoleLignes {
         report::Shape *cadre = nullptr;
         report::RichText *lignes = nullptr;
+        report::Label *numeros = nullptr;
         report::Picture *image = nullptr, *piler = nullptr;
         report::Barcode *code = nullptr;
-        double hautLignes = 13.2;
+        double hautNumeros = 7.6, hautLignes = 13.2;
     };
     std::array<AlveoleLignes, 4> m_alveolesLignes{};
 };

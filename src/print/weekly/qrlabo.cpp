@@ -100,9 +100,10 @@ private:
 
         // The patient, right-aligned.
         const double x = xHP + largeurHP + 1, largeur = 197 - x;
-        auto &patient = formulaire::boite(h, QStringLiteral("QRpatient"), x, 1.3, largeur, 5, QString(), police(11, true));
+        // A long name on two lines, narrow, before it gets smaller.
+        auto &patient = m_nomEntete.declare(h, QStringLiteral("QRpatient"), QRectF(x, 1.3, largeur, 5), largeur,
+                                            police(11, true));
         patient.alignment = Qt::AlignRight;
-        patient.minSizePt = formulaire::PlancherTexte;
         patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
         auto &pharmacie = formulaire::boite(h, QStringLiteral("QRpharmacie"), x, 6.8, largeur, 4, QString(),
                                             etroite(9, true));
@@ -119,9 +120,11 @@ private:
         no.alignment = Qt::AlignRight;
         no.setGeometry(197 - 15, 12, 15, 3.5);
         h.addLabel(QStringLiteral("titreMedecin"), x, 16.5, QStringLiteral("Médecin :"), police(8));
-        auto &medecin = formulaire::boite(h, QStringLiteral("QRmedecin"), x + 14, 16.3, largeur - 26, 3.8, QString(),
-                                          police(8, true));
+        // Down to the comment's line: a long name takes two lines.
+        auto &medecin = formulaire::boite(h, QStringLiteral("QRmedecin"), x + 14, 16.3, largeur - 26, 4.75, QString(),
+                                          etroite(8, true));
         medecin.minSizePt = formulaire::PlancherTexte;
+        medecin.wordWrap = true;
         medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
         report::FontSpec italique = etroite(8);
         italique.italic = true;
@@ -143,6 +146,7 @@ private:
             ++m_page;
             // Each header print lists the next eleven slots.
             m_tableau->remplit(11 * (m_page - 1) + 1);
+            m_nomEntete.place(m_entete.nomPrenom());
             rich.font = etroite(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
             rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
             qr.text = m_qrcode;
@@ -161,14 +165,15 @@ private:
             const PlaceLabo &pl = Places[i];
             d.addShape(QStringLiteral("cadre%1").arg(k), report::ShapeKind::Rectangle, pl.gauche - 0.6, 0.3,
                        pl.largeur + 1.2, 30.4);
-            auto &nom = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), pl.gauche, 1, pl.largeur - 6, 3.8,
-                                          QString(), etroite(9, true));
-            nom.minSizePt = formulaire::PlancherTexte;
-            nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+            // A name too long for its line takes two (three at the floor
+            // would not leave the lines their room) over the pictogram.
+            formulaire::NomDeCase &nom = nomCompartiment(d, k, QRectF(pl.gauche, 1, pl.largeur - 6, 3.8), pl.largeur - 0.4,
+                                                         etroite(9, true));
             auto &picto = d.addPicture(QStringLiteral("QRpicto%1").arg(k), pl.gauche + pl.largeur - 4.8, 0.6, 4.6, 4.6);
             picto.stretch = true;
             picto.keepProportions = true;
             picto.image = m_supplement ? QImage() : pictos[i];
+            nom.cache(picto);
             // The turned caption and date, read from top to bottom.
             auto &legende = formulaire::boite(d, QStringLiteral("QRlegende%1").arg(k), pl.legende, 5.8, 4.6,
                                               pl.hauteurLegende, m_supplement ? QStringLiteral(" ") : QLatin1String(Legendes[i]),
@@ -202,8 +207,7 @@ private:
 
     QString m_qrcode;
     std::unique_ptr<TableauMedicaments> m_tableau;
-    std::array<Elements, 4> m_elements{};
-    std::array<CompartimentListe, 4> m_compartiments{};
+    formulaire::NomDeCase m_nomEntete;
 };
 
 } // namespace

@@ -214,6 +214,8 @@ public:
             auto &l = formulaire::boite(h, QLatin1String(noms[z - 1]), x, tops[z - 1], z == 7 ? largeur : largeur - 23,
                                         z <= 2 ? 4.8 : 3.6, QString(), polices[z - 1]);
             l.minSizePt = formulaire::PlancherTexte;
+            // The first two are high enough for a long name on two lines.
+            l.wordWrap = z <= 2;
             l.onPrint = [this, z](QString &t) {
                 t = TexteZone(z, m_options.libZ[size_t(z - 1)], m_entete, std::floor(m_etat.runDateTime()),
                               UtilisateurCourant);
@@ -348,25 +350,48 @@ protected:
 
     double hautAlveole(report::Band &d, int k, double x, double droite) override
     {
-        const double largeurs[3] = {42.5, droite - 1.5, droite - 1.5};
-        const double tops[3] = {0.5, 3.8, 7.1};
-        for (int ligne = 1; ligne <= 3; ++ligne) {
-            const QString nom = ligne == 1   ? QStringLiteral("QRDBz%1H").arg(k)
-                                : ligne == 2 ? QStringLiteral("QRDBz%1B").arg(k)
-                                             : QStringLiteral("QRinfosupp%1").arg(k);
-            auto &l = formulaire::boite(d, nom, x + 1, tops[ligne - 1], largeurs[ligne - 1], ligne == 3 ? 2.6 : 3.3,
-                                        QString(), ligne == 3 ? etroite(6.5) : etroite(9, true));
-            l.minSizePt = formulaire::PlancherTexte;
-            l.onPrint = [this, &l, ligne, k](QString &s) {
-                const OptionsPersonnalisable &o = m_perso.options();
-                const int valeur = ligne == 1 ? o.alveoleZ1 : ligne == 2 ? o.alveoleZ2 : o.libAlveole;
-                s = TexteLigneAlveole(ligne, valeur, k, nombre(QStringLiteral("DATEETIQ")), m_entete);
-                // Lines 1 and 2 are smaller as they grow longer.
-                if (ligne < 3)
-                    l.font.sizePt = s.size() >= 26 ? 7 : s.size() >= 22 ? 8 : 9;
-            };
+        // Lines 1 and 2 (the date, the resident) each on one line, or two
+        // when too long; line 3 and what is under it go lower.
+        const size_t c = size_t(k - 1);
+        const double tops[2] = {0.5, 3.8};
+        for (int ligne = 1; ligne <= 2; ++ligne) {
+            const QString nom = ligne == 1 ? QStringLiteral("QRDBz%1H").arg(k) : QStringLiteral("QRDBz%1B").arg(k);
+            const double largeur = ligne == 1 ? 42.5 : droite - 1.5;
+            m_lignesAlveole[c][size_t(ligne - 1)]
+                .declare(d, nom, QRectF(x + 1, tops[ligne - 1], largeur, 3.3), largeur, etroite(9, true))
+                .onPrint = [this, ligne, k](QString &s) { s = texteLigneAlveole(ligne, k); };
         }
+        m_droite = droite;
+        auto &l = formulaire::boite(d, QStringLiteral("QRinfosupp%1").arg(k), x + 1, 7.1, droite - 1.5, 2.6, QString(),
+                                    etroite(6.5));
+        l.minSizePt = formulaire::PlancherTexte;
+        l.onPrint = [this, k](QString &s) { s = texteLigneAlveole(3, k); };
+        m_infosAlveole[c] = &l;
         return 9.8;
+    }
+
+    double placeHautAlveole(size_t c) override
+    {
+        double plusBas = 0;
+        for (int ligne = 1; ligne <= 2; ++ligne) {
+            formulaire::NomDeCase &zone = m_lignesAlveole[c][size_t(ligne - 1)];
+            const QString s = texteLigneAlveole(ligne, int(c) + 1);
+            // Smaller as they grow longer; on two lines, line 2 takes the
+            // width of the counts' column while it stays above the counts.
+            zone.label()->font.sizePt = s.size() >= 26 ? 7 : s.size() >= 22 ? 8 : 9;
+            if (ligne == 2)
+                zone.largeurDeux(plusBas > 0 ? m_droite - 1.5 : m_droite + 7);
+            plusBas += zone.place(s, plusBas);
+        }
+        m_infosAlveole[c]->top = 7.1 + plusBas;
+        return plusBas;
+    }
+
+    QString texteLigneAlveole(int ligne, int k)
+    {
+        const OptionsPersonnalisable &o = m_perso.options();
+        const int valeur = ligne == 1 ? o.alveoleZ1 : ligne == 2 ? o.alveoleZ2 : o.libAlveole;
+        return TexteLigneAlveole(ligne, valeur, k, nombre(QStringLiteral("DATEETIQ")), m_entete);
     }
 
     void imagesDuJour(const std::array<report::Picture *, 4> &images,
@@ -384,6 +409,9 @@ protected:
 private:
     EntetePersonnalisable m_perso;
     QImage m_logo;
+    std::array<std::array<formulaire::NomDeCase, 2>, 4> m_lignesAlveole{};
+    std::array<report::Label *, 4> m_infosAlveole{};
+    double m_droite = 39.5;
 };
 
 // -------------------------------------------------------- TQRsupplementPhoto

@@ -125,11 +125,10 @@ private:
                       s = m_supplement ? rtl::FormatDateTime(QStringLiteral("ddd dd-m-yy"), jour).toUpper()
                                        : rtl::FormatDateTime(FormatDateSemainierListe, jour);
                   };
-            // The patient, then room and bed: smaller when long, never past their box.
-            auto &patient = formulaire::boite(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 4.6, 39, 3.8,
-                                              QString(), etroite(9, true));
-            patient.minSizePt = formulaire::PlancherTexte;
-            patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
+            // The patient, then room and bed; a name too long for its line
+            // takes two over the room's box, the lines under it.
+            formulaire::NomDeCase &patient = nomCompartiment(d, k, QRectF(x + 1, 4.6, 39, 3.8), larg - 2.8,
+                                                             etroite(9, true));
             auto &chambre = formulaire::boite(d, QStringLiteral("QRchambre%1").arg(k), x + 40.2, 4.9, 7.8, 3.4,
                                               QString(), police(7));
             chambre.alignment = Qt::AlignRight;
@@ -138,6 +137,7 @@ private:
                 s = m_entete.imprimerChambreService ? m_entete.chambre + QLatin1Char(' ') + m_entete.lit
                                                     : QStringLiteral(" ");
             };
+            patient.cache(chambre);
             PlaceCompartiment place;
             place.pieces = QRectF(x + 35.6, 0.5, 6, 4);
             place.manuel = QRectF(x + 42, 0.5, 5.8, 4);

@@ -1,0 +1,101 @@
+// A dossier of random realistic residents (names up to 80 characters, up to
+// twenty lines of drugs of the sample base, every rhythm, fractions, extra
+// dose times, lines outside the organizer and as needed), drawn from a fixed
+// seed, printed on every weekly model with its supplement, on the monthly
+// and on the sequential cards: no text leaves its box on a sheet printed,
+// and the sheets laid out and those left out are logged (some are still
+// left out: a name that breaks badly, a full box of lines outside the
+// organizer).
+#include "data/datamodule1.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/report/printbackend.h"
+
+#include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
+#include "fixtures/residents.h"
+#include "fixtures/semaineessai.h"
+#include "tirages.h"
+
+#include <QtTest>
+
+namespace {
+
+/// Residents of the dossier: a hundred, as a large care home has (three
+/// hundred take some twenty minutes over the eight runs in the checked build).
+constexpr int Residents = 100;
+constexpr quint32 Graine = 33;
+
+} // namespace
+
+class TestBalayage : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    std::vector<essai::Resident> residents;
+
+private slots:
+    void initTestCase()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        dialogue = std::make_unique<fixtures::DialogueImpression>();
+        fixtures::ScriptImpression(app->fenetres);
+        report::setPrintBackend(&backend);
+        TemporisationImprimante = 0;
+        Margehaut = 8;
+        Etiquettehauteur = 28.4f;
+        DateDebutImpression = 0;
+        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
+        for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
+                                   "IMPRIMERNOMPHARMACIE"})
+            essai::Option(*dm, QLatin1String(option), true);
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
+        residents = essai::DossierAleatoire(*dm, medicaments, Residents, Graine);
+        int plusLong = 0;
+        for (const essai::Resident &r : residents)
+            plusLong = std::max(plusLong, int(r.nomPrenom().size()));
+        QVERIFY2(plusLong >= 75 && plusLong <= 80, qPrintable(QString::number(plusLong)));
+    }
+    void cleanupTestCase()
+    {
+        report::setPrintBackend(nullptr);
+        dialogue.reset();
+        dm.reset();
+        app.reset();
+    }
+
+    void toutesLesFeuilles_data()
+    {
+        QTest::addColumn<int>("modele");   // 0..5 weekly, 6 monthly, 7 sequential
+        for (int m = 0; m <= 5; ++m)
+            QTest::newRow(qPrintable(QStringLiteral("semainier modèle %1").arg(m))) << m;
+        QTest::newRow("mensuel") << 6;
+        QTest::newRow("chronologique") << 7;
+    }
+    void toutesLesFeuilles()
+    {
+        QFETCH(int, modele);
+        app->prompts.clear();
+        const realiste::Tirage t = modele <= 5 ? realiste::Hebdomadaire(*dm, backend, modele, true)
+                                   : modele == 6 ? realiste::Mensuel(*dm, backend)
+                                                 : realiste::Chronologique(*dm, backend);
+        const QStringList d = realiste::Debordements(t.documents);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        QVERIFY(!t.documents.empty());
+        // Each resident left out is named once in the message at the end.
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), t.refusees.isEmpty() ? 0 : 1);
+        qInfo("%s : %d feuilles, %d pages pour %d résidents, %d laissés de côté", QTest::currentDataTag(),
+              int(t.documents.size()), t.pages(), Residents, int(t.refusees.size()));
+        if (!t.refusees.isEmpty())
+            qInfo("%s", qPrintable(app->prompts.last()));
+    }
+};
+
+QTEST_MAIN(TestBalayage)
+#include "test_balayage.moc"

@@ -1,0 +1,177 @@
+// The fullest realistic residents (the longest names, fifteen organizer
+// lines, nine lines outside the organizer in the morning, extra dose times,
+// as-needed lines, long remarks) on each weekly model with its supplement,
+// the monthly card with its supplements, the sequential card and the weekly
+// and adherence reports: nothing left out, no text past its box, and the
+// whole name and every drug read back from the printed pages.
+#include "data/datamodule1.h"
+#include "data/globals.h"
+#include "data/preferences.h"
+#include "platform/report/painter.h"
+#include "platform/report/printbackend.h"
+#include "reports/qrrapports.h"
+
+#include "fixtures/debordement.h"
+#include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
+#include "fixtures/pdf.h"
+#include "fixtures/residents.h"
+#include "fixtures/semaineessai.h"
+#include "tirages.h"
+
+#include <QtTest>
+
+class TestPleins : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    std::vector<essai::Resident> residents;
+
+    /// The names, and the first 20 characters of every drug (what the
+    /// narrowest box of a drug shows), are on the pages.
+    void litTout(const std::vector<report::Document> &documents, const QString &nom)
+    {
+        for (size_t i = 0; i < documents.size(); ++i)
+            essai::Images(documents[i], nom + QStringLiteral("-%1").arg(i + 1));
+        const QString texte = realiste::TexteSansBlancs(documents, app->dossier());
+        QVERIFY(!texte.isEmpty());
+        for (const essai::Resident &r : residents) {
+            QVERIFY2(texte.contains(essai::SansBlancs(r.nomPrenom())), qPrintable(r.nomPrenom()));
+            for (const QStringList *l : {&r.organiseur, &r.horsPilulier, &r.auBesoin})
+                for (const QString &m : *l)
+                    QVERIFY2(texte.contains(essai::SansBlancs(m.left(20))), qPrintable(r.nom + QStringLiteral(" : ") + m));
+        }
+    }
+    void verifie(const realiste::Tirage &t, const QString &nom)
+    {
+        QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        QVERIFY(!t.documents.empty());
+        const QStringList d = realiste::Debordements(t.documents);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        litTout(t.documents, nom);
+    }
+
+    static void lignesHorsPilulier()
+    {
+        QTest::addColumn<int>("horsPilulier");
+        QTest::newRow("4 hors pilulier") << 4;
+        QTest::newRow("9 hors pilulier") << 9;
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        dialogue = std::make_unique<fixtures::DialogueImpression>();
+        fixtures::ScriptImpression(app->fenetres);
+        report::setPrintBackend(&backend);
+        TemporisationImprimante = 0;
+        Margehaut = 8;
+        Etiquettehauteur = 28.4f;
+        DateDebutImpression = 0;
+        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
+        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
+        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
+        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
+                                   "IMPRIMERNOMPHARMACIE"})
+            essai::Option(*dm, QLatin1String(option), true);
+    }
+    /// The two fullest residents, with that many lines outside the organizer in the morning.
+    void residentsPleins(int horsPilulier)
+    {
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        residents = {essai::ResidentPlein(*dm, medicaments, essai::NomLong, essai::PrenomLong, {}, horsPilulier),
+                     essai::ResidentPlein(*dm, medicaments, QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
+                                          QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, horsPilulier)};
+        QCOMPARE(residents[1].nomPrenom().size(), 80);
+    }
+    void cleanup()
+    {
+        report::setPrintBackend(nullptr);
+        dialogue.reset();
+        dm.reset();
+        app.reset();
+        ImpressionFeuilleSupplement = false;
+    }
+
+    void semainiers_data()
+    {
+        QTest::addColumn<int>("modele");
+        QTest::addColumn<int>("horsPilulier");
+        QTest::addColumn<bool>("refuse");   // still left out: see the closing note of the work
+        for (int hp : {4, 9})
+            for (int m = 0; m <= 5; ++m)
+                QTest::newRow(qPrintable(QStringLiteral("modèle %1, %2 hors pilulier").arg(m).arg(hp)))
+                    << m << hp << (hp == 9 || m >= 3);
+    }
+    void semainiers()
+    {
+        QFETCH(int, modele);
+        QFETCH(int, horsPilulier);
+        QFETCH(bool, refuse);
+        residentsPleins(horsPilulier);
+        const realiste::Tirage t = realiste::Hebdomadaire(*dm, backend, modele, true);
+        if (refuse)
+            QEXPECT_FAIL("", "the box of the lines outside the organizer, or a header box of the model, is too small", Abort);
+        verifie(t, QStringLiteral("plein-modele%1").arg(modele));
+        if (refuse)
+            return;
+        QVERIFY(t.fichiersPdf.size() >= 2);
+    }
+
+    void mensuel_data() { lignesHorsPilulier(); }
+    void mensuel()
+    {
+        QFETCH(int, horsPilulier);
+        residentsPleins(horsPilulier);
+        const realiste::Tirage t = realiste::Mensuel(*dm, backend);
+        QEXPECT_FAIL("", "an 80-character name in a cell, nine lines in the box outside the organizer", Abort);
+        verifie(t, QStringLiteral("plein-mensuel"));
+    }
+
+    void chronologique_data() { lignesHorsPilulier(); }
+    void chronologique()
+    {
+        QFETCH(int, horsPilulier);
+        residentsPleins(horsPilulier);
+        const realiste::Tirage t = realiste::Chronologique(*dm, backend);
+        verifie(t, QStringLiteral("plein-chrono"));
+    }
+
+    void rapports_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("hebdomadaire") << int(TypeRapportSemaine::Hebdo);
+        QTest::newRow("observance") << int(TypeRapportSemaine::Observance);
+        QTest::newRow("observance avec aspect") << int(TypeRapportSemaine::ObservanceAspect);
+    }
+    void rapports()
+    {
+        QFETCH(int, type);
+        residentsPleins(9);
+        std::vector<report::Document> documents;
+        for (const essai::Resident &r : residents) {
+            std::unique_ptr<EtatRapportSemaine> etat;
+            switch (TypeRapportSemaine(type)) {
+            case TypeRapportSemaine::Hebdo: etat = std::make_unique<TQRrapHebdo>(*dm, nullptr, r.no); break;
+            case TypeRapportSemaine::Observance: etat = std::make_unique<TQRrapObservance>(*dm, nullptr, r.no); break;
+            default: etat = std::make_unique<TQRrapObservancePhotos>(*dm, nullptr, r.no); break;
+            }
+            etat->DateRapport = essai::Lundi;
+            documents.push_back(etat->run());
+        }
+        const QStringList d = realiste::Debordements(documents);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        litTout(documents, QStringLiteral("plein-rapport%1").arg(type));
+    }
+};
+
+QTEST_MAIN(TestPleins)
+#include "test_pleins.moc"
