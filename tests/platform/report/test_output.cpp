@@ -178,28 +178,37 @@ Page everyKind(const QSizeF &size, const QString &name)
 
 /// Dark pixels of one picture with no ink within a pixel in the other: what
 /// one drawing shows that the other misses or puts elsewhere.
-int strayInk(const QImage &a, const QImage &b)
+int strayInk(const QImage &colourA, const QImage &colourB)
 {
+    const QImage a = colourA.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = colourB.convertToFormat(QImage::Format_Grayscale8);
     int stray = 0;
-    for (int y = 1; y + 1 < std::min(a.height(), b.height()); ++y)
+    for (int y = 1; y + 1 < std::min(a.height(), b.height()); ++y) {
+        const uchar *line = a.constScanLine(y);
         for (int x = 1; x + 1 < std::min(a.width(), b.width()); ++x) {
-            if (qGray(a.pixel(x, y)) >= 100)
+            if (line[x] >= 100)
                 continue;
             bool near = false;
-            for (int dy = -1; dy <= 1 && !near; ++dy)
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                const uchar *other = b.constScanLine(y + dy);
                 for (int dx = -1; dx <= 1 && !near; ++dx)
-                    near = qGray(b.pixel(x + dx, y + dy)) < 200;
+                    near = other[x + dx] < 200;
+            }
             stray += !near;
         }
+    }
     return stray;
 }
 
-int inkOf(const QImage &a)
+int inkOf(const QImage &colour)
 {
+    const QImage a = colour.convertToFormat(QImage::Format_Grayscale8);
     int ink = 0;
-    for (int y = 0; y < a.height(); ++y)
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *line = a.constScanLine(y);
         for (int x = 0; x < a.width(); ++x)
-            ink += qGray(a.pixel(x, y)) < 100;
+            ink += line[x] < 100;
+    }
     return ink;
 }
 
