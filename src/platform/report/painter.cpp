@@ -2,6 +2,7 @@
 
 #include "platform/report/barcode.h"
 #include "platform/report/fonts.h"
+#include "platform/report/pdfwriter.h"
 #include "platform/report/textfit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,7 +11,6 @@
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 
@@ -211,33 +211,10 @@ bool writePdf(const Document &doc, const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
-    constexpr int kDpi = 600;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(kDpi);
-        writer.setTitle(doc.title);
-        writer.setCreator(QStringLiteral("Velmaquorin"));
-        writer.setPageLayout(layoutFor(doc.pages.front().sizeMm));
-        QPainter p;
-        if (!p.begin(&writer)) {
-            file.cancelWriting();
-            return fail(QStringLiteral("le document ne peut pas être créé."));
-        }
-        for (size_t i = 0; i < doc.pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageLayout(layoutFor(doc.pages[i].sizeMm));
-                if (!writer.newPage()) {
-                    p.end();
-                    file.cancelWriting();
-                    return fail(QStringLiteral("une page ne peut pas être ajoutée."));
-                }
-            }
-            paintPage(p, doc.pages[i], kDpi / 25.4);
-        }
-        if (!p.end()) {
-            file.cancelWriting();
-            return fail(QStringLiteral("l'écriture a échoué."));
-        }
+    QString why;
+    if (!writePdfTo(doc, file, &why)) {
+        file.cancelWriting();
+        return fail(why);
     }
     if (!file.commit())
         return fail(file.errorString());

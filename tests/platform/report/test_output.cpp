@@ -1,6 +1,7 @@
 // Output of the page model: PDF read back, pictures, the print backends and
 // the preview window's print command.
 #include "platform/report/painter.h"
+#include "platform/report/pagemodel.h"
 #include "platform/report/preview.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/report.h"
@@ -9,6 +10,7 @@
 #include "sampleform.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -72,6 +74,142 @@ QList<int> numbersIn(const QString &text)
     while (it.hasNext())
         out << it.next().captured().toInt();
     return out;
+}
+
+/// Standard output of a tool; its exit code in *code (-1 when it did not run).
+QString runTool(const QString &tool, const QStringList &args, int *code = nullptr)
+{
+    QProcess p;
+    p.start(tool, args);
+    const bool done = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
+    if (code)
+        *code = done ? p.exitCode() : -1;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+PageItem textItem(const QString &text, const QRectF &rect, const FontSpec &font, int rotation = 0)
+{
+    PageItem it;
+    it.kind = ItemKind::Text;
+    it.text = text;
+    it.rect = rect;
+    it.font = font;
+    it.rotation = rotation;
+    return it;
+}
+
+/// A page of every kind of item the forms lay out: texts in the four report
+/// faces with accents, turned texts, wrapped lines, rich text, a clipped
+/// picture with transparency, shapes, a dashed line and both bar codes.
+Page everyKind(const QSizeF &size, const QString &name)
+{
+    Page page;
+    page.sizeMm = size;
+    page.items.push_back(textItem(name, {10, 10, 150, 8}, {"Arial", 14, true}));
+    page.items.push_back(textItem(QStringLiteral("Résidence « Les Érables » — chambre 12, prise à 8 h"),
+                                  {10, 22, 180, 6}, {"Arial", 10}));
+    page.items.push_back(textItem(QStringLiteral("Kardégic 75 mg : ½ sachet à midi"), {10, 30, 120, 6},
+                                  {"Arial Narrow", 9, false, true}));
+    page.items.push_back(textItem(QStringLiteral("Lévothyrox gras souligné"), {10, 38, 120, 6},
+                                  {"Arial", 9, true, true, true}));
+    PageItem right = textItem(QStringLiteral("Semaine du 18/03/2024"), {100, 46, 90, 6}, {"Arial", 8});
+    right.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    right.color = QColor(200, 0, 0);
+    page.items.push_back(right);
+    page.items.push_back(textItem(QStringLiteral("Matin ↑ montée"), {10, 60, 6, 40}, {"Arial", 9}, 90));
+    page.items.push_back(textItem(QStringLiteral("Soir ↓ descente"), {20, 60, 6, 40}, {"Arial", 9}, 270));
+    PageItem wrapped = textItem(QStringLiteral("Pr : 1-2-3\nDoliprane 1000 mg\nà écraser"), {30, 60, 40, 16},
+                                {"Arial", 9, true});
+    wrapped.wordWrap = true;
+    wrapped.frame = FrameSides::all();
+    wrapped.pen.color = Qt::blue;
+    page.items.push_back(wrapped);
+    PageItem rich;
+    rich.kind = ItemKind::RichText;
+    rich.rect = {80, 60, 70, 20};
+    rich.font = {"Arial", 9};
+    rich.html = QStringLiteral("<b>Matin</b> : Efferalgan<br><i>Soir</i> : Dafalgan codéiné");
+    rich.text = QStringLiteral("Matin : Efferalgan\nSoir : Dafalgan codéiné");
+    page.items.push_back(rich);
+    QImage picture(60, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    {
+        QPainter pp(&picture);
+        pp.setBrush(Qt::red);
+        pp.setPen(Qt::NoPen);
+        pp.drawEllipse(5, 5, 50, 50);
+        pp.fillRect(20, 20, 20, 20, Qt::darkGreen);
+    }
+    PageItem pic;
+    pic.kind = ItemKind::Picture;
+    pic.rect = {160, 60, 30, 30};
+    pic.clip = {160, 60, 22, 30};
+    pic.picture = picture;
+    page.items.push_back(pic);
+    PageItem box;
+    box.kind = ItemKind::Rectangle;
+    box.rect = {10, 110, 60, 25};
+    box.fill = QColor(255, 230, 150);
+    box.pen = {Qt::darkBlue, 0.5};
+    page.items.push_back(box);
+    PageItem disc = box;
+    disc.kind = ItemKind::Ellipse;
+    disc.rect = {80, 110, 25, 25};
+    disc.fill = QColor(0, 120, 0);
+    page.items.push_back(disc);
+    PageItem line;
+    line.kind = ItemKind::Line;
+    line.line = QLineF(10, 140, 190, 145);
+    line.pen = {Qt::black, 0.4, Qt::DashLine};
+    page.items.push_back(line);
+    PageItem code;
+    code.kind = ItemKind::Barcode;
+    code.rect = {115, 110, 50, 20};
+    code.text = QStringLiteral("JJ1000123");
+    page.items.push_back(code);
+    PageItem qr = code;
+    qr.barcode = BarcodeKind::QrCode;
+    qr.rect = {170, 110, 25, 25};
+    qr.barcodeText = false;
+    qr.text = QStringLiteral("DURAND Élodie 18/03/2024");
+    page.items.push_back(qr);
+    return page;
+}
+
+/// Dark pixels of one picture with no ink within a pixel in the other: what
+/// one drawing shows that the other misses or puts elsewhere.
+int strayInk(const QImage &colourA, const QImage &colourB)
+{
+    const QImage a = colourA.convertToFormat(QImage::Format_Grayscale8);
+    const QImage b = colourB.convertToFormat(QImage::Format_Grayscale8);
+    int stray = 0;
+    for (int y = 1; y + 1 < std::min(a.height(), b.height()); ++y) {
+        const uchar *line = a.constScanLine(y);
+        for (int x = 1; x + 1 < std::min(a.width(), b.width()); ++x) {
+            if (line[x] >= 100)
+                continue;
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy) {
+                const uchar *other = b.constScanLine(y + dy);
+                for (int dx = -1; dx <= 1 && !near; ++dx)
+                    near = other[x + dx] < 200;
+            }
+            stray += !near;
+        }
+    }
+    return stray;
+}
+
+int inkOf(const QImage &colour)
+{
+    const QImage a = colour.convertToFormat(QImage::Format_Grayscale8);
+    int ink = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *line = a.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x)
+            ink += line[x] < 100;
+    }
+    return ink;
 }
 
 /// Runs an action on the preview window once it is shown modally.
@@ -293,6 +431,83 @@ private slots:
         const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
         if (!out.isEmpty())
             renderPage(doc.pages[0], 150).copy(0, 0, 700, 300).save(out + "/riche.png");
+    }
+
+    // The PDF copy draws the same pages as the screen and the printer: each
+    // page read back as a picture shows the ink of the page model's picture,
+    // its texts read back with their accents, each face is embedded once as
+    // a subset, and the file passes qpdf's check.
+    void pdfCopyIsThePagePainted()
+    {
+        Document doc;
+        doc.title = QStringLiteral("Semainier DURAND");
+        doc.pages.push_back(everyKind({210, 297}, QStringLiteral("DURAND Élodie")));
+        doc.pages.push_back(everyKind({297, 210}, QStringLiteral("MARTIN-PAUL Noël")));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("copie.pdf");
+        QString error;
+        QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+        const QString out = qEnvironmentVariable("VELMA_PNG_DIR");
+        if (!out.isEmpty()) {
+            QFile::remove(out + "/copie.pdf");
+            QFile::copy(path, out + "/copie.pdf");
+        }
+
+        int code = -1;
+        const QString check = runTool("qpdf", {"--check", path}, &code);
+        QVERIFY2(code == 0, qPrintable(check));
+
+        const QString info = runTool("pdfinfo", {"-f", "1", "-l", "2", path});
+        QVERIFY2(info.contains(QRegularExpression("Page +1 size: +595\\.2\\d* x 841\\.8\\d* pts")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Page +2 size: +841\\.8\\d* x 595\\.2\\d* pts")), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression("Title: +Semainier DURAND\n")), qPrintable(info));
+
+        const QString text = pdfText(path);
+        for (const char *s : {"DURAND Élodie", "MARTIN-PAUL Noël", "Résidence « Les Érables » — chambre 12, prise à 8 h",
+                              "Kardégic 75 mg : ½ sachet à midi", "Lévothyrox gras souligné", "Semaine du 18/03/2024",
+                              "Doliprane 1000 mg", "à écraser", "Dafalgan codéiné", "JJ1000123"})
+            QVERIFY2(text.contains(QString::fromUtf8(s)), s);
+
+        // pdffonts: name type encoding emb sub uni object ID. Each face is
+        // embedded once for the file (cairo keeps the characters outside the
+        // Latin-1 set in a second subset of the face, of its own encoding).
+        const QStringList fonts = runTool("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+        QStringList faces, subsets;
+        for (const QString &line : fonts) {
+            const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(f.size() >= 7, qPrintable(line));
+            QVERIFY2(f[0].contains('+'), qPrintable(line));                        // a subset
+            QCOMPARE(f.mid(f.size() - 5, 3), (QStringList{"yes", "yes", "yes"}));  // embedded, subset, ToUnicode
+            const QString face = f[0].mid(f[0].indexOf('+') + 1);
+            const QString subset = face + ' ' + f[f.size() - 6];
+            QVERIFY2(!subsets.contains(subset), qPrintable(line));
+            subsets << subset;
+            if (!faces.contains(face))
+                faces << face;
+        }
+        faces.sort();
+        QCOMPARE(faces, (QStringList{"LiberationSans", "LiberationSans-Bold", "LiberationSans-BoldItalic",
+                                     "LiberationSans-Italic", "LiberationSansNarrow-Italic"}));
+
+        for (int i = 0; i < 2; ++i) {
+            const QString prefix = dir.filePath(QStringLiteral("page%1").arg(i + 1));
+            runTool("pdftoppm", {"-r", "100", "-png", "-singlefile", "-f", QString::number(i + 1), "-l",
+                                 QString::number(i + 1), path, prefix},
+                    &code);
+            QCOMPARE(code, 0);
+            const QImage copy(prefix + ".png");
+            const QImage painted = renderPage(doc.pages[size_t(i)], 100);
+            // Same paper: pdftoppm rounds the pixel count up, the picture to the nearest.
+            QVERIFY(std::abs(copy.width() - painted.width()) <= 1 && std::abs(copy.height() - painted.height()) <= 1);
+            if (!out.isEmpty()) {
+                copy.save(QStringLiteral("%1/copie-pdf-%2.png").arg(out).arg(i + 1));
+                painted.save(QStringLiteral("%1/copie-peinte-%2.png").arg(out).arg(i + 1));
+            }
+            const int ink = inkOf(painted);
+            QVERIFY(ink > 5000);
+            QVERIFY2(strayInk(copy, painted) < ink / 200, qPrintable(QString::number(strayInk(copy, painted))));
+            QVERIFY2(strayInk(painted, copy) < ink / 200, qPrintable(QString::number(strayInk(painted, copy))));
+        }
     }
 
     void printKeepsTheJobsSettings()
