@@ -26,6 +26,29 @@ QString ValeurServeurs(const QString &groupe, const QString &cle)
     return serveurs.readString(cle).trimmed();
 }
 
+std::optional<CompteServeurFtp> LitServeurFtp(const QString &groupe)
+{
+    CompteServeurFtp s;
+    s.compte.hote = ValeurServeurs(groupe, QStringLiteral("hote"));
+    s.compte.utilisateur = ValeurServeurs(groupe, QStringLiteral("utilisateur"));
+    s.compte.motDePasse = ValeurServeurs(groupe, QStringLiteral("motdepasse"));
+    if (s.compte.hote.isEmpty() || s.compte.utilisateur.isEmpty() || s.compte.motDePasse.isEmpty())
+        return std::nullopt;
+    const QString port = ValeurServeurs(groupe, QStringLiteral("port"));
+    if (!port.isEmpty()) {
+        bool ok = false;
+        s.compte.port = port.toInt(&ok);
+        if (!ok || s.compte.port < 1 || s.compte.port > 65535)
+            return std::nullopt;
+    }
+    s.compte.tls = ValeurServeurs(groupe, QStringLiteral("tls")).compare(QLatin1String("exige"), Qt::CaseInsensitive) == 0;
+    s.compte.tlsSiPropose = true;
+    const QString certificats = ValeurServeurs(groupe, QStringLiteral("certificats"));
+    if (!certificats.isEmpty())
+        s.options.certificatsCA = QDir(RepApplication).absoluteFilePath(certificats);
+    return s;
+}
+
 QString EnvoyerEmail(const QString &texte, const QString &emailFrom, const QString &emailTo, const QString &objet,
                      bool avecInteraction, const QString &piecesJointes, qint64 portSmtp)
 {

@@ -9,8 +9,12 @@
 //   const QString erreur = EnvoyerEmail(html, de, a, objet, false, QString(), portSmtp);
 //   if (!erreur.isEmpty()) ...
 
+#include "platform/net/net.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 /// The paths of an attachment list separated by ";", empty items skipped.
 QStringList GetAttachments(const QString &piecesJointes);
@@ -25,3 +29,15 @@ QString EnvoyerEmail(const QString &texte, const QString &emailFrom, const QStri
 /// The value `cle` of the group `groupe` of "serveurs.ini" in the application
 /// folder, trimmed; empty when the file or the value is missing.
 QString ValeurServeurs(const QString &groupe, const QString &cle);
+
+/// An FTP server of "serveurs.ini", group `groupe`: "hote", "utilisateur" and
+/// "motdepasse" (all three needed), "port" (1 to 65535, else the default),
+/// "certificats" (certificate authorities to trust beyond the system's, in the
+/// application folder) and "tls" ("exige" to require encryption; otherwise it
+/// is used whenever the server offers it). Nothing when the configuration is
+/// missing, incomplete or its port is not a port.
+struct CompteServeurFtp {
+    net::CompteFtp compte;
+    net::Options options;
+};
+std::optional<CompteServeurFtp> LitServeurFtp(const QString &groupe);

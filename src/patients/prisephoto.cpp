@@ -185,23 +185,12 @@ PhotoAffectee AffectePhoto(TDataModuleDib &dib, db::Dataset &qmed, const QImage 
 
 std::optional<ServeurPhotos> LitServeurPhotos()
 {
-    ServeurPhotos s;
-    s.compte.hote = ValeurServeurs(kGroupe, QStringLiteral("hote"));
-    s.compte.utilisateur = ValeurServeurs(kGroupe, QStringLiteral("utilisateur"));
-    s.compte.motDePasse = ValeurServeurs(kGroupe, QStringLiteral("motdepasse"));
-    if (s.compte.hote.isEmpty() || s.compte.utilisateur.isEmpty() || s.compte.motDePasse.isEmpty())
+    const std::optional<CompteServeurFtp> c = LitServeurFtp(kGroupe);
+    if (!c)
         return std::nullopt;
-    const QString port = ValeurServeurs(kGroupe, QStringLiteral("port"));
-    if (!port.isEmpty()) {
-        bool ok = false;
-        s.compte.port = port.toInt(&ok);
-        if (!ok || s.compte.port < 1 || s.compte.port > 65535)
-            return std::nullopt;
-    }
-    s.compte.tlsSiPropose = true;
-    const QString certificats = ValeurServeurs(kGroupe, QStringLiteral("certificats"));
-    if (!certificats.isEmpty())
-        s.options.certificatsCA = QDir(RepApplication).absoluteFilePath(certificats);
+    ServeurPhotos s;
+    s.compte = c->compte;
+    s.options = c->options;
     // No proxy: the transfer goes direct, whatever the workstation's settings.
     s.options.proxy.clear();
     return s;

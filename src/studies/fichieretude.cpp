@@ -172,24 +172,12 @@ QString EcritFichierEtude(TDatamodule1 &dm, const rtl::Clock &horloge)
 
 std::optional<ServeurEtude> LitServeurEtude()
 {
-    ServeurEtude s;
-    s.compte.hote = ValeurServeurs(kGroupe, QStringLiteral("hote"));
-    s.compte.utilisateur = ValeurServeurs(kGroupe, QStringLiteral("utilisateur"));
-    s.compte.motDePasse = ValeurServeurs(kGroupe, QStringLiteral("motdepasse"));
-    if (s.compte.hote.isEmpty() || s.compte.utilisateur.isEmpty() || s.compte.motDePasse.isEmpty())
+    const std::optional<CompteServeurFtp> c = LitServeurFtp(kGroupe);
+    if (!c)
         return std::nullopt;
-    const QString port = ValeurServeurs(kGroupe, QStringLiteral("port"));
-    if (!port.isEmpty()) {
-        bool ok = false;
-        s.compte.port = port.toInt(&ok);
-        if (!ok || s.compte.port < 1 || s.compte.port > 65535)
-            return std::nullopt;
-    }
-    s.compte.tls = ValeurServeurs(kGroupe, QStringLiteral("tls")).compare(QLatin1String("exige"), Qt::CaseInsensitive) == 0;
-    s.compte.tlsSiPropose = true;
-    const QString certificats = ValeurServeurs(kGroupe, QStringLiteral("certificats"));
-    if (!certificats.isEmpty())
-        s.options.certificatsCA = QDir(RepApplication).absoluteFilePath(certificats);
+    ServeurEtude s;
+    s.compte = c->compte;
+    s.options = c->options;
     s.dossier = ValeurServeurs(kGroupe, QStringLiteral("dossier"));
     while (s.dossier.endsWith(QLatin1Char('/')))
         s.dossier.chop(1);
