@@ -107,7 +107,8 @@ FichierLu LecteurSolware::Lit(const QByteArray &octets, const OptionsLecture &op
         // that cannot be read is 0 (given that day).
         const double frequence = ChaineVersReel(c[44]);
         std::array<int, 7> semaine{};
-        int somme = 0;
+        // Summed wide: seven numbers near the limit of an int would wrap.
+        std::int64_t somme = 0;
         for (int k = 0; k < 7; ++k) {
             bool lu = false;
             const int n = c.vue(45 + k).trimmed().toInt(&lu);

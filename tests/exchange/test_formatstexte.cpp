@@ -369,6 +369,10 @@ void TestFormatsTexte::solwareRythmes_data()
     QTest::newRow("every 1e300 days") << "1e300" << zero << "" << 17 << 65535 << aucun;
     QTest::newRow("an unreadable weekday is given") << "1" << QStringList{"a", "1", "1", "1", "1", "1", "1"} << ""
                                                     << 15 << -1 << "O......" + QString(24, '.');
+    // Their sum once wrapped past the largest int.
+    QTest::newRow("weekday numbers near the int limit")
+        << "1" << QStringList{"1801500492", "450375123", "1", "1", "1", "1", "1"} << "" << 15 << -1
+        << "OO....." + QString(24, '.');
 }
 
 void TestFormatsTexte::solwareRythmes()
