@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
+#include "studies/cadresetude.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,17 +23,9 @@ TFEtudeEnvoi::TFEtudeEnvoi(TDatamodule1 &dm, QWidget *parent) : QDialog(parent),
     setObjectName(QStringLiteral("TFEtudeEnvoi"));
     setWindowTitle(QStringLiteral("Envoi de l'étude"));
     auto *v = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    LabelTitre = new QLabel(QStringLiteral("Envoi de l'étude vers URPS"), this);
-    QFont f = LabelTitre->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    LabelTitre->setFont(f);
-    haut->addWidget(LabelTitre, 1);
-    BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
-    BtnFermer->setObjectName(QStringLiteral("BtnFermer"));
-    haut->addWidget(BtnFermer);
-    v->addLayout(haut);
+    QWidget *barre = etude::BarreHaut(this, QStringLiteral("Envoi de l'étude vers URPS"), &BtnFermer);
+    LabelTitre = barre->findChild<QLabel *>(QStringLiteral("LTitre"));
+    v->addWidget(barre);
     BtnEnvoi = new QPushButton(QStringLiteral("Cliquez ici pour envoyer l'étude "), this);
     BtnEnvoi->setObjectName(QStringLiteral("BtnEnvoi"));
     BtnEnvoi->setMinimumHeight(60);

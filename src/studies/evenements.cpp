@@ -5,6 +5,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "studies/cadresetude.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -137,16 +138,9 @@ TFevenements::TFevenements(TDatamodule1 &dm, int noPatient, const QString &nomPa
     setObjectName(QStringLiteral("TFevenements"));
     setWindowTitle(QStringLiteral("Evènements du patient"));
     auto *v = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    LabelTitre = new QLabel(QStringLiteral("Evènements de ") + NomduPatient, this);
-    QFont f = LabelTitre->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    LabelTitre->setFont(f);
-    haut->addWidget(LabelTitre, 1);
-    BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
-    haut->addWidget(BtnFermer);
-    v->addLayout(haut);
+    QWidget *barre = etude::BarreHaut(this, QStringLiteral("Evènements de ") + NomduPatient, &BtnFermer);
+    LabelTitre = barre->findChild<QLabel *>(QStringLiteral("LTitre"));
+    v->addWidget(barre);
 
     auto *boutons = new QHBoxLayout;
     BtnNouveau = new QPushButton(QStringLiteral("Nouveau"), this);
@@ -170,14 +164,7 @@ TFevenements::TFevenements(TDatamodule1 &dm, int noPatient, const QString &nomPa
     Grille = new QTableView(this);
     Grille->setObjectName(QStringLiteral("Grille"));
     Grille->setModel(m_modele);
-    Grille->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grille->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grille->setAlternatingRowColors(true);
-    QPalette p = Grille->palette();
-    p.setColor(QPalette::AlternateBase, p.color(QPalette::ToolTipBase));
-    Grille->setPalette(p);
-    Grille->verticalHeader()->hide();
-    Grille->horizontalHeader()->setStretchLastSection(true);
+    etude::StyleGrille(Grille);
     Grille->setColumnWidth(0, 90);
     Grille->setColumnWidth(1, 230);
     v->addWidget(Grille, 1);

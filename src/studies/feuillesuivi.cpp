@@ -16,6 +16,7 @@
 #include "reports/joursdistribution.h"
 #include "studies/etude.h"
 #include "studies/fichieretude.h"
+#include "studies/cadresetude.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -476,16 +477,9 @@ TFimpressionSuivi::TFimpressionSuivi(TDatamodule1 &dm, TDataModuleDib *dib, QWid
     setObjectName(QStringLiteral("TFimpressionSuivi"));
     setWindowTitle(QStringLiteral("Impression du suivi de l'étude"));
     auto *v = new QVBoxLayout(this);
-    auto *haut = new QHBoxLayout;
-    LabelTitre = new QLabel(QStringLiteral("Impression des feuilles de suivi"), this);
-    QFont f = LabelTitre->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 2);
-    LabelTitre->setFont(f);
-    haut->addWidget(LabelTitre, 1);
-    BtnFermer = new QPushButton(QStringLiteral("Fermer"), this);
-    haut->addWidget(BtnFermer);
-    v->addLayout(haut);
+    QWidget *barre = etude::BarreHaut(this, QStringLiteral("Impression des feuilles de suivi"), &BtnFermer);
+    LabelTitre = barre->findChild<QLabel *>(QStringLiteral("LTitre"));
+    v->addWidget(barre);
 
     auto *milieu = new QHBoxLayout;
     m_etude.setSql(QStringLiteral("select * from T_ETUDEPATIENT order by NOMPATIENT"));
@@ -494,14 +488,7 @@ TFimpressionSuivi::TFimpressionSuivi(TDatamodule1 &dm, TDataModuleDib *dib, QWid
     GrillePatients = new QTableView(this);
     GrillePatients->setObjectName(QStringLiteral("GrillePatients"));
     GrillePatients->setModel(m_modele);
-    GrillePatients->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GrillePatients->setSelectionMode(QAbstractItemView::SingleSelection);
-    GrillePatients->setAlternatingRowColors(true);
-    QPalette p = GrillePatients->palette();
-    p.setColor(QPalette::AlternateBase, p.color(QPalette::ToolTipBase));
-    GrillePatients->setPalette(p);
-    GrillePatients->verticalHeader()->hide();
-    GrillePatients->horizontalHeader()->setStretchLastSection(true);
+    etude::StyleGrille(GrillePatients);
     milieu->addWidget(GrillePatients, 2);
     auto *droite = new QVBoxLayout;
     droite->addWidget(new QLabel(QStringLiteral("Semaine"), this));
