@@ -86,7 +86,14 @@ double NomDeCase::place(const QString &texte, double decalage)
     f.bold = false;
     m_label->font.family = f.family;
     m_label->font.bold = false;
-    const double h = std::max(m_ligne.height(), HauteurTexte(texte, f, m_largeurDeux, DeuxLignes(f)));
+    double h = std::max(m_ligne.height(), HauteurTexte(texte, f, m_largeurDeux, DeuxLignes(f)));
+    // A name that two lines at the floor cannot hold (80 characters in a
+    // 40 mm compartment) takes a third rather than leave the sheet unprinted.
+    if (report::fitText(texte, f, QSizeF(m_largeurDeux, h), true, PlancherTexte).overflow) {
+        report::FontSpec plancher = f;
+        plancher.sizePt = std::min(f.sizePt, PlancherTexte);
+        h = std::max(h, HauteurTexte(texte, f, m_largeurDeux, report::linesHeightMm(3, plancher)));
+    }
     m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_largeurDeux, h);
     return h - m_ligne.height();
 }

@@ -237,15 +237,16 @@ private:
         return e && e->pilulier() ? e : nullptr;
     }
 
-    QString texteHorsPilulier() const
+    /// The outside-organizer box's lines: mini-HTML on the card, plain text
+    /// on its supplement.
+    QStringList lignesHorsPilulier() const
     {
-        QString t;
+        QStringList t;
         for (const LigneMensuelle &e : m_carte.tabdis) {
             if (!e.Hp && !e.AuBesoin)
                 continue;
             if (m_supplement) {
-                t += (t.isEmpty() ? QString() : QStringLiteral("\n")) + e.NomMedicament.left(20) + QLatin1Char(' ')
-                    + PosologieMensuelle(e, false);
+                t += e.NomMedicament.left(20) + QLatin1Char(' ') + PosologieMensuelle(e, false);
             } else {
                 t += QStringLiteral("<FONT color=\"") + CouleurLigne(e.AuBesoin, e.Manuel, true)
                     + QStringLiteral("\"> ") + SansBalises(e.NomMedicament.left(20)) + QLatin1Char(' ')
@@ -417,11 +418,14 @@ private:
                                                [](const LigneMensuelle &e) { return !e.pilulier(); }));
             if (rich) {
                 rich->font = police(m_carte.tabdis.size() <= 6 ? 9 : 7);
-                rich->html = RichTexteFeuille(texteHorsPilulier(), rich->font);
+                rich->html = RichTexteHorsPilulier(lignesHorsPilulier(), rich->font,
+                                                   QSizeF(rich->width, rich->height) * unitMm(), rich->minSizePt);
             }
             if (plain) {
                 plain->font = police(hors <= 7 ? 9 : 7);
-                plain->caption = texteHorsPilulier();
+                plain->caption = TexteHorsPilulierBorne(lignesHorsPilulier(), plain->font,
+                                                        QSizeF(plain->width, plain->height) * unitMm(),
+                                                        plain->minSizePt);
             }
         };
     }

@@ -5,6 +5,7 @@
 #include "data/pictures.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
+#include "platform/report/textfit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,6 +24,51 @@ QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police
     if (t.endsWith(QLatin1String("<br>"), Qt::CaseInsensitive))
         t.chop(4);
     return HtmlVersRichText(t, report::toQFont(police));
+}
+
+QString MarqueAutresHorsPilulier(int autres)
+{
+    return autres == 1 ? QStringLiteral(" +++ 1 autre : voir la liste « Hors pilulier et Au besoin »")
+                       : QStringLiteral(" +++ %1 autres : voir la liste « Hors pilulier et Au besoin »").arg(autres);
+}
+
+QString RichTexteBorne(const QStringList &lignes, int total, const std::function<QString(int)> &marque,
+                       const report::FontSpec &police, const QSizeF &boiteMm, double plancher)
+{
+    auto texte = [&](int k) {
+        QString t;
+        for (int i = 0; i < k; ++i)
+            t += lignes[i];
+        if (k < total)
+            t += marque(total - k) + QStringLiteral("<br>");
+        return RichTexteFeuille(t, police);
+    };
+    int k = int(lignes.size());
+    while (k > 0 && report::fitRichText(texte(k), police, boiteMm, plancher).overflow)
+        --k;
+    return texte(k);
+}
+
+QString RichTexteHorsPilulier(const QStringList &lignes, const report::FontSpec &police, const QSizeF &boiteMm,
+                              double plancher)
+{
+    return RichTexteBorne(lignes, int(lignes.size()), MarqueAutresHorsPilulier, police, boiteMm, plancher);
+}
+
+QString TexteHorsPilulierBorne(const QStringList &lignes, const report::FontSpec &police, const QSizeF &boiteMm,
+                               double plancher)
+{
+    const int n = int(lignes.size());
+    auto texte = [&](int k) {
+        QStringList t = lignes.mid(0, k);
+        if (k < n)
+            t += MarqueAutresHorsPilulier(n - k).trimmed();
+        return t.join(QLatin1Char('\n'));
+    };
+    int k = n;
+    while (k > 0 && report::fitText(texte(k), police, boiteMm, true, plancher).overflow)
+        --k;
+    return texte(k);
 }
 
 QString CouleurLigne(bool aubesoin, bool manuel, bool horsPil)

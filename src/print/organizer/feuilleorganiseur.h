@@ -9,7 +9,11 @@
 #include "platform/report/fonts.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace report { class Report; }
 
@@ -21,6 +25,26 @@ QString SansBalises(const QString &texte);
 /// the break after the last line is left out, so that no empty line takes
 /// the room of a text.
 QString RichTexteFeuille(const QString &miniHtml, const report::FontSpec &police);
+
+/// A box's coloured lines (mini-HTML, one entry each, ending with "<br>") as
+/// rich text for a box of that size in millimetres, when `total` entries are
+/// due and `lignes` holds the first of them: every line given while they
+/// hold there, down to `plancher` points; otherwise as many as hold. When
+/// fewer than `total` are shown, the line `marque(others)` comes after them,
+/// so a box never leaves entries out unsaid, and a sheet is never refused
+/// for the number of its lines.
+QString RichTexteBorne(const QStringList &lignes, int total, const std::function<QString(int)> &marque,
+                       const report::FontSpec &police, const QSizeF &boiteMm, double plancher);
+/// The outside-organizer box of a card's header: its lines, bounded as
+/// above, with the mark of the list that names them all.
+QString RichTexteHorsPilulier(const QStringList &lignes, const report::FontSpec &police, const QSizeF &boiteMm,
+                              double plancher);
+/// The same for a plain wrapped text box: lines joined by line breaks.
+QString TexteHorsPilulierBorne(const QStringList &lignes, const report::FontSpec &police, const QSizeF &boiteMm,
+                               double plancher);
+/// The line after those that hold: " +++ 2 autres : voir la liste « Hors
+/// pilulier et Au besoin »".
+QString MarqueAutresHorsPilulier(int autres);
 
 /// Colour of a compartment line: blue as needed, else green manual, else red
 /// outside the organizer; none of them: empty.

@@ -42,23 +42,21 @@ QString colonnePosologie(const T_distri &d, F dose)
 
 } // namespace
 
-QString TexteLignesCompartiment(const LignePrint &row, int k)
+int LignesDuCompartiment(const LignePrint &row, int k, QStringList &lignes)
 {
-    QString t, balise;
+    QString balise;
     int n = 0;
     for (const LigneDetailPrint &d : row.Details) {
         if (d.NoDistri != k || d.Valide)
             continue;
-        if (++n > LignesCompartiment) {
-            t += QStringLiteral(" +++ Voir tableau");
+        if (++n > LignesCompartiment)
             continue;
-        }
         const QString couleur = CouleurLigne(d.Aubesoin, d.Manuel, d.HorsPil);
         if (!couleur.isEmpty())
             balise = QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\">");
-        t += balise + QLatin1Char(' ') + SansBalises(d.Libelle.left(24)) + QStringLiteral("</FONT><br>");
+        lignes += balise + QLatin1Char(' ') + SansBalises(d.Libelle.left(24)) + QStringLiteral("</FONT><br>");
     }
-    return t;
+    return n;
 }
 
 CompartimentListe RemplitCompartimentListe(const LignePrint &row, int t, const RegleListe &r)
@@ -124,9 +122,9 @@ QString TextePosologieSupplement(const T_distri &d)
     return colonnePosologie(d, [](double q) { return rtl::FormatFloat(QStringLiteral("0.##"), q); });
 }
 
-QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
+QStringList LignesTexteHorsPilulier(const std::vector<T_hp> &tabhp)
 {
-    QString t;
+    QStringList t;
     for (size_t i = 0; i < tabhp.size() && i < 500; ++i) {
         const T_hp &e = tabhp[i];
         if (e.CodeCIP.isEmpty())
@@ -136,6 +134,11 @@ QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
             + QLatin1Char(' ') + NettoieTexte(e.Posologie) + QStringLiteral("</FONT><br>");
     }
     return t;
+}
+
+QString TexteHorsPilulier(const std::vector<T_hp> &tabhp)
+{
+    return LignesTexteHorsPilulier(tabhp).join(QString());
 }
 
 int LignesHorsPilulier(const std::vector<T_hp> &tabhp)
@@ -223,8 +226,14 @@ const T_distri *FeuilleSemaine::slotDuGroupe(int groupe, int n) const
 void FeuilleSemaine::lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras,
                                     const QPointF &partiel, const QSizeF &patient)
 {
-    h.addLabel(QStringLiteral("QRDBText5"), etab.x(), etab.y(), QString(), police(14, gras)).onPrint
-        = [this](QString &s) { s = m_entete.etablissement(); };
+    // The establishment (or the resident, when the two are swapped) has the
+    // patient line's width and the height above it: a long one gets smaller
+    // rather than running past the picture or off the page.
+    auto &etablissement = formulaire::boite(h, QStringLiteral("QRDBText5"), etab.x(), etab.y(), patient.width(),
+                                            pat.y() - etab.y(), QString(), police(14, gras));
+    etablissement.wordWrap = true;
+    etablissement.minSizePt = formulaire::PlancherTexte;
+    etablissement.onPrint = [this](QString &s) { s = m_entete.etablissement(); };
     auto &nom = formulaire::boite(h, QStringLiteral("QRDBText1"), pat.x(), pat.y(), patient.width(), patient.height(),
                                   QString(), police(11, gras));
     nom.wordWrap = true;
@@ -260,6 +269,19 @@ report::Label &FeuilleSemaine::nomAlveole(report::Band &d, const QString &nom, d
             s = avec;
     };
     return patient;
+}
+
+bool FeuilleSemaine::elargitNomAlveole(report::Label &nom, double largeur, double largeurMax,
+                                       std::initializer_list<report::Element *> caches)
+{
+    const bool large = report::fitText(m_entete.nomPrenom(), nom.font, QSizeF(largeur, nom.height) * unitMm(), true,
+                                       formulaire::PlancherTexte)
+                           .overflow;
+    nom.width = large ? largeurMax : largeur;
+    if (large)
+        for (report::Element *e : caches)
+            e->visible = false;
+    return large;
 }
 
 void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleListe &style)
@@ -363,7 +385,7 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
     h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, 117, 4, 80, hauteurHP);
     h.addLabel(QStringLiteral("titreHP"), 118, 4.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
                police(8, true));
-    // The outside-organizer lines: none may be left out, however many.
+    // The outside-organizer lines: those that hold, then how many others.
     auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
     rich.setGeometry(118, 8.5, 78, hauteurHP - 5);
     rich.minSizePt = formulaire::PlancherTexte;
@@ -384,7 +406,8 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         disque.brush = report::storedColorOrWhite(m_entete.couleur);
         imageEntete(*m_photoEntete);
         rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
-        rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
+        rich.html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), rich.font,
+                                          QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
     };
 }
 
@@ -577,8 +600,14 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
             a.lignes->height = std::max(1.0, h - 0.5 - a.hautLignes - plusBas);
             a.image->height = std::max(1.0, h - 18.9);
             a.piler->image = pilers[c] ? piler : QImage();
-            a.lignes->html = row ? RichTexteFeuille(TexteLignesCompartiment(*row, int(c) + 1), a.lignes->font)
-                                 : QString();
+            a.lignes->html.clear();
+            if (row) {
+                QStringList lignes;
+                const int n = LignesDuCompartiment(*row, int(c) + 1, lignes);
+                a.lignes->html = RichTexteBorne(
+                    lignes, n, [](int) { return QStringLiteral(" +++ Voir tableau"); }, a.lignes->font,
+                    QSizeF(a.lignes->width, a.lignes->height) * unitMm(), a.lignes->minSizePt);
+            }
         }
     };
 }

@@ -26,15 +26,17 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 
 /// The coloured lines of compartment k (dose time 1 to 4) of a staged row,
 /// as mini-HTML: its T_DETAILPRINT lines still to show (not VALIDE), each
 /// " " + its first 24 characters in its colour (a line without colour takes
-/// the previous one's); the first five, then " +++ Voir tableau" for each
-/// further line.
-QString TexteLignesCompartiment(const LignePrint &row, int k);
+/// the previous one's). The first five are added to `lignes`; the count of
+/// all is returned. The sheet shows those that hold, then one
+/// " +++ Voir tableau" for the others (RichTexteBorne).
+int LignesDuCompartiment(const LignePrint &row, int k, QStringList &lignes);
 /// Lines shown in a compartment before " +++ Voir tableau".
 inline constexpr int LignesCompartiment = 5;
 
@@ -78,6 +80,8 @@ QString TextePosologieSupplement(const T_distri &d);
 
 /// The outside-organizer box as mini-HTML: one coloured line per entry of
 /// TabHP (blue as needed, green manual, red otherwise).
+QStringList LignesTexteHorsPilulier(const std::vector<T_hp> &tabhp);
+/// Those lines one after the other.
 QString TexteHorsPilulier(const std::vector<T_hp> &tabhp);
 /// Lines of that box (the box prints in 7 pt from 7 lines on).
 int LignesHorsPilulier(const std::vector<T_hp> &tabhp);
@@ -117,7 +121,8 @@ protected:
 
     /// The establishment and patient lines, the " Partiel " mark and the header picture.
     /// The patient's line keeps to its box (patient: width, height): a long
-    /// name goes on two lines, then gets smaller.
+    /// name goes on two lines, then gets smaller. The establishment's line
+    /// has the same width and the height down to the patient's line.
     void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel,
                         const QSizeF &patient);
 
@@ -129,6 +134,12 @@ protected:
     /// stays in the page header), so a long name or room never refuses the
     /// sheet.
     enum class ChambreAlveole { Toujours, SelonEntete };
+    /// A compartment's name that its box `largeur` wide cannot hold, even on
+    /// the lines of its height at the floor, takes `largeurMax` over the
+    /// elements beside it, which it hides for the row; returns whether it did.
+    /// The name is the same in every row: the width is set again each row.
+    bool elargitNomAlveole(report::Label &nom, double largeur, double largeurMax,
+                           std::initializer_list<report::Element *> caches);
     report::Label &nomAlveole(report::Band &d, const QString &nom, double x, double y, double largeur,
                               double hauteur, ChambreAlveole chambre);
 

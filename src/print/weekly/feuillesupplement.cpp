@@ -27,8 +27,8 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
               };
         // The name, with the room under it when the sheet shows rooms and
         // both fit, in the text column left of the picture and the code.
-        nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8.8, 32, 7.4,
-                   ChambreAlveole::SelonEntete);
+        m_noms[i] = &nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 8.8, 32, 7.4,
+                                ChambreAlveole::SelonEntete);
         // Every extra-time entry with its hour: none may be left out.
         auto &contenu = formulaire::boite(d, QStringLiteral("QRdbDet%1").arg(k), x + 1, 16.3, 32, 9.7, QString(),
                                           police(10));
@@ -54,7 +54,7 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
         m_codes[i] = &code;
         m_pilers[i] = &pil;
     }
-    d.beforePrint = [this, piler](report::Band &band, bool &print) {
+    d.beforePrint = [this, piler, larg](report::Band &band, bool &print) {
         print = ligneImprimee();
         band.forceNewPage = false;
         if (!print)
@@ -66,6 +66,12 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
             band.forceNewPage = true;
         }
         imagesAlveoles(m_images, m_codes, nullptr);
+        // A name too long for the text column takes the compartment's width,
+        // over its picture and code.
+        for (size_t c = 0; c < 4; ++c) {
+            m_images[c]->visible = true;
+            elargitNomAlveole(*m_noms[c], 32, larg - 2.8, {m_images[c], m_codes[c]});
+        }
         for (report::Picture *p : m_pilers)
             p->image = m_piler ? piler : QImage();
     };

@@ -21,6 +21,7 @@ protected:
 private:
     std::array<report::Picture *, 4> m_images{}, m_pilers{};
     std::array<report::Barcode *, 4> m_codes{};
+    std::array<report::Label *, 4> m_noms{};
     bool m_piler = false;
     bool m_secondeMoitie = false;
 };

@@ -89,7 +89,7 @@ private:
         m_tableau = std::make_unique<TableauMedicaments>(h, m_semaine, g);
 
         // The drugs outside the organizer.
-        const double xHP = g.largeur() + 2, largeurHP = 52;
+        const double xHP = g.largeur() + 2, largeurHP = 48;   // the name beside it takes two lines of 80 characters
         report::FontSpec titre = etroite(8);
         titre.italic = true;
         titre.underline = true;
@@ -121,14 +121,14 @@ private:
         no.setGeometry(197 - 15, 12, 15, 3.5);
         h.addLabel(QStringLiteral("titreMedecin"), x, 16.5, QStringLiteral("Médecin :"), police(8));
         // Down to the comment's line: a long name takes two lines.
-        auto &medecin = formulaire::boite(h, QStringLiteral("QRmedecin"), x + 14, 16.3, largeur - 26, 4.75, QString(),
+        auto &medecin = formulaire::boite(h, QStringLiteral("QRmedecin"), x + 14, 16.3, largeur - 25, 5.1, QString(),
                                           etroite(8, true));
         medecin.minSizePt = formulaire::PlancherTexte;
         medecin.wordWrap = true;
         medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
         report::FontSpec italique = etroite(8);
         italique.italic = true;
-        auto &commentaire = formulaire::boite(h, QStringLiteral("QRcommentaire"), x, 21.1, largeur - 12, 3.6,
+        auto &commentaire = formulaire::boite(h, QStringLiteral("QRcommentaire"), x, 21.5, largeur - 12, 3.6,
                                               QString(), italique);
         commentaire.minSizePt = formulaire::PlancherTexte;
         commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
@@ -148,7 +148,8 @@ private:
             m_tableau->remplit(11 * (m_page - 1) + 1);
             m_nomEntete.place(m_entete.nomPrenom());
             rich.font = etroite(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
-            rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
+            rich.html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), rich.font,
+                                          QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
             qr.text = m_qrcode;
             qr.visible = !m_qrcode.isEmpty();
         };

@@ -247,7 +247,7 @@ public:
         titre.underline = true;
         h.addLabel(QStringLiteral("titreHP"), x + 1, hautHP + 0.3, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
                    titre);
-        // The outside-organizer lines: none may be left out, however many.
+        // The outside-organizer lines: those that hold, then how many others.
         m_hp = &h.add<report::RichText>(QStringLiteral("QRRich"));
         m_hp->setGeometry(x + 1, hautHP + 4, largeur - 2, hauteurHP - 4.5);
         m_hp->minSizePt = formulaire::PlancherTexte;
@@ -293,7 +293,8 @@ public:
         m_photoEntete->image = m_imageTete;
         m_disque->brush = report::storedColorOrWhite(m_entete.couleur);
         m_hp->font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
-        m_hp->html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), m_hp->font);
+        m_hp->html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), m_hp->font,
+                                           QSizeF(m_hp->width, m_hp->height) * m_etat.unitMm(), m_hp->minSizePt);
     }
 
 private:

@@ -66,7 +66,8 @@ public:
                   };
             // The name, with the room under it when both fit, in the text
             // column left of the picture and the code.
-            nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 7.4, 32, 7.5, ChambreAlveole::Toujours);
+            auto &nom = nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 7.4, 32, 7.5,
+                                   ChambreAlveole::Toujours);
             // The slot numbers of the drugs to put in: every one of them is printed.
             auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 15, 32, 7.3,
                                               QString(), police(9, true));
@@ -102,9 +103,9 @@ public:
             auto &barre = d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 1.6, 40.5,
                                      24.5);
             barre.penWidthPx = 2;
-            m_alveoles[i] = {&marque, &pil, &im, &code, &barre};
+            m_alveoles[i] = {&marque, &pil, &im, &code, &barre, &nom};
         }
-        d.beforePrint = [this, hp, piler](report::Band &, bool &) {
+        d.beforePrint = [this, hp, piler, larg](report::Band &, bool &) {
             std::array<report::Picture *, 4> images;
             std::array<report::Barcode *, 4> codes;
             for (size_t c = 0; c < 4; ++c) {
@@ -112,6 +113,12 @@ public:
                 codes[c] = m_alveoles[c].code;
             }
             imagesAlveoles(images, codes, &m_pictos);
+            // A name too long for the text column takes the compartment's
+            // width, over its picture and code.
+            for (Alveole &a : m_alveoles) {
+                a.image->visible = true;
+                elargitNomAlveole(*a.nom, 32, larg - 2.8, {a.image, a.code});
+            }
 
             // Crush pictograms where a drug to crush is given that day at that dose time.
             const std::array<bool, 4> piler4 = pilerDuJour();
@@ -129,6 +136,7 @@ private:
         report::Picture *hp = nullptr, *piler = nullptr, *image = nullptr;
         report::Barcode *code = nullptr;
         report::Shape *barre = nullptr;
+        report::Label *nom = nullptr;
     };
     std::array<Alveole, 4> m_alveoles{};
 };

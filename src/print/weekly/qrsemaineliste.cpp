@@ -87,7 +87,7 @@ private:
         titre.underline = true;
         h.addLabel(QStringLiteral("titreHP"), x + 1, 33.8, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
                    titre);
-        // The outside-organizer lines: none may be left out, however many.
+        // The outside-organizer lines: those that hold, then how many others.
         auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
         rich.setGeometry(x + 1, 37, largeur - 2, 20.1);
         rich.minSizePt = formulaire::PlancherTexte;
@@ -99,7 +99,8 @@ private:
             disque.brush = report::storedColorOrWhite(m_entete.couleur);
             imageEntete(*m_photoEntete);
             rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
-            rich.html = RichTexteFeuille(TexteHorsPilulier(m_semaine.TabHP), rich.font);
+            rich.html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), rich.font,
+                                          QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
         };
     }
 

@@ -2,10 +2,8 @@
 // twenty lines of drugs of the sample base, every rhythm, fractions, extra
 // dose times, lines outside the organizer and as needed), drawn from a fixed
 // seed, printed on every weekly model with its supplement, on the monthly
-// and on the sequential cards: no text leaves its box on a sheet printed,
-// and the sheets laid out and those left out are logged (some are still
-// left out: a name that breaks badly, a full box of lines outside the
-// organizer).
+// and on the sequential cards: no resident is left out, no text leaves its
+// box, and the sheets laid out are logged.
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
@@ -88,12 +86,11 @@ private slots:
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         QVERIFY(!t.documents.empty());
-        // Each resident left out is named once in the message at the end.
-        QCOMPARE(app->prompts.count(QStringLiteral("error")), t.refusees.isEmpty() ? 0 : 1);
-        qInfo("%s : %d feuilles, %d pages pour %d résidents, %d laissés de côté", QTest::currentDataTag(),
-              int(t.documents.size()), t.pages(), Residents, int(t.refusees.size()));
-        if (!t.refusees.isEmpty())
-            qInfo("%s", qPrintable(app->prompts.last()));
+        qInfo("%s : %d feuilles, %d pages pour %d résidents", QTest::currentDataTag(), int(t.documents.size()),
+              t.pages(), Residents);
+        // No realistic resident is left out.
+        QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
     }
 };
 

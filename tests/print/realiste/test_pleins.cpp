@@ -9,6 +9,7 @@
 #include "data/preferences.h"
 #include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
+#include "reports/listehp.h"
 #include "reports/qrrapports.h"
 
 #include "fixtures/debordement.h"
@@ -30,13 +31,23 @@ class TestPleins : public QObject {
     std::vector<essai::Resident> residents;
 
     /// The names, and the first 20 characters of every drug (what the
-    /// narrowest box of a drug shows), are on the pages.
+    /// narrowest box of a drug shows), are on the pages; when a box of lines
+    /// outside the organizer sends to the list "Hors pilulier et Au besoin"
+    /// for the others, that list of the week names them.
     void litTout(const std::vector<report::Document> &documents, const QString &nom)
     {
         for (size_t i = 0; i < documents.size(); ++i)
             essai::Images(documents[i], nom + QStringLiteral("-%1").arg(i + 1));
-        const QString texte = realiste::TexteSansBlancs(documents, app->dossier());
+        QString texte = realiste::TexteSansBlancs(documents, app->dossier());
         QVERIFY(!texte.isEmpty());
+        if (texte.contains(essai::SansBlancs(QStringLiteral("voir la liste « Hors pilulier et Au besoin »")))) {
+            RafraichitPatientsPrescriptions(dm->ADOConnection1);
+            TQRListeHP liste(*dm, nullptr);
+            liste.DateDebut = essai::Lundi;
+            const report::Document doc = liste.run();
+            essai::Images(doc, nom + QStringLiteral("-liste"));
+            texte += realiste::TexteSansBlancs({doc}, app->dossier());
+        }
         for (const essai::Resident &r : residents) {
             QVERIFY2(texte.contains(essai::SansBlancs(r.nomPrenom())), qPrintable(r.nomPrenom()));
             for (const QStringList *l : {&r.organiseur, &r.horsPilulier, &r.auBesoin})
@@ -91,6 +102,8 @@ private slots:
                      essai::ResidentPlein(*dm, medicaments, QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
                                           QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, horsPilulier)};
         QCOMPARE(residents[1].nomPrenom().size(), 80);
+        // Residents of the home: the list "Hors pilulier et Au besoin" names their lines.
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
     }
     void cleanup()
     {
@@ -105,24 +118,17 @@ private slots:
     {
         QTest::addColumn<int>("modele");
         QTest::addColumn<int>("horsPilulier");
-        QTest::addColumn<bool>("refuse");   // still left out: see the closing note of the work
         for (int hp : {4, 9})
             for (int m = 0; m <= 5; ++m)
-                QTest::newRow(qPrintable(QStringLiteral("modèle %1, %2 hors pilulier").arg(m).arg(hp)))
-                    << m << hp << (hp == 9 || m >= 3);
+                QTest::newRow(qPrintable(QStringLiteral("modèle %1, %2 hors pilulier").arg(m).arg(hp))) << m << hp;
     }
     void semainiers()
     {
         QFETCH(int, modele);
         QFETCH(int, horsPilulier);
-        QFETCH(bool, refuse);
         residentsPleins(horsPilulier);
         const realiste::Tirage t = realiste::Hebdomadaire(*dm, backend, modele, true);
-        if (refuse)
-            QEXPECT_FAIL("", "the box of the lines outside the organizer, or a header box of the model, is too small", Abort);
         verifie(t, QStringLiteral("plein-modele%1").arg(modele));
-        if (refuse)
-            return;
         QVERIFY(t.fichiersPdf.size() >= 2);
     }
 
@@ -132,7 +138,6 @@ private slots:
         QFETCH(int, horsPilulier);
         residentsPleins(horsPilulier);
         const realiste::Tirage t = realiste::Mensuel(*dm, backend);
-        QEXPECT_FAIL("", "an 80-character name in a cell, nine lines in the box outside the organizer", Abort);
         verifie(t, QStringLiteral("plein-mensuel"));
     }
 

@@ -364,7 +364,8 @@ private slots:
 
     void septLignesAMidi()
     {
-        // Five coloured lines, then " +++ Voir tableau" for each further one.
+        // Five coloured lines, then one " +++ Voir tableau" for the two others
+        // (one mark each would push the compartment past its box).
         ImpressionAuBesoinSurAlveole = true;
         for (int i = 1; i <= 7; ++i)
             ligne(QStringLiteral("HORS %1").arg(i), {0, 1, 0, 0, 0, 0, 0, 0}, i, true, i == 2, i == 3);
@@ -383,7 +384,7 @@ private slots:
         QCOMPARE(lignes.mid(0, 5), (QStringList{QStringLiteral("1 HORS 1"), QStringLiteral("1 HORS 3"),
                                                 QStringLiteral("1 HORS 4"), QStringLiteral("1 HORS 5"),
                                                 QStringLiteral("1 HORS 6")}));
-        QCOMPARE(lignes.mid(5).join(QLatin1Char(' ')).count(QStringLiteral("+++ Voir tableau")), 2);
+        QCOMPARE(lignes.mid(5).join(QLatin1Char(' ')).count(QStringLiteral("+++ Voir tableau")), 1);
         QVERIFY(!lu.contains(QStringLiteral("HORS 7")) && !lu.contains(QStringLiteral("HORS 2")));
         // Green manual, red otherwise.
         QVERIFY(midi->html.contains(QStringLiteral("#008000"), Qt::CaseInsensitive));
