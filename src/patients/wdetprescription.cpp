@@ -386,11 +386,13 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
                                                              {EDlu[0], &l.Dlu[0]},
                                                              {EDlu[1], &l.Dlu[1]},
                                                              {EDlu[2], &l.Dlu[2]}};
-    for (const auto &[e, champ] : champsDate)
-        connect(e, &QLineEdit::textChanged, this, siSaisie([champ](const QString &t) {
+    for (const auto &paire : champsDate) {
+        TDateTime *const champ = paire.second;
+        connect(paire.first, &QLineEdit::textChanged, this, siSaisie([champ](const QString &t) {
                     if (const auto d = LitDateBoite(t))
                         *champ = *d;
                 }));
+    }
     for (int i = 0; i < 8; ++i)
         connect(EQte[size_t(i)], &QLineEdit::textChanged, this,
                 siSaisie([&l, i](const QString &t) {
