@@ -68,8 +68,9 @@ public:
             // column left of the picture and the code.
             auto &nom = nomAlveole(d, QStringLiteral("QRpatient%1").arg(k), x + 1, 7.4, 32, 7.5,
                                    ChambreAlveole::Toujours);
-            // The slot numbers of the drugs to put in: every one of them is printed.
-            auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 15, 32, 7.3,
+            // The slot numbers of the drugs to put in: every one of them is
+            // printed, above the pictograms of the row under them.
+            auto &contenu = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(k), x + 1, 15, 32, 6.4,
                                               QString(), police(9, true));
             contenu.wordWrap = true;
             contenu.minSizePt = formulaire::PlancherTexte;
