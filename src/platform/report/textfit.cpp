@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -202,7 +203,50 @@ std::vector<double> shrinkSizes(double sizePt, double minSizePt)
     return out;
 }
 
+namespace {
+
+FittedText fitTextMeasured(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap,
+                           double minSizePt);
+
+/// What fitText answered, by its inputs: a plan lays the same texts out
+/// again and again (the resident's name in 28 compartments, the drug names
+/// of each week, the captions), and measuring shapes the text each time.
+struct FitKey {
+    QString text;
+    FontSpec font;
+    double width, height, minSizePt;
+    bool wrap;
+    bool operator==(const FitKey &) const = default;
+};
+
+size_t qHash(const FitKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font.family, k.font.sizePt, k.font.bold, k.font.italic, k.font.underline,
+                      k.width, k.height, k.minSizePt, k.wrap);
+}
+
+} // namespace
+
 FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt)
+{
+    // Each thread keeps its own answers; a few thousand texts a run, started
+    // afresh past that so that a long session's memory stays flat.
+    thread_local QHash<FitKey, FittedText> memo;
+    FitKey key{text, font, boxMm.width(), boxMm.height(), minSizePt, wrap};
+    const auto it = memo.constFind(key);
+    if (it != memo.constEnd())
+        return *it;
+    if (memo.size() >= 20000)
+        memo.clear();
+    FittedText out = fitTextMeasured(text, font, boxMm, wrap, minSizePt);
+    memo.insert(std::move(key), out);
+    return out;
+}
+
+namespace {
+
+FittedText fitTextMeasured(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap,
+                           double minSizePt)
 {
     const double widthMm = boxMm.width() - kWidthSafetyMm;
     FittedText out;
@@ -227,6 +271,8 @@ FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxM
     }
     return out;
 }
+
+} // namespace
 
 void setUpRichText(QTextDocument &doc, const QString &html, const FontSpec &font, double textWidth)
 {
