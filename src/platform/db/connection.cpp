@@ -175,6 +175,7 @@ void Connection::close()
 {
     if (!m_open)
         return;
+    m_prepared.clear();
     if (m_depth > 0) {
         QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK"));
@@ -205,24 +206,78 @@ QSqlQuery Connection::run(const ParsedSql &sql, const QVariantList &values)
     return q;
 }
 
+Statement::Statement(Connection &c, const QString &sql) : m_c(c), m_sql(parseSql(sql)), m_q((c.checkOpen(), c.database()))
+{
+    m_q.setForwardOnly(true);
+    if (!m_q.prepare(m_sql.text))
+        c.fail(m_q.lastError(), m_sql.text);
+}
+
+void Statement::bind(const QVariantList &values)
+{
+    for (int i = 0; i < int(m_sql.places.size()); ++i) {
+        const int slot = m_sql.places[size_t(i)];
+        m_q.bindValue(i, slot < values.size() ? storedValue(values.at(slot)) : QVariant());
+    }
+    if (!m_q.exec()) {
+        const QSqlError e = m_q.lastError();
+        m_q.finish();
+        m_c.fail(e, m_sql.text);
+    }
+    const QVariant id = m_q.lastInsertId();
+    if (id.isValid())
+        m_c.m_lastInsertId = id.toLongLong();
+}
+
+int Statement::exec(const QVariantList &values)
+{
+    bind(values);
+    const int n = m_q.numRowsAffected();
+    m_q.finish();
+    return n;
+}
+
+QVariant Statement::scalar(const QVariantList &values)
+{
+    bind(values);
+    QVariant v;
+    if (m_q.next()) {
+        v = m_q.value(0);
+    } else {
+        const QSqlError e = m_q.lastError();
+        if (e.isValid()) {
+            m_q.finish();
+            m_c.fail(e, m_sql.text);
+        }
+    }
+    m_q.finish();
+    return v;
+}
+
+Statement &Connection::prepared(const QString &sql)
+{
+    checkOpen();
+    const auto it = m_prepared.constFind(sql);
+    if (it != m_prepared.constEnd())
+        return **it;
+    // Texts built on the fly (a row's columns, a savepoint's depth) are many:
+    // past a few hundred, start afresh.
+    if (m_prepared.size() >= 256)
+        m_prepared.clear();
+    auto s = std::make_shared<Statement>(*this, sql);
+    Statement &r = *s;
+    m_prepared.insert(sql, std::move(s));
+    return r;
+}
+
 int Connection::exec(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = run(parseSql(sql), values);
-    const int n = q.numRowsAffected();
-    q.finish();
-    return n;
+    return prepared(sql).exec(values);
 }
 
 QVariant Connection::scalar(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery q = run(parseSql(sql), values);
-    QVariant v;
-    if (q.next())
-        v = q.value(0);
-    else
-        checkRead(q, sql);
-    q.finish();
-    return v;
+    return prepared(sql).scalar(values);
 }
 
 void Connection::beginTransaction()

@@ -11,13 +11,18 @@
 #include "platform/db/sqltext.h"
 
 #include <QSqlDatabase>
+#include <QHash>
 #include <QSqlQuery>
+
+#include <memory>
 #include <QString>
 #include <QVariant>
 
 struct sqlite3;
 
 namespace db {
+
+class Statement;
 
 class Connection {
 public:
@@ -79,7 +84,12 @@ public:
     static int busyTimeoutMs();
 
 private:
+    friend class Statement;
     void checkOpen() const;
+    /// The statement of exec() and scalar() for that text, prepared once and
+    /// kept while the file stays open (they run to their end at once, so one
+    /// is never in use twice).
+    Statement &prepared(const QString &sql);
 
     QString m_name;     // Qt connection name, unique per object
     QString m_path;
@@ -87,6 +97,27 @@ private:
     bool m_open = false;
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
+    QHash<QString, std::shared_ptr<Statement>> m_prepared;
+};
+
+/// One statement prepared once and run again with other values, as the rows
+/// of a table written in a loop: the engine parses it once, not per row.
+/// Lives no longer than its connection stays open.
+class Statement {
+public:
+    Statement(Connection &c, const QString &sql);
+    /// Runs it with these values (bound as Connection::exec binds them);
+    /// returns the number of rows changed. Throws DbError as exec does.
+    int exec(const QVariantList &values);
+    /// Runs it and returns the first column of its first row (null when
+    /// there is none).
+    QVariant scalar(const QVariantList &values);
+
+private:
+    void bind(const QVariantList &values);
+    Connection &m_c;
+    ParsedSql m_sql;
+    QSqlQuery m_q;
 };
 
 /// Rolls back on destruction unless commit() was called.

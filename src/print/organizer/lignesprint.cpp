@@ -23,6 +23,8 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
     cx.exec(QStringLiteral("delete from T_DETAILPRINT"));
     p.Open();
     try {
+        db::Statement detail(cx, QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, "
+                                                "AUBESOIN, MANUEL, VALIDE, NOPAGE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (const LignePrint &row : rows) {
             p.Append();
             if (row.Numero != 0)
@@ -48,10 +50,9 @@ void EcritTPrint(TDatamodule1 &dm, const std::vector<LignePrint> &rows)
             p.Post();
             const qint64 noPrint = p.LastKey();
             for (const LigneDetailPrint &d : row.Details)
-                cx.exec(QStringLiteral("insert into T_DETAILPRINT (NOPRINT, NODISTRI, LIBELLE, QTE, HORSPIL, AUBESOIN, "
-                                       "MANUEL, VALIDE, NOPAGE) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {noPrint, d.NoDistri > 0 ? QVariant(d.NoDistri) : QVariant(), d.Libelle.left(100), d.Qte, d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0,
-                         d.Manuel ? -1 : 0, d.Valide ? -1 : 0, d.NoPage > 0 ? QVariant(d.NoPage) : QVariant()});
+                detail.exec({noPrint, d.NoDistri > 0 ? QVariant(d.NoDistri) : QVariant(), d.Libelle.left(100), d.Qte,
+                             d.HorsPil ? -1 : 0, d.Aubesoin ? -1 : 0, d.Manuel ? -1 : 0, d.Valide ? -1 : 0,
+                             d.NoPage > 0 ? QVariant(d.NoPage) : QVariant()});
         }
         tr.commit();
     } catch (...) {
