@@ -42,15 +42,7 @@ private slots:
         QVERIFY(dm);
         dialogue = std::make_unique<fixtures::DialogueImpression>();
         fixtures::ScriptImpression(app->fenetres);
-        report::setPrintBackend(&backend);
-        TemporisationImprimante = 0;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
-        DateDebutImpression = 0;
-        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
-        for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
-                                   "IMPRIMERNOMPHARMACIE"})
-            essai::Option(*dm, QLatin1String(option), true);
+        realiste::PrepareTirages(*dm, backend);
         const auto medicaments = essai::MedicamentsLivres();
         QVERIFY(medicaments.size() > 100);
         dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));

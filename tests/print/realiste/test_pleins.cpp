@@ -80,18 +80,10 @@ private slots:
         QVERIFY(dm);
         dialogue = std::make_unique<fixtures::DialogueImpression>();
         fixtures::ScriptImpression(app->fenetres);
-        report::setPrintBackend(&backend);
-        TemporisationImprimante = 0;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
-        DateDebutImpression = 0;
+        realiste::PrepareTirages(*dm, backend);
         essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
-        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
         essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
         essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
-        for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
-                                   "IMPRIMERNOMPHARMACIE"})
-            essai::Option(*dm, QLatin1String(option), true);
     }
     /// The two fullest residents, with that many lines outside the organizer in the morning.
     void residentsPleins(int horsPilulier)

@@ -39,6 +39,19 @@ int Tirage::pages() const
     return n;
 }
 
+void PrepareTirages(TDatamodule1 &dm, report::RecordingPrintBackend &backend)
+{
+    report::setPrintBackend(&backend);
+    TemporisationImprimante = 0;
+    Margehaut = 8;
+    Etiquettehauteur = 28.4f;
+    DateDebutImpression = 0;
+    essai::Option(dm, QStringLiteral("NEPASTESTERFINORDO"), true);
+    for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERDATEPREPARATION", "IMPRIMERNAISSANCESEXE",
+                               "IMPRIMERNOMPHARMACIE"})
+        essai::Option(dm, QLatin1String(option), true);
+}
+
 Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement)
 {
     backend.jobs.clear();

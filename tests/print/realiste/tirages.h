@@ -22,6 +22,12 @@ struct Tirage {
     int pages() const;
 };
 
+/// The workstation of every run: the recording backend, no printer pause,
+/// the page margins and label height of the sheets, the end-of-prescription
+/// check off, and every line of the headers shown (room and service,
+/// preparation, birth, pharmacy).
+void PrepareTirages(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
+
 /// The week of 18/03/2024 on a weekly model (0..5), with the supplement sheets when asked.
 Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement);
 /// The monthly cards of 1 to 28 March 2021, every dose time ticked.
