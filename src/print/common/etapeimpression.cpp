@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <optional>
 
 QString CheminPdfLibre(const QString &chemin)
 {
@@ -29,6 +32,14 @@ QString CheminPdfLibre(const QString &chemin)
 EtapeImpression::EtapeImpression(TDatamodule1 &dm, QString prefixe)
     : prompts(&ui::prompts()), horloge(&rtl::clock()), m_dm(dm), m_prefixe(std::move(prefixe))
 {
+}
+
+EtapeImpression::~EtapeImpression() = default;
+
+EtapeImpression::CopieEnCours::~CopieEnCours()
+{
+    if (fin.valid())
+        fin.wait();
 }
 
 bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int noPatient,
@@ -57,11 +68,17 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
     if (derniere.resultat == ResultatImpression::Echec)
         return false;
     if (derniere.imprime() && historique) {
+        // The copy is written on the step's thread while the history row is
+        // committed: both wait on the disk at once. Both are done before the
+        // next sheet; the row is committed whatever becomes of the copy.
+        std::optional<CopieEnCours> copie;
+        if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
+            copie.emplace(lanceCopie(derniere.document, noPatient));
         AjoutHistoriquePourLivraison(m_dm, historique->nomPatient, historique->jour, historique->noPatient,
                                      historique->mensuel, historique->nbJours, *horloge);
         ++FeuillesImprimees;
-        if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
-            copiePdf(derniere.document, noPatient);
+        if (copie)
+            termineCopie(*copie);
     }
     return true;
 }
@@ -89,18 +106,52 @@ void EtapeImpression::signaleRefus()
         prompts->error(m);
 }
 
-void EtapeImpression::copiePdf(const report::Document &document, int noPatient)
+EtapeImpression::CopieEnCours EtapeImpression::lanceCopie(const report::Document &document, int noPatient)
 {
-    // The copy is the sheet that was printed: the same pages. A copy that
-    // cannot be written is told; the printed sheet and its history row stay.
-    const QString chemin = CheminPdfLibre(CheminArchivePdf(m_prefixe, noPatient, *horloge));
-    QString erreur;
-    if (!QDir().mkpath(QFileInfo(chemin).absolutePath())) {
-        erreur = QStringLiteral("Impossible de créer le dossier « %1 ».").arg(QFileInfo(chemin).absolutePath());
-    } else if (report::writePdf(document, chemin, &erreur)) {
-        NomFichierPdf = chemin;
-        DocumentCopie = document;
-        FichiersPdf << chemin;
+    // The copy is the sheet that was printed: the same pages, under a name no
+    // other copy has.
+    CopieEnCours copie;
+    copie.document = &document;
+    copie.chemin = CheminPdfLibre(CheminArchivePdf(m_prefixe, noPatient, *horloge));
+    const QString dossier = QFileInfo(copie.chemin).absolutePath();
+    if (!QDir().mkpath(dossier)) {
+        copie.erreur = QStringLiteral("Impossible de créer le dossier « %1 ».").arg(dossier);
+        return copie;
+    }
+    if (!m_copies) {
+        // One thread for the whole run: its fonts are loaded once.
+        m_copies = std::make_unique<QThreadPool>();
+        m_copies->setMaxThreadCount(1);
+        m_copies->setExpiryTimeout(-1);
+    }
+    auto promesse = std::make_shared<std::promise<QString>>();
+    copie.fin = promesse->get_future();
+    m_copies->start([promesse, &document, chemin = copie.chemin] {
+        try {
+            QString erreur;
+            if (report::writePdf(document, chemin, &erreur))
+                promesse->set_value(QString());
+            else
+                promesse->set_value(erreur.isEmpty() ? QStringLiteral("Erreur d'écriture de « %1 ».").arg(chemin)
+                                                     : erreur);
+        } catch (...) {
+            promesse->set_exception(std::current_exception());
+        }
+    });
+    return copie;
+}
+
+void EtapeImpression::termineCopie(CopieEnCours &copie)
+{
+    // A copy that cannot be written is told; the printed sheet and its
+    // history row stay.
+    QString erreur = copie.erreur;
+    if (copie.fin.valid())
+        erreur = copie.fin.get();
+    if (erreur.isEmpty()) {
+        NomFichierPdf = copie.chemin;
+        DocumentCopie = *copie.document;
+        FichiersPdf << copie.chemin;
         return;
     }
     prompts->error(messageCopie + QLatin1Char('\n') + erreur);

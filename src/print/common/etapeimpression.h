@@ -27,7 +27,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <future>
+#include <memory>
 
+class QThreadPool;
 class TDatamodule1;
 namespace report { class Report; }
 namespace ui { class Prompts; }
@@ -49,6 +52,9 @@ class EtapeImpression {
 public:
     /// prefixe: the PDF copies' prefix ("S" weekly, "M" monthly, "C" sequential).
     EtapeImpression(TDatamodule1 &dm, QString prefixe);
+    ~EtapeImpression();
+    EtapeImpression(const EtapeImpression &) = delete;
+    EtapeImpression &operator=(const EtapeImpression &) = delete;
 
     // Choices of the run; defaults are the program's own.
     bool Apercu = false;                    // the print dialog's preview choice
@@ -82,8 +88,21 @@ public:
     QStringList TextesRefuses;       // for each, the first text that did not fit
 
 private:
-    void copiePdf(const report::Document &document, int noPatient);
+    /// A PDF copy being written on the step's own thread. Waited for when it
+    /// goes out of scope, so the pages it reads outlive it whatever happens.
+    struct CopieEnCours {
+        const report::Document *document = nullptr;
+        QString chemin;
+        QString erreur;                 // known before writing: nothing is started
+        std::future<QString> fin;       // the writer's error, empty when written
+        CopieEnCours() = default;
+        CopieEnCours(CopieEnCours &&) = default;
+        ~CopieEnCours();
+    };
+    CopieEnCours lanceCopie(const report::Document &document, int noPatient);
+    void termineCopie(CopieEnCours &copie);
 
     TDatamodule1 &m_dm;
     QString m_prefixe;
+    std::unique_ptr<QThreadPool> m_copies;   // one thread, kept for the run
 };
