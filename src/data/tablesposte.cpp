@@ -58,4 +58,6 @@ void TablesDuPoste(db::Connection &cx)
                                                                                                      : QStringLiteral("UNIQUE "))));
         }
     }
+    // Statements kept before named the file's tables: prepare them again.
+    cx.followSchema();
 }

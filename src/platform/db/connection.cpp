@@ -1,5 +1,7 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/schema.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -176,6 +178,8 @@ void Connection::close()
     if (!m_open)
         return;
     m_prepared.clear();
+    m_tables.clear();
+    m_schemaVersion = -1;
     if (m_depth > 0) {
         QSqlQuery q(database());
         q.exec(QStringLiteral("ROLLBACK"));
@@ -252,6 +256,69 @@ QVariant Statement::scalar(const QVariantList &values)
     }
     m_q.finish();
     return v;
+}
+
+QSqlRecord Statement::firstRecord(const QVariantList &values)
+{
+    bind(values);
+    QSqlRecord r;
+    if (m_q.next()) {
+        r = m_q.record();
+    } else {
+        const QSqlError e = m_q.lastError();
+        if (e.isValid()) {
+            m_q.finish();
+            m_c.fail(e, m_sql.text);
+        }
+    }
+    m_q.finish();
+    return r;
+}
+
+QSqlQuery &Statement::start(const QVariantList &values)
+{
+    bind(values);
+    return m_q;
+}
+
+std::shared_ptr<Statement> Connection::statement(const QString &sql)
+{
+    prepared(sql);
+    return m_prepared.value(sql);
+}
+
+void Connection::followSchema()
+{
+    // The connection's own temporary tables count too: a text that named the
+    // file's table resolves to the temporary one of that name once it exists.
+    const qint64 version = (scalar(QStringLiteral("PRAGMA main.schema_version")).toLongLong() << 32)
+        + scalar(QStringLiteral("PRAGMA temp.schema_version")).toLongLong();
+    if (version == m_schemaVersion)
+        return;
+    // A statement prepared before keeps the columns it had; start afresh.
+    m_prepared.clear();
+    m_tables.clear();
+    m_schemaVersion = version;
+    // The engine still holds the old catalogue in memory: a statement
+    // prepared on it now would be recompiled while it runs, with more
+    // columns than Qt's driver made room for. A read of the catalogue
+    // brings it up to date first.
+    QSqlQuery q(database());
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master")))
+        fail(q.lastError(), q.lastQuery());
+    q.finish();
+}
+
+std::shared_ptr<const Table> Connection::describedTable(const QString &name)
+{
+    const QString key = name.toLower();
+    const auto it = m_tables.constFind(key);
+    if (it != m_tables.constEnd())
+        return *it;
+    std::optional<Table> t = readTable(*this, name);
+    std::shared_ptr<const Table> kept = t ? std::make_shared<const Table>(std::move(*t)) : nullptr;
+    m_tables.insert(key, kept);
+    return kept;
 }
 
 Statement &Connection::prepared(const QString &sql)

@@ -13,6 +13,7 @@
 #include <QSqlDatabase>
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <memory>
 #include <QString>
@@ -23,6 +24,7 @@ struct sqlite3;
 namespace db {
 
 class Statement;
+struct Table;
 
 class Connection {
 public:
@@ -59,6 +61,16 @@ public:
 
     /// Prepares and runs a statement, ready to read (used by Dataset).
     QSqlQuery run(const ParsedSql &sql, const QVariantList &values);
+    /// The statement of that text, prepared once and kept while the file
+    /// stays open and its schema the same. Whoever starts it reads or
+    /// finishes it before the next statement runs on this connection.
+    std::shared_ptr<Statement> statement(const QString &sql);
+    /// The description readTable gives of a table (null when absent), kept
+    /// while the file's schema stays the same.
+    std::shared_ptr<const Table> describedTable(const QString &name);
+    /// Forgets the kept statements and tables when the file's schema changed
+    /// since they were kept: another workstation may have changed it.
+    void followSchema();
 
     /// Transactions may nest; only the outermost commit writes to the file.
     void beginTransaction();
@@ -98,6 +110,8 @@ private:
     int m_depth = 0;
     qint64 m_lastInsertId = 0;
     QHash<QString, std::shared_ptr<Statement>> m_prepared;
+    QHash<QString, std::shared_ptr<const Table>> m_tables;   // by lower-case name
+    qint64 m_schemaVersion = -1;                              // of what is kept
 };
 
 /// One statement prepared once and run again with other values, as the rows
@@ -112,6 +126,12 @@ public:
     /// Runs it and returns the first column of its first row (null when
     /// there is none).
     QVariant scalar(const QVariantList &values);
+    /// Runs it and returns its first row with its values (an empty record
+    /// when there is none).
+    QSqlRecord firstRecord(const QVariantList &values);
+    /// Runs it, ready to read its rows with next(); finish() when done.
+    QSqlQuery &start(const QVariantList &values);
+    void finish() { m_q.finish(); }
 
 private:
     void bind(const QVariantList &values);

@@ -211,7 +211,16 @@ void Dataset::load()
 {
     if (!m_conn)
         throw DbError(DbError::Kind::Usage, QStringLiteral("Aucune connexion pour ce jeu de données."), m_sql);
-    QSqlQuery q = m_conn->run(m_parsed, m_params);
+    // The same texts are read again and again (a patient's lines, sheet after
+    // sheet): their statements and the table's description are kept by the
+    // connection while the file's schema stays the same.
+    m_conn->followSchema();
+    const std::shared_ptr<Statement> st = m_conn->statement(m_sql);
+    struct Fin {
+        Statement &s;
+        ~Fin() { s.finish(); }   // never left holding the file's read lock
+    } fin{*st};
+    QSqlQuery &q = st->start(m_params);
     const QSqlRecord rec = q.record();
     const int n = rec.count();
     QStringList columns;
@@ -233,13 +242,19 @@ void Dataset::load()
     // A read that stopped on a damaged page is not the end of the rows: the
     // cursor would list a part of them as if it were the whole.
     m_conn->checkRead(q, m_parsed.text);
-    q.finish();
+    st->finish();
     std::vector<JetType> types(size_t(n), JetType::Unknown);
     if (!m_updateTable.isEmpty()) {
-        if (const std::optional<Table> t = readTable(*m_conn, m_updateTable))
-            for (int i = 0; i < n; ++i)
-                if (const Column *c = t->column(columns.at(i)))
+        if (const std::shared_ptr<const Table> t = m_conn->describedTable(m_updateTable))
+            for (int i = 0; i < n; ++i) {
+                // "select *" lists the table's columns in its own order.
+                const Column *c = i < int(t->columns.size())
+                        && t->columns[size_t(i)].name.compare(columns.at(i), Qt::CaseInsensitive) == 0
+                    ? &t->columns[size_t(i)]
+                    : t->column(columns.at(i));
+                if (c)
                     types[size_t(i)] = c->type;
+            }
     }
     m_types = std::move(types);
     m_columns = std::move(columns);
@@ -559,20 +574,14 @@ void Dataset::Append()
 
 void Dataset::rereadRow(const QVariant &key, Row &row)
 {
-    ParsedSql q = parseSql(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                               .arg(quoteName(m_updateTable), quoteName(m_columns.at(0))));
-    QSqlQuery r = m_conn->run(q, {key});
-    if (!r.next()) {
-        m_conn->checkRead(r, q.text);
-        return;
-    }
-    const QSqlRecord rec = r.record();
+    const QSqlRecord rec = m_conn->statement(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                                 .arg(quoteName(m_updateTable), quoteName(m_columns.at(0))))
+                               ->firstRecord({key});
     for (int i = 0; i < rec.count(); ++i) {
         const int c = fieldIndex(rec.fieldName(i));
         if (c >= 0)
-            row[c] = r.value(i);
+            row[c] = rec.value(i);
     }
-    r.finish();
 }
 
 void Dataset::Post()

@@ -1,6 +1,7 @@
 #include "platform/report/fonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 namespace report {
@@ -44,11 +45,37 @@ QPaintDevice &measureDevice()
     return image;
 }
 
+namespace {
+
+struct SizeKey {
+    QString text;
+    FontSpec font;
+    bool operator==(const SizeKey &) const = default;
+};
+
+size_t qHash(const SizeKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.font.family, k.font.sizePt, k.font.bold, k.font.italic, k.font.underline);
+}
+
+} // namespace
+
 QSizeF textSizeMm(const QString &text, const FontSpec &desc)
 {
+    // The captions and labels of a form are measured again at every sheet:
+    // each thread keeps what it measured, started afresh past a few thousand.
+    thread_local QHash<SizeKey, QSizeF> memo;
+    SizeKey key{text, desc};
+    const auto it = memo.constFind(key);
+    if (it != memo.constEnd())
+        return *it;
+    if (memo.size() >= 20000)
+        memo.clear();
     QFontMetricsF fm(toQFont(desc), &measureDevice());
     const double k = 25.4 / kMeasureDpi;
-    return QSizeF(fm.horizontalAdvance(text) * k, fm.height() * k);
+    const QSizeF size(fm.horizontalAdvance(text) * k, fm.height() * k);
+    memo.insert(std::move(key), size);
+    return size;
 }
 
 } // namespace report

@@ -37,6 +37,9 @@ private slots:
     void queryEditsItsTable();
     void signalsFollowChanges();
     void damagedPageStopsTheOpening();
+    void tableChangedElsewhereIsReadAfresh();
+    void temporaryTableOfTheSameNameIsRead();
+    void openingLeavesTheFileFreeForOthers();
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Connection> m_c;
@@ -550,3 +553,62 @@ void TestDataset::damagedPageStopsTheOpening()
 
 QTEST_GUILESS_MAIN(TestDataset)
 #include "test_dataset.moc"
+
+void TestDataset::tableChangedElsewhereIsReadAfresh()
+{
+    // The same text read again after another workstation added a column:
+    // the new column is read, with the type the file declares.
+    Dataset d(m_c.get());
+    d.setSql("select * from T_PATIENT order by NOPATIENT");
+    d.Open();
+    d.Close();
+    {
+        Connection other;
+        other.open(m_dir->filePath("d.vlq"));
+        other.exec("alter table T_PATIENT add column POIDS FLOAT");
+        other.exec("update T_PATIENT set POIDS = 61.5 where NOPATIENT = 1");
+    }
+    d.Open();
+    const int poids = d.fieldIndex("POIDS");
+    QVERIFY(poids > 0);
+    QCOMPARE(d.fieldType(poids), JetType::Float);
+    QCOMPARE(d.FieldByName("POIDS").asFloat(), 61.5);
+}
+
+void TestDataset::temporaryTableOfTheSameNameIsRead()
+{
+    // A workstation's own table of the file's name answers for that name
+    // once it exists, even for a text read before it was made.
+    Dataset d(m_c.get());
+    d.setSql("select * from T_PATIENT");
+    d.Open();
+    QCOMPARE(d.RecordCount(), 3);
+    d.Close();
+    m_c->exec("create temp table T_PATIENT as select * from main.T_PATIENT where NOPATIENT = 2");
+    d.Open();
+    QCOMPARE(d.RecordCount(), 1);
+    QCOMPARE(d.FieldByName("Nom").asString(), QStringLiteral("Dupont"));
+}
+
+void TestDataset::openingLeavesTheFileFreeForOthers()
+{
+    // Statements are kept for the next opening, never the file's read lock:
+    // another workstation writes at once, after a full read and after a
+    // read that failed halfway.
+    Dataset d(m_c.get());
+    d.setSql("select * from T_PATIENT order by NOPATIENT");
+    d.Open();
+    Dataset bad(m_c.get());
+    bad.setSql("select NOPATIENT, abs(-9223372036854775806 - NOPATIENT) from T_PATIENT "
+               "order by NOPATIENT");
+    QVERIFY_THROWS_EXCEPTION(DbError, bad.Open());
+    const int before = Connection::busyTimeoutMs();
+    Connection::setBusyTimeoutMs(0);
+    Connection other;
+    other.open(m_dir->filePath("d.vlq"));
+    Connection::setBusyTimeoutMs(before);
+    QCOMPARE(other.exec("update T_PATIENT set Nom = 'Ailleurs' where NOPATIENT = 3"), 1);
+    d.Refresh();
+    d.Last();
+    QCOMPARE(d.FieldByName("Nom").asString(), QStringLiteral("Ailleurs"));
+}
