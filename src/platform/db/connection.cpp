@@ -241,19 +241,30 @@ int Statement::exec(const QVariantList &values)
     return n;
 }
 
+namespace {
+
+/// After a statement ran: true when it stands on its first row; false when
+/// it has none; an error met instead of the first row is thrown.
+bool onFirstRow(QSqlQuery &q, const Connection &c, const QString &sql)
+{
+    if (q.next())
+        return true;
+    const QSqlError e = q.lastError();
+    if (e.isValid()) {
+        q.finish();
+        c.fail(e, sql);
+    }
+    return false;
+}
+
+} // namespace
+
 QVariant Statement::scalar(const QVariantList &values)
 {
     bind(values);
     QVariant v;
-    if (m_q.next()) {
+    if (onFirstRow(m_q, m_c, m_sql.text))
         v = m_q.value(0);
-    } else {
-        const QSqlError e = m_q.lastError();
-        if (e.isValid()) {
-            m_q.finish();
-            m_c.fail(e, m_sql.text);
-        }
-    }
     m_q.finish();
     return v;
 }
@@ -262,15 +273,8 @@ QSqlRecord Statement::firstRecord(const QVariantList &values)
 {
     bind(values);
     QSqlRecord r;
-    if (m_q.next()) {
+    if (onFirstRow(m_q, m_c, m_sql.text))
         r = m_q.record();
-    } else {
-        const QSqlError e = m_q.lastError();
-        if (e.isValid()) {
-            m_q.finish();
-            m_c.fail(e, m_sql.text);
-        }
-    }
     m_q.finish();
     return r;
 }
