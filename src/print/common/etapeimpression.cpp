@@ -34,7 +34,15 @@ EtapeImpression::EtapeImpression(TDatamodule1 &dm, QString prefixe)
 {
 }
 
-EtapeImpression::~EtapeImpression() = default;
+EtapeImpression::~EtapeImpression()
+{
+    // Nothing is left being written; a caller that did not end its run
+    // still hears of a copy that failed.
+    try {
+        termine();
+    } catch (...) {
+    }
+}
 
 EtapeImpression::CopieEnCours::~CopieEnCours()
 {
@@ -71,13 +79,17 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
         // The copy is written on the step's thread while the history row is
         // committed: both wait on the disk at once. Both are done before the
         // next sheet; the row is committed whatever becomes of the copy.
+        // The previous sheet's copy is done first: its name is then taken.
+        termine();
         std::optional<CopieEnCours> copie;
         if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
             copie.emplace(lanceCopie(derniere.document, noPatient));
         AjoutHistoriquePourLivraison(m_dm, historique->nomPatient, historique->jour, historique->noPatient,
                                      historique->mensuel, historique->nbJours, *horloge);
         ++FeuillesImprimees;
-        if (copie)
+        if (copie && CopiesEnFond && copie->fin.valid())
+            m_enCours = std::move(copie);
+        else if (copie)
             termineCopie(*copie);
     }
     return true;
@@ -124,9 +136,15 @@ EtapeImpression::CopieEnCours EtapeImpression::lanceCopie(const report::Document
         m_copies->setMaxThreadCount(1);
         m_copies->setExpiryTimeout(-1);
     }
+    if (CopiesEnFond) {
+        // The run lays the next sheet out over these pages meanwhile.
+        copie.garde = std::make_shared<const report::Document>(document);
+        copie.document = copie.garde.get();
+    }
     auto promesse = std::make_shared<std::promise<QString>>();
     copie.fin = promesse->get_future();
-    m_copies->start([promesse, &document, chemin = copie.chemin] {
+    m_copies->start([promesse, pages = copie.document, garde = copie.garde, chemin = copie.chemin] {
+        const report::Document &document = *pages;
         try {
             QString erreur;
             if (report::writePdf(document, chemin, &erreur))
@@ -139,6 +157,15 @@ EtapeImpression::CopieEnCours EtapeImpression::lanceCopie(const report::Document
         }
     });
     return copie;
+}
+
+void EtapeImpression::termine()
+{
+    if (!m_enCours)
+        return;
+    CopieEnCours copie = std::move(*m_enCours);
+    m_enCours.reset();
+    termineCopie(copie);
 }
 
 void EtapeImpression::termineCopie(CopieEnCours &copie)

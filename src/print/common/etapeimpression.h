@@ -29,6 +29,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 class QThreadPool;
 class TDatamodule1;
@@ -62,6 +63,11 @@ public:
     ui::Prompts *prompts;
     const rtl::Clock *horloge;
     std::function<void(int ms)> attente;    // how the delay is waited (empty: sleeps)
+    /// A run of many sheets goes on with the next sheet while a copy is
+    /// written; the copy before is done (and its failure told) when the next
+    /// one starts, the last by termine(). Off: each copy is done when imprime
+    /// returns.
+    bool CopiesEnFond = false;
     /// The first line of the message told when a copy cannot be written.
     QString messageCopie = QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
 
@@ -72,6 +78,8 @@ public:
     /// copy (numbered by noPatient).
     bool imprime(report::Report &etat, const QString &sujet, int noPatient,
                  const HistoriqueFeuille *historique);
+    /// Waits for the copy still being written, if any, and tells its failure.
+    void termine();
     /// The end of the run: one message listing the sheets left out, if any.
     void signaleRefus();
     /// The French message of the sheets left out; empty when none.
@@ -92,11 +100,13 @@ private:
     /// goes out of scope, so the pages it reads outlive it whatever happens.
     struct CopieEnCours {
         const report::Document *document = nullptr;
+        std::shared_ptr<const report::Document> garde;   // its own pages, when written in the background
         QString chemin;
         QString erreur;                 // known before writing: nothing is started
         std::future<QString> fin;       // the writer's error, empty when written
         CopieEnCours() = default;
         CopieEnCours(CopieEnCours &&) = default;
+        CopieEnCours &operator=(CopieEnCours &&) = default;
         ~CopieEnCours();
     };
     CopieEnCours lanceCopie(const report::Document &document, int noPatient);
@@ -105,4 +115,5 @@ private:
     TDatamodule1 &m_dm;
     QString m_prefixe;
     std::unique_ptr<QThreadPool> m_copies;   // one thread, kept for the run
+    std::optional<CopieEnCours> m_enCours;   // the copy written while the run goes on
 };

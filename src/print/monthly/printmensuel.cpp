@@ -53,6 +53,7 @@ void ImpressionMensuelle::Imprime()
     EtapeImpression etape(m_dm, PrefixePdfMensuel);
     etape.Apercu = FprintDialog && FprintDialog->apercu();
     etape.messageCopie = QStringLiteral("La feuille mensuelle est imprimée, mais sa copie PDF n'a pas pu être enregistrée.");
+    etape.CopiesEnFond = true;   // the next sheet is laid out while a copy is written
     if (prepareEtape)
         prepareEtape(etape);
     m_avertiArchives = false;
@@ -64,6 +65,7 @@ void ImpressionMensuelle::Imprime()
         if (!ImprimePatient(p, etape))
             break;
     }
+    etape.termine();
     m_dm.ADOprint.Close();
     FeuillesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;

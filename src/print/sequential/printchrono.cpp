@@ -65,6 +65,7 @@ void ImpressionChrono::Imprime()
     etape.Apercu = FprintDialog && FprintDialog->apercu();
     etape.messageCopie =
         QStringLiteral("Le pilulier chronologique est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
+    etape.CopiesEnFond = true;   // the next sheet is laid out while a copy is written
     if (prepareEtape)
         prepareEtape(etape);
     carte.JvDate1 = rtl::dateOf(JvDate1);
@@ -78,6 +79,7 @@ void ImpressionChrono::Imprime()
         if (carte.PrepareChrono() && !ImprimeCarteChrono(p, etape))
             break;
     }
+    etape.termine();
     m_dm.ADOprint.Close();
     CartesImprimees = etape.FeuillesImprimees;
     FichiersPdf = etape.FichiersPdf;

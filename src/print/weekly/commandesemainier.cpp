@@ -74,16 +74,27 @@ bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient,
                                 const HistoriqueFeuille *h)
 {
     m_etape.Apercu = Apercu;
+    m_etape.CopiesEnFond = CopiesEnFond;
     m_etape.prompts = prompts;
     m_etape.horloge = horloge;
     m_etape.attente = attente;
     const bool ok = m_etape.imprime(etat, nomPatient, noPatient, h);
     FeuillesImprimees = m_etape.FeuillesImprimees;
+    Refusees = m_etape.Refusees;
+    if (!CopiesEnFond) {
+        NomFichierPdf = m_etape.NomFichierPdf;
+        DocumentCopie = m_etape.DocumentCopie;
+        FichiersPdf = m_etape.FichiersPdf;
+    }
+    return ok;
+}
+
+void CommandeSemainier::termine()
+{
+    m_etape.termine();
     NomFichierPdf = m_etape.NomFichierPdf;
     DocumentCopie = m_etape.DocumentCopie;
     FichiersPdf = m_etape.FichiersPdf;
-    Refusees = m_etape.Refusees;
-    return ok;
 }
 
 void CommandeSemainier::pause(int ms)

@@ -44,6 +44,7 @@ public:
 
     // Choices of the command.
     bool Apercu = false;           // the print dialog's preview choice
+    bool CopiesEnFond = false;     // a run: the next sheet goes on while a copy is written (termine() ends it)
     int FiltrePatient = 0;
     SelectionLignes Selection;
 
@@ -69,6 +70,8 @@ public:
     int FeuillesImprimees = 0;       // sheets recorded in the history
     QStringList Refusees;            // residents whose sheet was left out (a text that does not fit)
 
+    /// Waits for the copy still being written, if any: the state above is then the run's whole.
+    void termine();
     /// The end of the command: one message listing the sheets left out, if any.
     void signaleRefus() { m_etape.signaleRefus(); }
 

@@ -108,6 +108,7 @@ bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
     cmd.Apercu = FprintDialog && FprintDialog->apercu();
     cmd.FiltrePatient = FiltrePatient;
     cmd.Selection = FiltrePatient != 0 ? Selection : SelectionLignes{};
+    cmd.CopiesEnFond = true;   // the next sheet is laid out while a copy is written
     if (prepareCommande)
         prepareCommande(cmd);
 
@@ -124,6 +125,7 @@ bool ImpressionSemainier::imprimeModele(ModeleSemainier modele)
         if (arret)
             break;
     }
+    cmd.termine();
     m_dm.ADOprint.Close();
     FeuillesImprimees = cmd.FeuillesImprimees;
     FichiersPdf = cmd.FichiersPdf;
