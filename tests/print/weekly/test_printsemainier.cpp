@@ -201,6 +201,25 @@ private slots:
             QVERIFY(w->grab().save(QDir(dir).filePath(QStringLiteral("fenetre.png"))));
     }
 
+    void copiesImpossiblesDansLaTournee()
+    {
+        // The run lays the next sheet out while a copy is written: a copy
+        // that cannot be written is told once for each sheet, and every sheet
+        // is printed and keeps its history row.
+        QFile bloque(QDir(RepApplication).filePath(QStringLiteral("piluliers")));
+        QVERIFY(bloque.open(QIODevice::WriteOnly));
+        bloque.close();
+        auto w = fenetre();
+        w->show();
+        w->Button4->click();
+        w->JvBoutonPrint->click();
+        QCOMPARE(int(backend.jobs.size()), 3);
+        QCOMPARE(historiques(), 3);
+        QVERIFY(w->travail.FichiersPdf.isEmpty());
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 3);
+        QVERIFY(app->prompts.last().startsWith(QStringLiteral("Le semainier est imprimé, mais sa copie PDF")));
+    }
+
     void deuxSemainesEtEnchainement()
     {
         essai::Option(*dm, QStringLiteral("ENCHAINEMENT"), false);
