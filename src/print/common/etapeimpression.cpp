@@ -77,9 +77,10 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
         return false;
     if (derniere.imprime() && historique) {
         // The copy is written on the step's thread while the history row is
-        // committed: both wait on the disk at once. Both are done before the
-        // next sheet; the row is committed whatever becomes of the copy.
-        // The previous sheet's copy is done first: its name is then taken.
+        // committed: both wait on the disk at once. The row is committed
+        // whatever becomes of the copy. The previous sheet's copy is done
+        // first, so its name is taken before this one is chosen; in a run
+        // this copy is done when the next one starts, else before returning.
         termine();
         std::optional<CopieEnCours> copie;
         if (formulaire::option(m_dm.ADOmisc, QStringLiteral("EXPORTPDFACTIF")))
@@ -138,7 +139,7 @@ EtapeImpression::CopieEnCours EtapeImpression::lanceCopie(const report::Document
     }
     if (CopiesEnFond) {
         // The run lays the next sheet out over these pages meanwhile.
-        copie.garde = std::make_shared<const report::Document>(document);
+        copie.garde = std::make_shared<report::Document>(document);
         copie.document = copie.garde.get();
     }
     auto promesse = std::make_shared<std::promise<QString>>();
@@ -177,7 +178,8 @@ void EtapeImpression::termineCopie(CopieEnCours &copie)
         erreur = copie.fin.get();
     if (erreur.isEmpty()) {
         NomFichierPdf = copie.chemin;
-        DocumentCopie = *copie.document;
+        // The pages kept for the background copy are written: they are taken, not copied again.
+        DocumentCopie = copie.garde ? std::move(*copie.garde) : *copie.document;
         FichiersPdf << copie.chemin;
         return;
     }

@@ -100,7 +100,7 @@ private:
     /// goes out of scope, so the pages it reads outlive it whatever happens.
     struct CopieEnCours {
         const report::Document *document = nullptr;
-        std::shared_ptr<const report::Document> garde;   // its own pages, when written in the background
+        std::shared_ptr<report::Document> garde;   // its own pages, when written in the background
         QString chemin;
         QString erreur;                 // known before writing: nothing is started
         std::future<QString> fin;       // the writer's error, empty when written
