@@ -1,7 +1,8 @@
 #include "platform/report/fonts.h"
 
+#include "platform/report/memo.h"
+
 #include <QFontMetricsF>
-#include <QHash>
 #include <QImage>
 
 namespace report {
@@ -55,27 +56,20 @@ struct SizeKey {
 
 size_t qHash(const SizeKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.text, k.font.family, k.font.sizePt, k.font.bold, k.font.italic, k.font.underline);
+    return qHashMulti(hashFont(k.font, seed), k.text);
 }
 
 } // namespace
 
 QSizeF textSizeMm(const QString &text, const FontSpec &desc)
 {
-    // The captions and labels of a form are measured again at every sheet:
-    // each thread keeps what it measured, started afresh past a few thousand.
+    // The captions and labels of a form are measured again at every sheet.
     thread_local QHash<SizeKey, QSizeF> memo;
-    SizeKey key{text, desc};
-    const auto it = memo.constFind(key);
-    if (it != memo.constEnd())
-        return *it;
-    if (memo.size() >= 20000)
-        memo.clear();
-    QFontMetricsF fm(toQFont(desc), &measureDevice());
-    const double k = 25.4 / kMeasureDpi;
-    const QSizeF size(fm.horizontalAdvance(text) * k, fm.height() * k);
-    memo.insert(std::move(key), size);
-    return size;
+    return memoised(memo, SizeKey{text, desc}, [&] {
+        QFontMetricsF fm(toQFont(desc), &measureDevice());
+        const double k = 25.4 / kMeasureDpi;
+        return QSizeF(fm.horizontalAdvance(text) * k, fm.height() * k);
+    });
 }
 
 } // namespace report

@@ -1,8 +1,9 @@
 #include "platform/report/textfit.h"
 
+#include "platform/report/memo.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -208,9 +209,7 @@ namespace {
 FittedText fitTextMeasured(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap,
                            double minSizePt);
 
-/// What fitText answered, by its inputs: a plan lays the same texts out
-/// again and again (the resident's name in 28 compartments, the drug names
-/// of each week, the captions), and measuring shapes the text each time.
+/// What fitText answered, by its inputs (kept as memo.h says).
 struct FitKey {
     QString text;
     FontSpec font;
@@ -221,26 +220,16 @@ struct FitKey {
 
 size_t qHash(const FitKey &k, size_t seed = 0)
 {
-    return qHashMulti(seed, k.text, k.font.family, k.font.sizePt, k.font.bold, k.font.italic, k.font.underline,
-                      k.width, k.height, k.minSizePt, k.wrap);
+    return qHashMulti(hashFont(k.font, seed), k.text, k.width, k.height, k.minSizePt, k.wrap);
 }
 
 } // namespace
 
 FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt)
 {
-    // Each thread keeps its own answers; a few thousand texts a run, started
-    // afresh past that so that a long session's memory stays flat.
     thread_local QHash<FitKey, FittedText> memo;
-    FitKey key{text, font, boxMm.width(), boxMm.height(), minSizePt, wrap};
-    const auto it = memo.constFind(key);
-    if (it != memo.constEnd())
-        return *it;
-    if (memo.size() >= 20000)
-        memo.clear();
-    FittedText out = fitTextMeasured(text, font, boxMm, wrap, minSizePt);
-    memo.insert(std::move(key), out);
-    return out;
+    return memoised(memo, FitKey{text, font, boxMm.width(), boxMm.height(), minSizePt, wrap},
+                    [&] { return fitTextMeasured(text, font, boxMm, wrap, minSizePt); });
 }
 
 namespace {
