@@ -59,7 +59,7 @@ public:
     /// Key of the last row inserted through this connection.
     qint64 lastInsertId() const { return m_lastInsertId; }
 
-    /// Prepares and runs a statement, ready to read (used by Dataset).
+    /// Prepares and runs a statement once, ready to read.
     QSqlQuery run(const ParsedSql &sql, const QVariantList &values);
     /// The statement of that text, prepared once and kept while the file
     /// stays open and its schema the same. Whoever starts it reads or
