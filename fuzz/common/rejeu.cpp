@@ -1,7 +1,9 @@
 // The replay of a harness in the test build: every file of the folders (or
-// the files) named on the command line goes once through
-// LLVMFuzzerTestOneInput, in name order. A harness that finds a breach aborts,
-// and the test fails.
+// the files) named on the command line goes once through the harness (its
+// LLVMFuzzerTestOneInput), in name order. A harness that finds a breach
+// aborts, and the test fails.
+
+#include "common/rejeu.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,13 +15,12 @@
 #include <cstdio>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
+namespace rejeu {
 
-int main(int argc, char **argv)
+int Rejoue(int argc, char **argv, Entree entree, Initialisation init)
 {
-    if (LLVMFuzzerInitialize)
-        LLVMFuzzerInitialize(&argc, &argv);
+    if (init)
+        init(&argc, &argv);
     // The paths are made absolute first: a harness may change the current folder.
     QStringList fichiers;
     for (int i = 1; i < argc; ++i) {
@@ -43,8 +44,10 @@ int main(int argc, char **argv)
         // A copy of exactly the file's size, so that the address sanitizer
         // sees a read past its end.
         std::vector<uint8_t> copie(octets.begin(), octets.end());
-        LLVMFuzzerTestOneInput(copie.data(), copie.size());
+        entree(copie.data(), copie.size());
     }
     std::fprintf(stderr, "%lld entrée(s) rejouée(s)\n", static_cast<long long>(fichiers.size()));
     return 0;
 }
+
+} // namespace rejeu
