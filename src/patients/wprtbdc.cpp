@@ -62,6 +62,8 @@ TQRbdc::TQRbdc(CommandeBdc commande, CoordonneesBdc coordonnees)
           rtl::FormatDateTime(QStringLiteral("dd/MM/yyyy"), m_commande.dateCommande), police(10, true));
     boite(t, QStringLiteral("QRNumeroLib"), 115, 20, 22, 5.5, QStringLiteral("N° :"), police(10));
     boite(t, QStringLiteral("QRNumero"), 137, 20, 57, 5.5, QString::number(m_commande.noCommande), police(10, true));
+    // Under the date and the number, right of the pharmacy's box, the place
+    // of the supplier's logo: the program has none, the place stays empty.
     boite(t, QStringLiteral("QRRemarqueLib"), 0, 51, 22, 5.5, QStringLiteral("Remarque :"), police(10));
     auto &remarque = boite(t, QStringLiteral("QRRemarque"), 22, 51, kLargeur - 22, 10, m_commande.remarque, police(10));
     remarque.wordWrap = true;

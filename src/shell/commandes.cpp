@@ -65,7 +65,7 @@ std::vector<Commande> Construit()
         Fen("AdvPlanification", R, actions, "Outils", "Planification", "Tableau de planification", &F::Calendrier,
             SansOrdre),
         Fen("AdvImporter", R, actions, "Echanges", "Importer", "Importer des données d'autres logiciels",
-            &F::ImportPresc, Aucune, E::LitReglages, E::Services | E::Liste, true),
+            &F::ImportPresc, Aucune, E::LitReglages, E::Services | E::Liste | E::Identite, true),
         Fen("AdvExporter", R, actions, "Echanges", "Exporter",
             "Exporter les données vers d'autres logiciels ou robots", &F::ExportPresc, AvecOrdre, 0, 0, true),
         Cmd("AdvSauvegarde", R, actions, "Echanges", "Sauvegarde", "Echanges de données entre logiciels Velmaquorin",

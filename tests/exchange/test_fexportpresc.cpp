@@ -185,7 +185,7 @@ void TestFexportPresc::image()
     w.resize(1280, 760);
     w.show();
     w.cadre->Button4->click();
-    QVERIFY(QTest::qWaitForWindowExposed(&w) || true);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QString dir = qEnvironmentVariable("VELMA_PNG_DIR");
     if (!dir.isEmpty())
         w.grab().save(QDir(dir).filePath(QStringLiteral("fexportpresc.png")));

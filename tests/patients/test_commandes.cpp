@@ -6,6 +6,7 @@
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
+#include "fixtures/impression.h"
 #include "fixtures/pdf.h"
 #include "fixtures/serveurs.h"
 #include "patients/commandes.h"
@@ -18,6 +19,7 @@
 #include "platform/settings/keystore.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -103,6 +105,7 @@ private slots:
     void envoyerEmailAvecPieces();
     void bonImprime();
     void fenetres();
+    void parcours();
 };
 
 void TestCommandes::nouvelleCommande()
@@ -513,6 +516,91 @@ void TestCommandes::fenetres()
     // Closing the list leaves the drug base open for the other windows.
     liste.close();
     QVERIFY(b.dm->Ouverte());
+}
+
+// A pharmacist's walk through the orders, with the keyboard: a new order,
+// quantities and a remark typed, the order previewed, then sent to the
+// supplier through a mail server on 127.0.0.1. Each step is grabbed
+// ("velma-parcours-*.png" in the temporary folder).
+void TestCommandes::parcours()
+{
+    ServeurSmtp serveur(ServeurSmtp::Mode::Clair);
+    Banc b(8);
+    b.serveurs({{"hote", "127.0.0.1"}}, QStringLiteral("commandes@fournisseur.test"));
+    CoordonneesBdc c = CoordonneesBdc::Lit(b.dib);
+    c.portSmtp = serveur.port();
+    c.Ecrit(b.dib);
+    // As the program has them: the drug base's module and the print dialog.
+    DataModuleDib = b.dm.get();
+    fixtures::DialogueImpression dialogue;
+    fixtures::ScriptImpression(b.app.fenetres, true);
+    auto image = [](QWidget &w, const QString &nom) {
+        QVERIFY(w.grab().save(QDir::temp().filePath(QStringLiteral("velma-parcours-%1.png").arg(nom))));
+    };
+    QStringList apercu;
+    b.app.fenetres.script(QStringLiteral("Apercu"), [&](QDialog &d) {
+        auto &w = static_cast<report::PreviewWindow &>(d);
+        w.resize(900, 1000);
+        w.show();
+        image(w, QStringLiteral("3-apercu"));
+        apercu << w.windowTitle();
+        return int(QDialog::Rejected);
+    });
+
+    TFcommandes liste(*b.dm);
+    liste.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&liste));
+    image(liste, QStringLiteral("0-liste"));
+
+    QString envoi;
+    b.app.fenetres.script(QStringLiteral("TFdetBdc"), [&](QDialog &d) {
+        auto &f = static_cast<TFdetBdc &>(d);
+        f.show();
+        if (!QTest::qWaitForWindowExposed(&f))
+            return int(QDialog::Rejected);
+        image(f, QStringLiteral("1-nouvelle"));
+        // Quantities typed in the grid: 3 on the first line, 12 on the third.
+        f.Grille->setFocus();
+        f.Grille->setCurrentIndex(f.Lignes->index(0, 2));
+        QTest::keyClicks(f.Grille, QStringLiteral("3"));
+        QTest::keyClick(f.Grille->focusWidget(), Qt::Key_Return);
+        f.Grille->setCurrentIndex(f.Lignes->index(2, 2));
+        QTest::keyClicks(f.Grille, QStringLiteral("12"));
+        QTest::keyClick(f.Grille->focusWidget(), Qt::Key_Return);
+        f.EditRemarque->setFocus();
+        QTest::keyClicks(f.EditRemarque, QStringLiteral("Livrer à l'accueil de la résidence"));
+        image(f, QStringLiteral("2-lignes"));
+        f.BtnImprimer->click();
+        // Sent after its question.
+        b.app.prompts.answers = {ui::Answer::Yes};
+        f.BtnEnvoyer->click();
+        envoi = f.LabelDateEnvoi->text();
+        image(f, QStringLiteral("4-envoyee"));
+        f.BtnFermer->click();
+        return f.result();
+    });
+    liste.BtnNouvelle->click();
+    DataModuleDib = nullptr;
+    image(liste, QStringLiteral("5-liste"));
+
+    QCOMPARE(apercu.size(), 1);
+    QCOMPARE(envoi, QStringLiteral("19/03/2026"));
+    const qint64 no = liste.CommandeCourante();
+    const CommandeBdc commande = b.commandes.Lit(no);
+    QCOMPARE(commande.remarque, QStringLiteral("Livrer à l'accueil de la résidence"));
+    QCOMPARE(commande.lignes[0].qte.value_or(-1), 3);
+    QCOMPARE(commande.lignes[2].qte.value_or(-1), 12);
+    QVERIFY(commande.Envoyee());
+    const QList<QJsonObject> recus = serveur.messages();
+    QCOMPARE(recus.size(), 1);
+    QCOMPARE(recus.first().value("to").toArray(), QJsonArray{QStringLiteral("commandes@fournisseur.test")});
+    const QString html = recus.first().value("html").toString();
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
+    QVERIFY2(html.contains(QStringLiteral("<td>12 </td>")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("Livrer à l'accueil de la résidence")), qPrintable(html));
+    // What the pharmacist was told: the question and the outcome, nothing else.
+    QVERIFY2(!b.app.prompts.texts().isEmpty(), qPrintable(b.app.prompts.texts().join('|')));
+    QCOMPARE(b.app.prompts.count("warning") + b.app.prompts.count("error"), 0);
 }
 
 QTEST_MAIN(TestCommandes)

@@ -157,7 +157,7 @@ void TestCommandes::fenetres_data()
         QTest::newRow(c) << QString(c) << QString(f) << apres << QString(avant) << QString(t);
     };
     ligne("AdvPlanification", "Calendrier", rien, "", "sans");
-    ligne("AdvImporter", "ImportPresc", {"ReCupservices", "RafraichitListe"}, "reglages");
+    ligne("AdvImporter", "ImportPresc", {"ReCupservices", "RafraichitListe", "AfficheIdentite"}, "reglages");
     ligne("AdvExporter", "ExportPresc", rien, "", "avec");
     ligne("AdvStatistiques", "Stat", rien);
     ligne("AdvDistribution", "StatDistri", rien, "", "avec");

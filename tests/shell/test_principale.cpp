@@ -269,6 +269,15 @@ void TestPrincipale::etablissement()
     QCOMPARE(w.AdvPagerCaption->text(), "Velmaquorin - Les Lilas");
     QCOMPARE(w.ResNom->text(), "Les Lilas");
     QCOMPARE(w.ShapeCouleur->couleur(), QColor(255, 0, 0));
+
+    // An import that names the establishment (a file's header): the caption
+    // and the name at the foot follow at once, not at the next start.
+    FenetresPrincipales.ImportPresc = [](const ContexteCommande &c) {
+        c.dm.ADOConnection1.exec("update T_MISC set RESNOM = 'EHPAD Les Glycines'");
+    };
+    w.Commande("AdvImporter");
+    QCOMPARE(w.AdvPagerCaption->text(), "Velmaquorin - EHPAD Les Glycines");
+    QCOMPARE(w.ResNom->text(), "EHPAD Les Glycines");
     p.Ferme();
 }
 

@@ -197,10 +197,22 @@ void TestEvenements::image()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QVERIFY(w.grab().save(QDir::temp().filePath("velma-evenements.png")));
+    // Every event, the newest first; the long name of the title shown whole.
+    QCOMPARE(w.Grille->model()->rowCount(), 12);
+    QCOMPARE(w.Grille->model()->index(0, 0).data().toString(), QString("06/05/2024"));
+    QCOMPARE(w.Grille->model()->index(11, 0).data().toString(), QString("01/03/2024"));
+    QCOMPARE(w.LabelTitre->text(), QString("Evènements de DE LA FONTAINE-MARTIN Marie-Christine"));
+    QVERIFY(w.LabelTitre->contentsRect().width()
+            >= w.LabelTitre->fontMetrics().horizontalAdvance(w.LabelTitre->text()));
     TFdetEve d(Evenement{encodeDate(2024, 3, 5), 3, "Effet indésirable relevé par IDE", "Nausées"}, kPeriode);
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QVERIFY(d.grab().save(QDir::temp().filePath("velma-deteve.png")));
+    // The event shown as it is stored.
+    QCOMPARE(d.DBDateEven->date(), QDate(2024, 3, 5));
+    QCOMPARE(d.DBNotes->text(), QString("Nausées"));
+    QCOMPARE(d.evenement().type, 3);
+    QVERIFY(d.ComboType->currentIndex() >= 0);
 }
 
 void TestEvenements::crochet()

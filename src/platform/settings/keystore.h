@@ -1,8 +1,10 @@
 #pragma once
 // The workstation's own key store: string values under the key
-// "Velmaquorin.ini", group "general". On Linux QSettings keeps it as an INI
-// file in the user's configuration folder; on Windows it is the registry key
-// of the current user. Value names are matched without regard to case.
+// "Velmaquorin.ini", group "General" (one section "[%General]" in the file;
+// values an earlier version left under "general", or in a second such
+// section, are read too). On Linux QSettings keeps it as an INI file in the
+// user's configuration folder; on Windows it is the registry key of the
+// current user. Value names are matched without regard to case.
 
 #include <QString>
 #include <QStringList>
@@ -19,7 +21,7 @@ public:
     /// The workstation's store (QSettings native format, user scope).
     KeyStore();
     /// A store kept in the given INI file (tests, tools, "serveurs.ini"),
-    /// its values in the given group ("general" when none is given).
+    /// its values in the given group ("General" when none is given).
     explicit KeyStore(const QString &iniFile, const QString &group = QString());
     ~KeyStore();
     KeyStore(const KeyStore &) = delete;
@@ -47,6 +49,10 @@ public:
     QString location() const;
 
 private:
+    /// The groups read: the values' group, and for "General" the spelling
+    /// earlier versions wrote ("general").
+    QStringList groupes() const;
+    /// The full key (group and name as stored) of a name, empty when absent.
     QString storedName(const QString &name) const;
     const QString m_groupe;   // the group of the values
     std::unique_ptr<QSettings> m_settings;
