@@ -1,6 +1,7 @@
 #include "patients/archivespiluliers.h"
 
 #include "platform/db/dataset.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,7 +91,7 @@ std::vector<PatientArchive> PatientsArchives(db::Connection &c)
 {
     std::vector<PatientArchive> liste{{0, QStringLiteral("<Tous les patients>")}};
     db::Dataset q(&c);
-    q.setSql(QStringLiteral("Select * from T_patient\norder by nom,prenom"));
+    q.setSql(QStringLiteral("Select * from T_patient\norder by ") + db::ParNom(QStringLiteral("nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom")));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         QString libelle = q.FieldByName(QStringLiteral("NOM")).asString() + QLatin1Char(' ')

@@ -12,6 +12,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QDialog>
 
@@ -58,7 +59,7 @@ Comparaison::Comparaison(TDatamodule1 &dm, TDataModuleDib *dib)
 {
     ADOpatient2.setSql(QStringLiteral("select * from T_PATIENT order by NOPATIENT"));
     QPresc2.setSql(TexteQPrescComparaison);
-    Qpatient.setSql(QStringLiteral("select * from T_patient\nwhere ACTIF <> 0\norder by nom,prenom"));
+    Qpatient.setSql(QStringLiteral("select * from T_patient\nwhere ACTIF <> 0\norder by ") + db::ParNom(QStringLiteral("nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom")));
     QPresc.setSql(TexteQPrescComparaison);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -61,7 +62,7 @@ std::vector<LigneLot> ChercheLot(db::Connection &dossier, const QString &lot)
         "From T_prescription left join T_patient on T_patient.NOPATIENT = T_prescription.NOPATIENT\n"
         "where T_prescription.NOLOT1 = :lot or T_prescription.NOLOT2 = :lot\n"
         " or T_prescription.NOLOT3 = :lot or T_prescription.NOLOT4 = :lot\n"
-        "order by T_prescription.NOMPATIENT, T_prescription.NOPRESCRIP");
+        "order by ") + db::ParNom(QStringLiteral("T_prescription.NOMPATIENT")) + QStringLiteral(", T_prescription.NOPRESCRIP");
     std::vector<LigneLot> lignes;
     QSqlQuery q = dossier.run(db::parseSql(sql), {lot});
     while (q.next()) {

@@ -84,6 +84,12 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     };
     ENom = edit(QStringLiteral("ENom"), 50);
     EPrenom = edit(QStringLiteral("EPrenom"), 50);
+    // Room for the longest names met (a double surname with its particles,
+    // three first names) whole: the boxes of the two columns, the maiden
+    // name, doctor and service with them, follow.
+    const int largeurNom = ENom->fontMetrics().horizontalAdvance(QString(36, QLatin1Char('M')));
+    ENom->setMinimumWidth(largeurNom);
+    EPrenom->setMinimumWidth(largeurNom);
     EJeuneFille = edit(QStringLiteral("EJeuneFille"), 50);
     CBSexe = new QComboBox(Groupe);
     CBSexe->setObjectName(QStringLiteral("CBSexe"));

@@ -8,6 +8,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -30,7 +31,7 @@ TFrattrapeCode::TFrattrapeCode(TDatamodule1 &dm, TDataModuleDib &dib, const QStr
     setObjectName(QStringLiteral("TFrattrapeCode"));
     setWindowTitle(QStringLiteral("Rattrapage des codes"));
     if (m_requete.isEmpty()) {
-        m_requete = {QStringLiteral("select * from T_patient"), QStringLiteral("order by nom,prenom")};
+        m_requete = {QStringLiteral("select * from T_patient"), QStringLiteral("order by ") + db::ParNom(QStringLiteral("nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom"))};
         m_parametres.clear();
     }
     auto *principal = new QHBoxLayout(this);

@@ -8,6 +8,7 @@
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
 #include "reports/listesaspect.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -43,6 +44,7 @@ std::vector<LigneControle> LitControle(TDatamodule1 &dm, const DemandeControle &
                     QStringLiteral("where  T_prescription.nopatient = T_patient.nopatient"),
                     QStringLiteral("and Actif <> 0")};
     QVariantMap valeurs;
+    const QString nomPrenom = db::ParNom(QStringLiteral("Nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom"));
     // Lines of one patient come in the order they were written.
     // Dates are whole days: a check made at 10:00 on the last day is within the period.
     switch (d.type) {
@@ -54,20 +56,22 @@ std::vector<LigneControle> LitControle(TDatamodule1 &dm, const DemandeControle &
             sql << QStringLiteral("and T_patient.Medecin = :medecin");
             valeurs.insert(QStringLiteral("medecin"), d.medecin);
         }
-        sql << QStringLiteral("order by T_patient.Medecin,Nom,prenom,T_prescription.NOPRESCRIP");
+        sql << QStringLiteral("order by ") + db::ParNom(QStringLiteral("T_patient.Medecin")) + QLatin1Char(',') + nomPrenom
+               + QStringLiteral(",T_prescription.NOPRESCRIP");
         break;
     case TypeControle::NonVerifiees:
         // A line never verified (0, or nothing at all from some imports) is not verified since the date.
         sql << QStringLiteral("and     coalesce(dateverification, 0) < :d1");
         valeurs.insert(QStringLiteral("d1"), rtl::dateOf(d.debut) + 1);
-        sql << QStringLiteral("order by T_prescription.Medecin,Nom,prenom,T_prescription.NOPRESCRIP");
+        sql << QStringLiteral("order by ") + db::ParNom(QStringLiteral("T_prescription.Medecin")) + QLatin1Char(',')
+               + nomPrenom + QStringLiteral(",T_prescription.NOPRESCRIP");
         break;
     case TypeControle::Verifiees:
         sql << QStringLiteral("and     ( dateverification >= :d1)") << QStringLiteral("and     ( dateverification < :d2)")
             << QStringLiteral("and     dateverification <> 0");
         valeurs.insert(QStringLiteral("d1"), rtl::dateOf(d.debut));
         valeurs.insert(QStringLiteral("d2"), rtl::dateOf(d.fin) + 1);
-        sql << QStringLiteral("order by Nom,prenom,T_prescription.NOPRESCRIP");
+        sql << QStringLiteral("order by ") + nomPrenom + QStringLiteral(",T_prescription.NOPRESCRIP");
         break;
     }
     db::Dataset q(&dm.ADOConnection1);

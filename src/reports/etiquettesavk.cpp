@@ -16,6 +16,7 @@
 #include "print/organizer/feuilleorganiseur.h"
 #include "print/organizer/semainier.h"
 #include "reports/joursdistribution.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -83,7 +84,7 @@ std::vector<LigneAvk> ChargeLignesAvk(TDatamodule1 &dm, const std::vector<Produi
     const bool litteral = formulaire::option(dm.ADOmisc, QStringLiteral("COMPTAGELITERAL"));
     const bool troisQuarts = formulaire::option(dm.ADOmisc, QStringLiteral("COMPTAGE3QUARTS"));
     db::Dataset patients(&dm.ADOConnection1);
-    patients.setSql(QStringLiteral("Select * from T_patient\nwhere actif <> 0\norder by nom"));
+    patients.setSql(QStringLiteral("Select * from T_patient\nwhere actif <> 0\norder by ") + db::ParNom(QStringLiteral("nom")));
     patients.Open();
     JourSemainier lecture(dm, nullptr);
     for (patients.First(); !patients.Eof(); patients.Next()) {

@@ -13,6 +13,7 @@
 #include "print/common/printdialog.h"
 #include "reports/controleordonnances.h"
 #include "reports/listesaspect.h"
+#include "platform/db/ordrenoms.h"
 
 #include <algorithm>
 #include <QComboBox>
@@ -244,7 +245,7 @@ namespace {
 
 const std::array<QString, 4> kCaptionsHisto = {QStringLiteral("Trier par ordre alphabétique"),
                                                QStringLiteral("Trier par numéro de chambre"), QString(), QString()};
-const std::array<QString, 4> kOrdresHisto = {QStringLiteral("Order by Nom"), QStringLiteral("Order by Numerochambre"),
+const std::array<QString, 4> kOrdresHisto = {QStringLiteral("Order by ") + db::ParNom(QStringLiteral("Nom")), QStringLiteral("Order by Numerochambre"),
                                              QString(), QString()};
 
 } // namespace

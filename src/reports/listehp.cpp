@@ -16,6 +16,7 @@
 #include "print/common/printdialog.h"
 #include "reports/joursdistribution.h"
 #include "reports/lignejours.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -126,8 +127,8 @@ ListeHP CalculeListeHP(TDatamodule1 &dm, TDataModuleDib *dib, TDateTime debut, T
     q.setSql(QStringLiteral("select NOPRESCRIP, NOPATIENT from T_PRESCRIPTION\n"
                             "where (HORSPILULIER <> 0 or AUBESOIN <> 0)\n"
                             "and (DATEFIN >= :d1 or DATEFIN is null or DATEFIN = 0)\n")
-             + (tri == TriListeHP::Chambre ? QStringLiteral("order by NOCHAMBRE, NOMPATIENT, NOPATIENT, DATEDEBUT, NOPRESCRIP")
-                                           : QStringLiteral("order by NOMPATIENT, NOPATIENT, DATEDEBUT, NOPRESCRIP")));
+             + (tri == TriListeHP::Chambre ? QStringLiteral("order by NOCHAMBRE, ") + db::ParNom(QStringLiteral("NOMPATIENT")) + QStringLiteral(", NOPATIENT, DATEDEBUT, NOPRESCRIP")
+                                           : QStringLiteral("order by ") + db::ParNom(QStringLiteral("NOMPATIENT")) + QStringLiteral(", NOPATIENT, DATEDEBUT, NOPRESCRIP")));
     q.setParam(QStringLiteral("d1"), d0 - 1);
     q.Open();
     std::vector<std::pair<int, int>> ordre;   // patient, line

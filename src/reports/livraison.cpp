@@ -13,6 +13,7 @@
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
 #include "print/common/printdialog.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -84,7 +85,7 @@ std::vector<LigneLivraison> LignesLivraison(db::Connection &dossier, const Optio
         "and T_HISTOIMPRESSION.DATESEMAINIER >= :d1 and T_HISTOIMPRESSION.DATESEMAINIER < :d2 ");
     // The latest organizer of a patient first, whatever the sort.
     sql += o.triChambre ? QStringLiteral("order by T_PATIENT.NUMEROCHAMBRE, T_HISTOIMPRESSION.DATESEMAINIER desc")
-                        : QStringLiteral("order by T_HISTOIMPRESSION.NOMPATIENT, T_HISTOIMPRESSION.DATESEMAINIER desc");
+                        : QStringLiteral("order by ") + db::ParNom(QStringLiteral("T_HISTOIMPRESSION.NOMPATIENT")) + QStringLiteral(", T_HISTOIMPRESSION.DATESEMAINIER desc");
     // A start recorded with a time still belongs to its day.
     QSqlQuery q = dossier.run(db::parseSql(sql), {std::floor(o.premier), std::floor(o.dernier) + 1});
     std::vector<LigneLivraison> lignes;
@@ -260,7 +261,7 @@ std::vector<LignePreparation> LignesPreparation(db::Connection &dossier, rtl::TD
     Historiques h;
     h.Lit(dossier);
     std::vector<LignePreparation> lignes;
-    const QString sql = QStringLiteral("select NOPATIENT, NOM, PRENOM from T_PATIENT where ACTIF <> 0 order by NOM");
+    const QString sql = QStringLiteral("select NOPATIENT, NOM, PRENOM from T_PATIENT where ACTIF <> 0 order by ") + db::ParNom(QStringLiteral("NOM"));
     QSqlQuery q = dossier.run(db::parseSql(sql), {});
     const rtl::TDateTime d1 = std::floor(premier), d2 = std::floor(dernier);
     while (q.next()) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
+#include "platform/db/ordrenoms.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -72,7 +73,7 @@ int RenouvelleLignes(TDatamodule1 &dm, const DemandeRenouvellement &d, const std
         patients.setSql(QStringLiteral("Select * from T_patient\nwhere Nopatient = :noor"));
         patients.setParam(QStringLiteral("noor"), d.noPatient);
     } else {
-        patients.setSql(QStringLiteral("Select * from T_patient\nOrder by nom"));
+        patients.setSql(QStringLiteral("Select * from T_patient\nOrder by ") + db::ParNom(QStringLiteral("nom")));
     }
     patients.Open();
     std::vector<qint64> numeros;

@@ -1,7 +1,9 @@
 #include "shell/listepatients.h"
 
 #include "data/datamodule1.h"
+#include "platform/db/ordrenoms.h"
 
+#include <algorithm>
 #include <array>
 
 QColor CouleurValeur(qint64 valeur)
@@ -35,6 +37,18 @@ bool OrdreConnu(const QString &ordre)
     return false;
 }
 
+// The ORDER BY of a column order: names, services and doctors in the
+// order of a French reader, the room as stored.
+QString SqlOrdre(const QString &ordre)
+{
+    QStringList colonnes;
+    for (const QString &c : ordre.split(QLatin1Char(','))) {
+        const QString nom = c.trimmed();
+        colonnes << (nom.compare(QLatin1String("NUMEROCHAMBRE"), Qt::CaseInsensitive) == 0 ? nom : db::ParNom(nom));
+    }
+    return colonnes.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 RequetePatientsSql RequetePatients(const FiltrePatients &filtre)
@@ -56,7 +70,7 @@ RequetePatientsSql RequetePatients(const FiltrePatients &filtre)
         r.lignes << liaison + QStringLiteral(" Medecin = :medecin");
         r.params.insert(QStringLiteral("medecin"), filtre.medecin);
     }
-    r.lignes << QStringLiteral("order by ") + (OrdreConnu(filtre.ordre) ? filtre.ordre : OrdreTriDefaut);
+    r.lignes << QStringLiteral("order by ") + SqlOrdre(OrdreConnu(filtre.ordre) ? filtre.ordre : OrdreTriDefaut);
     return r;
 }
 
@@ -67,6 +81,24 @@ std::optional<QString> OrdreDeColonne(const QString &champ)
         if (c == QLatin1String(o.champ))
             return QString::fromLatin1(o.ordre);
     return std::nullopt;
+}
+
+std::array<int, 7> LargeursColonnesPatients(int largeur)
+{
+    constexpr int chambre = 50, inactif = 20, couleur = 10, minimum = 80;
+    // Weights in halves: 3, 2, 1.5, 1.5.
+    constexpr std::array<int, 4> poids{6, 4, 3, 3};
+    const int reste = std::max(0, largeur - chambre - inactif - couleur);
+    std::array<int, 4> l{};
+    int donne = 0;
+    for (size_t i = 0; i < l.size(); ++i) {
+        l[i] = std::max(minimum, reste * poids[i] / 16);
+        donne += l[i];
+    }
+    // What the rounding left goes to the surname.
+    if (donne < reste)
+        l[0] += reste - donne;
+    return {l[0], l[1], chambre, l[2], l[3], inactif, couleur};
 }
 
 ListesFiltres ReCupservices(db::Dataset &patients)

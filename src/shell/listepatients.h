@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <optional>
 
 class TDatamodule1;
@@ -44,13 +45,20 @@ struct RequetePatientsSql {
     QStringList selection() const { return lignes.mid(0, lignes.size() - 1); }
 };
 
-/// "select * from T_patient", the filter lines, then "order by ..." always last.
-/// An order that is not one of the column orders is replaced by the default.
+/// "select * from T_patient", the filter lines, then "order by ..." always last,
+/// its names, services and doctors in French order (db::ParNom). An order
+/// that is not one of the column orders is replaced by the default.
 RequetePatientsSql RequetePatients(const FiltrePatients &filtre);
 
 /// The order given by a click on the title of a column of that field; nothing
 /// for the unnamed columns (the list keeps its order).
 std::optional<QString> OrdreDeColonne(const QString &champ);
+
+/// Widths of the patient list's columns for a grid of that inner width: the
+/// room number, the inactive mark and the colour keep theirs; surname, first
+/// name, service and doctor share the rest (3 : 2 : 1.5 : 1.5), never below
+/// their first widths (name 80, first name 80, service 80, doctor 80).
+std::array<int, 7> LargeursColonnesPatients(int largeur);
 
 /// The filter lists: distinct non-empty services and doctors, upper-cased, in
 /// the order of their first appearance, at most 500 of each. Beside each

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,16 +164,13 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
     JvDBGridPatient->setModel(m_modelePatients.get());
     JvDBGridPatient->setItemDelegate(new DelegatePatients(m_modelePatients.get(), JvDBGridPatient));
     auto *hp = JvDBGridPatient->horizontalHeader();
-    hp->setSectionResizeMode(0, QHeaderView::Stretch);
-    hp->setSectionResizeMode(5, QHeaderView::Fixed);
-    hp->setSectionResizeMode(6, QHeaderView::Fixed);
-    hp->resizeSection(1, 80);
-    hp->resizeSection(2, 50);
-    hp->resizeSection(3, 80);
-    hp->resizeSection(4, 80);
-    hp->resizeSection(5, 20);
-    hp->resizeSection(6, 10);
+    // The columns share the grid's width (PlaceColonnesPatients), again each
+    // time the panel is resized.
+    hp->setSectionResizeMode(QHeaderView::Fixed);
     hp->setMinimumSectionSize(10);
+    JvDBGridPatient->viewport()->installEventFilter(this);
+    connect(m_modelePatients.get(), &QAbstractItemModel::modelReset, this, [this] { PlaceColonnesPatients(); });
+    PlaceColonnesPatients();
     hp->setSectionsClickable(true);
     lg->addWidget(JvDBGridPatient, 1);
 
@@ -293,6 +291,22 @@ PanneauPatients::PanneauPatients(QWidget *gauche, QWidget *droite) : QObject(gau
 }
 
 PanneauPatients::~PanneauPatients() = default;
+
+void PanneauPatients::PlaceColonnesPatients()
+{
+    const std::array<int, 7> l = LargeursColonnesPatients(JvDBGridPatient->viewport()->width());
+    auto *hp = JvDBGridPatient->horizontalHeader();
+    for (int i = 0; i < int(l.size()); ++i)
+        if (hp->sectionSize(i) != l[size_t(i)])
+            hp->resizeSection(i, l[size_t(i)]);
+}
+
+bool PanneauPatients::eventFilter(QObject *o, QEvent *e)
+{
+    if (o == JvDBGridPatient->viewport() && e->type() == QEvent::Resize)
+        PlaceColonnesPatients();
+    return QObject::eventFilter(o, e);
+}
 
 void PanneauPatients::Ouvre(TDatamodule1 &dm)
 {

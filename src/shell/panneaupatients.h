@@ -85,12 +85,17 @@ public:
     QPushButton *BtnPrescriptions;
     QTableView *JvDBGridPresc;
 
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
 signals:
     /// The list was rebuilt (the main window then shows or hides the ribbon
     /// parts that follow the dossier's options).
     void listeAffichee();
 
 private:
+    /// The patient grid's columns for its current width (LargeursColonnesPatients).
+    void PlaceColonnesPatients();
     RequetePatientsSql m_requete;
     void PatientChange();
     void SelectionneLigneCourante();

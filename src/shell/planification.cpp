@@ -3,6 +3,7 @@
 #include "platform/db/dataset.h"
 #include "shell/alerteoubli.h"
 #include "shell/listepatients.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QDate>
 
@@ -102,9 +103,9 @@ void Planification::TriDate()
 
 void Planification::TriAlpha()
 {
-    // Code units, as the text is stored: not the rules of a language.
+    // The order of every list of names: accented capitals with their letter.
     TriEchange(Lignes, [](const LignePlanification &a, const LignePlanification &b) {
-        return QString::compare(a.nom, b.nom, Qt::CaseSensitive) < 0;
+        return db::CompareNoms(a.nom, b.nom) < 0;
     });
 }
 

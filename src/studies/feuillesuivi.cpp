@@ -17,6 +17,7 @@
 #include "studies/etude.h"
 #include "studies/fichieretude.h"
 #include "studies/cadresetude.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -482,7 +483,7 @@ TFimpressionSuivi::TFimpressionSuivi(TDatamodule1 &dm, TDataModuleDib *dib, QWid
     v->addWidget(barre);
 
     auto *milieu = new QHBoxLayout;
-    m_etude.setSql(QStringLiteral("select * from T_ETUDEPATIENT order by NOMPATIENT"));
+    m_etude.setSql(QStringLiteral("select * from T_ETUDEPATIENT order by ") + db::ParNom(QStringLiteral("NOMPATIENT")));
     m_modele = new db::DatasetModel(&m_etude, this);
     m_modele->setColumns({{QStringLiteral("NOMPATIENT"), QStringLiteral("Patient"), db::DatasetModel::Kind::Text}});
     GrillePatients = new QTableView(this);

@@ -10,6 +10,7 @@
 #include "studies/cadresetude.h"
 #include "studies/detetude.h"
 #include "studies/etude.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -54,7 +55,7 @@ void TFchoixpatients::Remplit()
     Liste->clear();
     tab.clear();
     db::Dataset q(&m_c);
-    q.setSql(QStringLiteral("select * from T_patient\nwhere actif <> 0\norder by nom,prenom"));
+    q.setSql(QStringLiteral("select * from T_patient\nwhere actif <> 0\norder by ") + db::ParNom(QStringLiteral("nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom")));
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         Liste->addItem(etude::NomEtude(q.FieldByName(QStringLiteral("NOM")).asString(),
@@ -93,7 +94,7 @@ TFetudeARS::TFetudeARS(TDatamodule1 &dm, QStringList requete, QVariantMap parame
 {
     setObjectName(QStringLiteral("TFetudeARS"));
     setWindowTitle(QStringLiteral("Etude des prises de médicaments"));
-    m_etudes->setSql(QStringLiteral("select * from T_ETUDEPATIENT order by NOMPATIENT"));
+    m_etudes->setSql(QStringLiteral("select * from T_ETUDEPATIENT order by ") + db::ParNom(QStringLiteral("NOMPATIENT")));
     m_etudes->setUpdateTable(QStringLiteral("T_ETUDEPATIENT"));
     m_etudes->Open();
 

@@ -8,6 +8,7 @@
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 #include "studies/cadresetude.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,7 +117,7 @@ TFsaisieSuivi::TFsaisieSuivi(TDatamodule1 &dm, QWidget *parent)
 {
     setObjectName(QStringLiteral("TFsaisieSuivi"));
     setWindowTitle(QStringLiteral("Saisie du suivi"));
-    m_etudes->setSql(QStringLiteral("select * from T_ETUDEPATIENT order by NOMPATIENT ASC"));
+    m_etudes->setSql(QStringLiteral("select * from T_ETUDEPATIENT order by ") + db::ParNom(QStringLiteral("NOMPATIENT")));
     m_etudes->setUpdateTable(QStringLiteral("T_ETUDEPATIENT"));
 
     auto *barre = etude::BarreHaut(this, QStringLiteral("Saisie des prises de médicaments"), &BtnFermer);

@@ -3,6 +3,7 @@
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
+#include "fixtures/residents.h"
 #include "patients/choixcouleur.h"
 #include "patients/wdetpatient.h"
 #include "patients/wprteticbac.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QtTest>
 #include "fixtures/pdf.h"
 
@@ -62,6 +64,7 @@ private slots:
     void retireUnBlanc();
     void dernierPilulier();
     void creation();
+    void nomsLongsEntiers();
     void nomEtPrenomObligatoires();
     void annulationApresPhoto();
     void effacerAnnule();
@@ -154,6 +157,46 @@ void TestDetpatient::creation()
     g.BtnOk->click();
     dm->ADOpatient.Post();
     QCOMPARE(c.scalar("select HOR1 || HOR2 || HOR8 || '/' || COULEUR from T_PATIENT").toString(), "111/0");
+}
+
+namespace {
+// The width a line edit gives its text.
+int LargeurTexte(QLineEdit *e)
+{
+    QStyleOptionFrame o;
+    o.initFrom(e);
+    o.rect = e->rect();
+    o.lineWidth = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e);
+    const QMargins m = e->textMargins();
+    return e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e).width() - m.left() - m.right() - 4;
+}
+} // namespace
+
+void TestDetpatient::nomsLongsEntiers()
+{
+    // The fullest resident opened at the window's own size: his surname,
+    // first names, doctor and service are shown whole.
+    Application app;
+    auto dm = app.ouvreDossier();
+    const essai::Resident r = essai::ResidentPlein(*dm, essai::MedicamentsLivres());
+    dm->ADOConnection1.exec("update T_PATIENT set MEDECIN = 'Dr N''GUYEN-MARCHETTI Sophie', "
+                            "SERVICE = 'Unité Alzheimer Les Glycines' where NOPATIENT = ?", {r.no});
+    dm->ADOpatient.Refresh();
+    QVERIFY(dm->ADOpatient.Locate("NOPATIENT", r.no));
+    dm->ADOpatient.Edit();
+    TFdetpatient f(*dm, true);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    QCOMPARE(f.ENom->text(), r.nom);
+    f.grab().save(QDir::temp().filePath("velma-fdetpatient-nom-long.png"));
+    for (QLineEdit *e : {f.ENom, f.EPrenom, f.EMedecin, f.EService, f.EJeuneFille}) {
+        if (e == f.EJeuneFille)
+            e->setText(r.nom);
+        QVERIFY2(LargeurTexte(e) >= e->fontMetrics().horizontalAdvance(e->text()),
+                 qPrintable(e->objectName() + QString(" : %1 < %2").arg(LargeurTexte(e))
+                                                  .arg(e->fontMetrics().horizontalAdvance(e->text()))));
+    }
+    dm->ADOpatient.Cancel();
 }
 
 void TestDetpatient::nomEtPrenomObligatoires()

@@ -238,7 +238,9 @@ void TestCommandes::fenetres()
     if (transmission.isEmpty()) {
         QVERIFY(b.recu.lignes.isEmpty());
     } else {
-        QCOMPARE(b.recu.lignes, transmission == "sans" ? sansOrdre : sansOrdre + QStringList{"order by Nom,prenom"});
+        QCOMPARE(b.recu.lignes, transmission == "sans"
+                                    ? sansOrdre
+                                    : sansOrdre + QStringList{"order by Nom COLLATE FRANCAIS, prenom COLLATE FRANCAIS"});
         QCOMPARE(b.recu.valeurs, (QVariantMap{{"service", "D'Amico"}}));
     }
     ExportActif = false;

@@ -16,6 +16,8 @@
 #include <QSplitter>
 #include <QtTest>
 
+#include <algorithm>
+
 using fixtures::Application;
 
 namespace {
@@ -94,8 +96,11 @@ private slots:
     void listesFiltresLimitees();
     void filtresDuPanneau();
     void triParTitre();
+    void ordreFrancais_data();
+    void ordreFrancais();
     void traitementDuPatient();
     void nomLongNeDeplaceRien();
+    void colonnesSuiventLePanneau();
     void creation();
     void creationAnnulee();
     void modification();
@@ -115,23 +120,23 @@ void TestListePatients::requete_data()
     QTest::addColumn<QStringList>("lignes");
     QTest::addColumn<QVariantMap>("params");
     const QString s = "select * from T_patient";
-    QTest::newRow("tous") << false << "" << "" << "Nom,prenom" << QStringList{s, "order by Nom,prenom"} << QVariantMap{};
+    QTest::newRow("tous") << false << "" << "" << "Nom,prenom" << QStringList{s, "order by Nom COLLATE FRANCAIS, prenom COLLATE FRANCAIS"} << QVariantMap{};
     QTest::newRow("actifs") << true << "" << "" << "Nom,prenom"
-                            << QStringList{s, "WHERE ACTIF <> 0", "order by Nom,prenom"} << QVariantMap{};
+                            << QStringList{s, "WHERE ACTIF <> 0", "order by Nom COLLATE FRANCAIS, prenom COLLATE FRANCAIS"} << QVariantMap{};
     QTest::newRow("service") << false << "TILLEULS" << "" << "SERVICE, NOM, PRENOM"
-                             << QStringList{s, "WHERE service = :service", "order by SERVICE, NOM, PRENOM"}
+                             << QStringList{s, "WHERE service = :service", "order by SERVICE COLLATE FRANCAIS, NOM COLLATE FRANCAIS, PRENOM COLLATE FRANCAIS"}
                              << QVariantMap{{"service", "TILLEULS"}};
     QTest::newRow("service et médecin") << false << "L'ORÉE" << "DR D'AMICO" << "MEDECIN, NOM, PRENOM"
-        << QStringList{s, "WHERE service = :service", "AND Medecin = :medecin", "order by MEDECIN, NOM, PRENOM"}
+        << QStringList{s, "WHERE service = :service", "AND Medecin = :medecin", "order by MEDECIN COLLATE FRANCAIS, NOM COLLATE FRANCAIS, PRENOM COLLATE FRANCAIS"}
         << QVariantMap{{"service", "L'ORÉE"}, {"medecin", "DR D'AMICO"}};
     QTest::newRow("tout") << true << "A" << "B" << "PRENOM"
-        << QStringList{s, "WHERE ACTIF <> 0", "AND service = :service", "AND Medecin = :medecin", "order by PRENOM"}
+        << QStringList{s, "WHERE ACTIF <> 0", "AND service = :service", "AND Medecin = :medecin", "order by PRENOM COLLATE FRANCAIS"}
         << QVariantMap{{"service", "A"}, {"medecin", "B"}};
     QTest::newRow("médecin seul") << true << "" << "X" << "NUMEROCHAMBRE, NOM, PRENOM"
-        << QStringList{s, "WHERE ACTIF <> 0", "AND Medecin = :medecin", "order by NUMEROCHAMBRE, NOM, PRENOM"}
+        << QStringList{s, "WHERE ACTIF <> 0", "AND Medecin = :medecin", "order by NUMEROCHAMBRE, NOM COLLATE FRANCAIS, PRENOM COLLATE FRANCAIS"}
         << QVariantMap{{"medecin", "X"}};
     QTest::newRow("ordre inconnu") << false << "" << "" << "NOM; drop table T_PATIENT"
-                                   << QStringList{s, "order by Nom,prenom"} << QVariantMap{};
+                                   << QStringList{s, "order by Nom COLLATE FRANCAIS, prenom COLLATE FRANCAIS"} << QVariantMap{};
 }
 
 void TestListePatients::requete()
@@ -288,6 +293,47 @@ void TestListePatients::filtresDuPanneau()
     QCOMPARE(d.panneau->Ltotal->text(), "Total:1");
 }
 
+void TestListePatients::ordreFrancais_data()
+{
+    QTest::addColumn<QString>("ordre");
+    QTest::addColumn<QString>("colonne");
+    QTest::addColumn<QStringList>("attendu");
+    // Accented capitals with their letter, "Œ" as "OE", capitals and small
+    // letters together: never after Z.
+    const QStringList noms = {"CELIK", "ÇELIK", "éloi", "ÉLOI-DUCHÊNE", "EMERY", "ÉMERY", "ODIN", "ŒUVRE", "OFFRE",
+                              "ZORN"};
+    QTest::newRow("nom") << "Nom,prenom" << "Nom" << noms;
+    QTest::newRow("prénom") << "PRENOM" << "Prenom" << QStringList{"Agathe", "Élodie", "émile", "Eric", "Zoé"};
+    QTest::newRow("médecin") << "MEDECIN, NOM, PRENOM" << "Medecin"
+                             << QStringList{"Dr Abel", "Dr Émery", "DR ÉTIENNE", "Dr Zorn"};
+}
+
+void TestListePatients::ordreFrancais()
+{
+    QFETCH(QString, ordre);
+    QFETCH(QString, colonne);
+    QFETCH(QStringList, attendu);
+    Application app;
+    std::unique_ptr<TDatamodule1> dm = app.ouvreDossier();
+    db::Connection &c = dm->ADOConnection1;
+    // Written in another order than the expected one.
+    QStringList melange = attendu;
+    std::reverse(melange.begin(), melange.end());
+    std::rotate(melange.begin(), melange.begin() + 2, melange.end());
+    for (const QString &v : melange)
+        c.exec("insert into T_PATIENT (" + colonne + ", Actif) values (?, -1)", {v});
+    FiltrePatients f;
+    f.ordre = ordre;
+    const RequetePatientsSql r = RequetePatients(f);
+    db::Dataset q(&c);
+    q.setSql(r.texte());
+    q.Open();
+    QStringList lus;
+    for (q.First(); !q.Eof(); q.Next())
+        lus << q.FieldByName(colonne).asString();
+    QCOMPARE(lus, attendu);
+}
+
 void TestListePatients::triParTitre()
 {
     Dossier d;
@@ -354,6 +400,55 @@ void TestListePatients::nomLongNeDeplaceRien()
     QVERIFY(d.panneau->VaSurPatient(d.dupont));
     QCoreApplication::processEvents();
     QCOMPARE(d.gauche.width(), gauche);
+}
+
+void TestListePatients::colonnesSuiventLePanneau()
+{
+    // The first name, service and doctor columns take their share of a wider
+    // panel, with the surname; the room number keeps its width.
+    Dossier d;
+    AjoutePatient(d.dm->ADOConnection1, "DE LA ROCHEFOUCAULD-MONTMORENCY DES ETANGS", "Marie-Bernadette Anne",
+                  "Unité Alzheimer Les Glycines", "Dr N'GUYEN-MARCHETTI Sophie");
+    d.panneau->Afficher();
+    QWidget fenetre;
+    auto *l = new QHBoxLayout(&fenetre);
+    auto *splitter = new QSplitter(Qt::Horizontal, &fenetre);
+    l->addWidget(splitter);
+    splitter->addWidget(&d.gauche);
+    splitter->addWidget(&d.droite);
+    const auto rend = qScopeGuard([&] {
+        d.gauche.setParent(nullptr);
+        d.droite.setParent(nullptr);
+    });
+    fenetre.resize(900, 600);
+    fenetre.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+    QCoreApplication::processEvents();
+    QHeaderView *h = d.panneau->JvDBGridPatient->horizontalHeader();
+    auto largeurs = [&] {
+        QList<int> l;
+        for (int i = 0; i < 7; ++i)
+            l << h->sectionSize(i);
+        return l;
+    };
+    const QList<int> avant = largeurs();
+    QVERIFY(fenetre.grab().save(QDir::tempPath() + "/velma-principale-colonnes-900.png"));
+    splitter->setSizes({1100, 500});
+    fenetre.resize(1600, 600);
+    QCoreApplication::processEvents();
+    const QList<int> apres = largeurs();
+    QVERIFY(fenetre.grab().save(QDir::tempPath() + "/velma-principale-colonnes-1600.png"));
+    for (int c : {0, 1, 3, 4})
+        QVERIFY2(apres[c] > avant[c], qPrintable(QString("colonne %1 : %2 -> %3").arg(c).arg(avant[c]).arg(apres[c])));
+    QCOMPARE(apres[2], avant[2]);
+    // The columns fill the grid, no more.
+    int somme = 0;
+    for (int w : apres)
+        somme += w;
+    QCOMPARE(somme, d.panneau->JvDBGridPatient->viewport()->width());
+    // The list reloaded keeps them.
+    d.panneau->Afficher();
+    QCOMPARE(largeurs(), apres);
 }
 
 void TestListePatients::creation()

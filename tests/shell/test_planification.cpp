@@ -205,10 +205,10 @@ void TestPlanification::tris_data()
     QTest::newRow("alphabétique, clés égales") << int(Planification::TriAlphabetique)
                                               << QStringList{"B|1", "B|2", "A|3"} << QList<int>{0, 0, 0}
                                               << QStringList{"A|3", "B|2", "B|1"};
-    QTest::newRow("alphabétique, unités de code") << int(Planification::TriAlphabetique)
+    QTest::newRow("alphabétique, accents avec leur lettre") << int(Planification::TriAlphabetique)
                                                  << QStringList{"école|1", "Zoé|2", "Élise|3", "ZOE|4", "Abel|5"}
                                                  << QList<int>{0, 0, 0, 0, 0}
-                                                 << QStringList{"Abel|5", "ZOE|4", "Zoé|2", "Élise|3", "école|1"};
+                                                 << QStringList{"Abel|5", "école|1", "Élise|3", "ZOE|4", "Zoé|2"};
     QTest::newRow("par date, clés égales") << int(Planification::TriParDateDeFin)
                                           << QStringList{"x|1", "x|2", "x|3"} << QList<int>{5, 5, 0}
                                           << QStringList{"x|3", "x|2", "x|1"};

@@ -1,5 +1,6 @@
 #include "platform/db/connection.h"
 
+#include "platform/db/ordrenoms.h"
 #include "platform/db/schema.h"
 
 #include <QFile>
@@ -147,6 +148,11 @@ void Connection::open(const QString &path, Mode mode)
     }
     m_open = true;
     try {
+        // The lists' order of names (only ever named in their ORDER BY clauses).
+        if (!InstalleOrdreNoms(handle()))
+            throw DbError(DbError::Kind::Other,
+                          QStringLiteral("Impossible d'ouvrir la base de données « %1 ».").arg(path),
+                          QStringLiteral("collation %1").arg(QLatin1String(CollationNoms)));
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
         exec(QStringLiteral("PRAGMA secure_delete = ON"));
         // Reading the catalogue checks that the file really is a database.

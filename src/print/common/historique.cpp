@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/datasetmodel.h"
 #include "platform/ui/prompts.h"
+#include "platform/db/ordrenoms.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -166,7 +167,7 @@ void TFHistoPrint::Recharge()
 void TFHistoPrint::TitreClique(int colonne)
 {
     switch (colonne) {
-    case 0: OrdreTri = QStringLiteral("NOMPATIENT, DATESEMAINIER DESC"); break;
+    case 0: OrdreTri = db::ParNom(QStringLiteral("NOMPATIENT")) + QStringLiteral(", DATESEMAINIER DESC"); break;
     case 1: OrdreTri = QStringLiteral("DATESEMAINIER DESC"); break;
     case 2: OrdreTri = QStringLiteral("DATEIMPRESSION DESC"); break;
     default: break;

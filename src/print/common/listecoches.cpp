@@ -2,14 +2,17 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/db/ordrenoms.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QEvent>
+#include <QAbstractItemDelegate>
 #include <QListView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,9 +25,19 @@ const std::array<QString, 4> CaptionsTrier = {
     QStringLiteral("Trier par ordre alphabétique"), QStringLiteral("Trier par numéro de chambre"),
     QStringLiteral("Trier par service"), QStringLiteral("Trier par médecin"),
 };
+namespace {
+// The resident's name as the lists sort it: surname then first name, in French order.
+QString NomPrenom()
+{
+    return db::ParNom(QStringLiteral("nom")) + QLatin1Char(',') + db::ParNom(QStringLiteral("prenom"));
+}
+} // namespace
+
 const std::array<QString, 4> OrdresTri = {
-    QStringLiteral("Order by Nom,prenom"), QStringLiteral("Order by Numerochambre,nom,prenom"),
-    QStringLiteral("Order by Service,nom,prenom"), QStringLiteral("Order by Medecin,nom,prenom"),
+    QStringLiteral("Order by ") + NomPrenom(),
+    QStringLiteral("Order by Numerochambre,") + NomPrenom(),
+    QStringLiteral("Order by ") + db::ParNom(QStringLiteral("Service")) + QLatin1Char(',') + NomPrenom(),
+    QStringLiteral("Order by ") + db::ParNom(QStringLiteral("Medecin")) + QLatin1Char(',') + NomPrenom(),
 };
 
 ListeCochePatients::ListeCochePatients(db::Connection &connexion, const std::array<QString, 4> &captions,
@@ -95,6 +108,27 @@ std::vector<PatientCoche> ListeCochePatients::patientsCoches() const
     return v;
 }
 
+namespace {
+
+// The list's lines as the style draws them, with room above the text for the
+// accents of capitals ("É", "Ü"), which rise past the ascent of many faces
+// and were cut by a line only as high as the font.
+class DelegueLigne : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        const QFontMetrics fm(option.font);
+        const int depasse = std::max(0, -fm.tightBoundingRect(QStringLiteral("ÉÜÇÂÅ")).top() - fm.ascent());
+        // The text is centred: as much room below as above.
+        s.setHeight(std::max(s.height(), fm.height() + 2 * depasse + 4));
+        return s;
+    }
+};
+
+} // namespace
+
 ModeleListeCoches::ModeleListeCoches(ListeCochePatients &liste, QObject *parent)
     : QAbstractListModel(parent), m_liste(liste)
 {
@@ -154,12 +188,13 @@ CadreListePatients::CadreListePatients(ListeCochePatients &l, QWidget *parent) :
     modele = new ModeleListeCoches(liste, this);
     CBListe = new QListView(this);
     CBListe->setModel(modele);
+    CBListe->setItemDelegate(new DelegueLigne(CBListe));
     CBListe->setFlow(QListView::TopToBottom);
     CBListe->setWrapping(true);
     CBListe->setResizeMode(QListView::Adjust);
     CBListe->setUniformItemSizes(true);
-    // A name too long for its column is cut in its middle: the room number,
-    // at the end of the line, stays visible.
+    // A name too long for the room the list has is cut in its middle: the
+    // room number, at the end of the line, stays visible.
     CBListe->setTextElideMode(Qt::ElideMiddle);
     CBListe->viewport()->installEventFilter(this);
     v->addWidget(CBListe, 1);
@@ -200,13 +235,48 @@ void CadreListePatients::ChargerPatient()
         throw;
     }
     modele->recharge();
+    // The columns follow the longest line of the new list.
+    if (m_largeurFenetre >= 0)
+        placeColonnes(m_largeurFenetre);
+}
+
+QSize CadreListePatients::tailleLigne(int ligne) const
+{
+    QStyleOptionViewItem opt;
+    opt.initFrom(CBListe);
+    opt.widget = CBListe;
+    opt.font = CBListe->font();
+    opt.fontMetrics = CBListe->fontMetrics();
+    return CBListe->itemDelegate()->sizeHint(opt, modele->index(ligne));
 }
 
 void CadreListePatients::placeColonnes(int largeurFenetre)
 {
     m_largeurFenetre = largeurFenetre;
     const int colonnes = ListeCochePatients::Colonnes(largeurFenetre);
-    const QSize grille(std::max(120, (CBListe->viewport()->width() - 8) / colonnes), 22);
+    const int largeur = CBListe->viewport()->width() - 8;
+    // A line as high as the style draws it: the accents of "É" or "Ü" and
+    // the check box stay inside.
+    int hauteur = 22;
+    int plusLongue = 0;
+    if (liste.count() > 0) {
+        // The room a line needs besides its text (check box, margins) is the
+        // same for every line; the texts are measured alone.
+        const QSize premiere = tailleLigne(0);
+        hauteur = std::max(hauteur, premiere.height() + 2);
+        const QFontMetrics fm = CBListe->fontMetrics();
+        const int autour = premiere.width() - fm.horizontalAdvance(liste.Lignes.first());
+        for (const QString &l : liste.Lignes)
+            plusLongue = std::max(plusLongue, fm.horizontalAdvance(l));
+        plusLongue += autour + 2;
+    }
+    // Each column gets its share of the window; a longer line widens them
+    // while the columns the list needs still fit its width, and only past
+    // that is a name cut (in its middle, the room staying visible).
+    const int parColonne = std::max(1, CBListe->viewport()->height() / hauteur);
+    const int utiles = std::clamp((liste.count() + parColonne - 1) / parColonne, 1, colonnes);
+    const int part = std::max(120, largeur / colonnes);
+    const QSize grille(std::max(part, std::min(plusLongue, largeur / utiles)), hauteur);
     if (CBListe->gridSize() != grille)
         CBListe->setGridSize(grille);
 }

@@ -125,8 +125,12 @@ public:
     /// Loads the list (through the command runner when the user changes the order).
     void ChargerPatient();
     /// 3 or 4 columns for the window's width, sharing the list's width; they
-    /// follow the list when it is resized.
+    /// widen to the longest line while the columns the list needs fit its
+    /// width, and are as high as the style draws a line. They follow the
+    /// list when it is resized or loaded.
     void placeColonnes(int largeurFenetre);
+    /// The size the style draws that line at, whole.
+    QSize tailleLigne(int ligne) const;
 
     // What a test or a window reads and changes of the list's lines.
     QString texte(int ligne) const;

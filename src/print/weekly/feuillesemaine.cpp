@@ -367,12 +367,17 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         y += pas;
     }
     h.addLabel(QStringLiteral("titreMedecin"), 0, y, QStringLiteral("Médecin :"), ligne);
-    h.addLabel(QStringLiteral("QRmedecin"), 16, y, QString(), ligne).onPrint
-        = [this](QString &s) { s = m_entete.medecin; };
-    // The mixed sheet has the short comment above the outside-organizer box.
-    h.addLabel(QStringLiteral("QRcommentaire"), mixte ? 117 : 0, mixte ? 0 : y + pas, QString(),
-               police(mixte ? 8 : 9, true))
-        .onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
+    auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, y, QString(), ligne);
+    medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
+    // The mixed sheet has the short comment above the outside-organizer box;
+    // the others right under the doctor's line, and the drug list's frame
+    // (its 15 rows within the header) lowered to keep clear of it.
+    auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), mixte ? 117 : 0,
+                                   mixte ? 0 : medecin.top + medecin.height, QString(), police(mixte ? 8 : 9, true));
+    commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
+    const double hautListe = mixte ? 31.5
+                                   : std::clamp(commentaire.top + commentaire.height + 0.6, 35.5,
+                                                h.height - (4 + CasesParPage * StyleListe{}.rangee + 0.5));
     auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 84, 13, 7, 7);
     auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
     no.prefix = QStringLiteral("Page ");
@@ -399,7 +404,7 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         style.rangee = 2.93;
     }
     if (liste)
-        listeMedicaments(h, mixte ? 31.5 : 35.5, style);
+        listeMedicaments(h, hautListe, style);
 
     h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
         ++m_page;

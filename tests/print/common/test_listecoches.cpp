@@ -7,8 +7,10 @@
 #include "print/common/listecoches.h"
 
 #include "fixtures/dossiers.h"
+#include "fixtures/residents.h"
 #include "fixtures/semaineessai.h"
 
+#include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QListView>
 #include <QPushButton>
@@ -79,7 +81,7 @@ private slots:
     {
         QCOMPARE(CaptionsTriHebdo[0], QStringLiteral("Tri par ordre alphabétique"));
         QCOMPARE(CaptionsTrier[3], QStringLiteral("Trier par médecin"));
-        QCOMPARE(OrdresTri[1], QStringLiteral("Order by Numerochambre,nom,prenom"));
+        QCOMPARE(OrdresTri[1], QStringLiteral("Order by Numerochambre,nom COLLATE FRANCAIS,prenom COLLATE FRANCAIS"));
     }
 
     void requeteEtValeurs()
@@ -218,6 +220,113 @@ private slots:
         fenetre.resize(1300, 420);
         QCoreApplication::processEvents();
         QVERIFY(c->CBListe->gridSize().width() > avant);
+    }
+
+    // What the style needs to show a line whole (check box, margins, text),
+    // against the room the list gives it.
+    static QSize Besoin(const CadreListePatients &c, int ligne)
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(c.CBListe);
+        opt.widget = c.CBListe;
+        opt.font = c.CBListe->font();
+        opt.fontMetrics = c.CBListe->fontMetrics();
+        return c.CBListe->itemDelegate()->sizeHint(opt, c.modele->index(ligne));
+    }
+
+    // Residents sorted as a French reader expects, whatever the order of the
+    // list: accented capitals with their letter, never after Z.
+    void ordreFrancais_data()
+    {
+        QTest::addColumn<int>("tri");
+        QTest::newRow("alphabétique") << 0;
+        QTest::newRow("service") << 2;
+        QTest::newRow("médecin") << 3;
+    }
+    void ordreFrancais()
+    {
+        QFETCH(int, tri);
+        db::Connection &c = dm->ADOConnection1;
+        c.exec(QStringLiteral("delete from T_PATIENT"));
+        const QStringList noms = {"CELIK", "ÇELIK", "éloi", "ÉLOI-DUCHÊNE", "EMERY", "ÉMERY", "ODIN", "ŒUVRE",
+                                  "ZORN"};
+        for (int i = noms.size() - 1; i >= 0; --i)
+            essai::Patient(*dm, noms[(i * 4) % noms.size()], QStringLiteral("Anne"), QStringLiteral("3"));
+        c.exec(QStringLiteral("update T_PATIENT set SERVICE = 'Étage 1', MEDECIN = 'Dr Émery'"));
+        ListeCochePatients l(c, CaptionsTrier);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        l.Tri = tri;
+        l.Charger();
+        QStringList attendu;
+        for (const QString &n : noms)
+            attendu << n + QStringLiteral(" Anne (3)");
+        QCOMPARE(l.Lignes, attendu);
+    }
+
+    // A print window's list with the longest names met: a line is shown
+    // whole, accents of capitals included, while the columns the list needs
+    // fit its width; cut (room kept at the end) only when they do not.
+    void nomsEntiers_data()
+    {
+        QTest::addColumn<int>("autres");
+        QTest::addColumn<int>("points");   // the list's font size (0: the window's)
+        QTest::addColumn<bool>("entier");
+        QTest::newRow("quelques résidents, une colonne") << 6 << 0 << true;
+        QTest::newRow("plus de colonnes que la fenêtre n'en montre") << 80 << 0 << false;
+        // A workstation set to large characters: the rows grow with them.
+        QTest::newRow("grands caractères") << 6 << 13 << true;
+    }
+    void nomsEntiers()
+    {
+        QFETCH(int, autres);
+        QFETCH(int, points);
+        QFETCH(bool, entier);
+        const essai::Resident r = essai::ResidentPlein(*dm, essai::MedicamentsLivres());
+        essai::Patient(*dm, QStringLiteral("ÉMERY-ÜLRICH"), QStringLiteral("Élodie"), QStringLiteral("7"));
+        for (int i = 0; i < autres; ++i)
+            essai::Patient(*dm, QStringLiteral("RÉSIDENT %1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Ève"),
+                           QString::number(100 + i));
+        ListeCochePatients l(dm->ADOConnection1, CaptionsTriHebdo);
+        l.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        QWidget fenetre;
+        auto *v = new QVBoxLayout(&fenetre);
+        auto *c = new CadreListePatients(l, &fenetre);
+        v->addWidget(c);
+        if (points > 0) {
+            QFont f = c->CBListe->font();
+            f.setPointSize(points);
+            c->CBListe->setFont(f);
+        }
+        c->placeColonnes(1000);
+        fenetre.resize(1000, 640);   // the print windows' size
+        fenetre.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenetre));
+        c->ChargerPatient();
+        QCoreApplication::processEvents();
+        QVERIFY(fenetre.grab().save(
+            QDir(qEnvironmentVariable("VELMA_PNG_DIR", QDir::tempPath()))
+                .filePath(QStringLiteral("liste-coches-%1-%2.png").arg(autres).arg(points))));
+        int plein = -1;
+        for (int i = 0; i < c->modele->rowCount(); ++i) {
+            if (c->texte(i).startsWith(r.nom))
+                plein = i;
+            // Every line as high as its text needs: the accents of "É", "Ü",
+            // above the font's ascent in many faces, stay in the line the
+            // style centres the text in.
+            const QRect rect = c->CBListe->visualRect(c->modele->index(i));
+            const QFontMetrics fm = c->CBListe->fontMetrics();
+            const int depasse = std::max(0, -fm.tightBoundingRect(c->texte(i)).top() - fm.ascent());
+            QVERIFY2(rect.height() >= fm.height() + 2 * depasse,
+                     qPrintable(QStringLiteral("%1 : %2 < %3 + 2 × %4")
+                                    .arg(c->texte(i)).arg(rect.height()).arg(fm.height()).arg(depasse)));
+            QVERIFY(rect.height() >= Besoin(*c, i).height());
+        }
+        QVERIFY(plein >= 0);
+        const int largeur = c->CBListe->visualRect(c->modele->index(plein)).width();
+        const int besoin = Besoin(*c, plein).width();
+        QVERIFY2((largeur >= besoin) == entier, qPrintable(QStringLiteral("%1 / %2").arg(largeur).arg(besoin)));
+        // Never narrower than the window's share.
+        QVERIFY(c->CBListe->gridSize().width() >= (c->CBListe->viewport()->width() - 8) / 3);
     }
 };
 

@@ -278,6 +278,38 @@ private slots:
         QCOMPARE(p.named(QStringLiteral("QRDBdetail4"))[0]->text, QStringLiteral("NEANT"));
     }
 
+    void commentaireAuDessusDeLaListe()
+    {
+        // The short comment line keeps clear of the drug list's frame, the
+        // fullest header filled in.
+        patientChamp(QStringLiteral("Commentairecourt"),
+                     QStringLiteral("Écraser les comprimés, eau gélifiée, pas de pamplemousse — Ü É Ç"));
+        patientChamp(QStringLiteral("SERVICE"), QStringLiteral("Unité Alzheimer Les Glycines"));
+        patientChamp(QStringLiteral("Medecin"), QStringLiteral("Dr N'GUYEN-MARCHETTI Sophie"));
+        misc(QStringLiteral("IMPRIMERNAISSANCESEXE"), -1);
+        misc(QStringLiteral("IMPRIMERCHAMBRESERVICE"), -1);
+        ligne(QStringLiteral("DOLIPRANE 500"), {1, 0, 1, 0, 0, 0, 0, 0}, 1);
+        const auto docs = feuilles();
+        const report::Document &d = docs.at(0);
+        png(d, QStringLiteral("commentaire-court"));
+        const report::Page &p = d.pages[0];
+        const report::PageItem *commentaire = p.item(QStringLiteral("QRcommentaire"));
+        const report::PageItem *cadre = p.item(QStringLiteral("cadreListe"));
+        const report::PageItem *medecin = p.item(QStringLiteral("QRmedecin"));
+        QVERIFY(commentaire && cadre && medecin);
+        QVERIFY(commentaire->text.startsWith(QStringLiteral("Écraser")));
+        // Half a millimetre at least between the text's box and the frame's
+        // line (drawn half over its edge), and none over the doctor's line.
+        QVERIFY2(commentaire->rect.bottom() + 0.5 <= cadre->rect.top(),
+                 qPrintable(QStringLiteral("%1 / %2").arg(commentaire->rect.bottom()).arg(cadre->rect.top())));
+        QVERIFY2(commentaire->rect.top() >= medecin->rect.bottom() - 0.01,
+                 qPrintable(QStringLiteral("%1 / %2").arg(commentaire->rect.top()).arg(medecin->rect.bottom())));
+        // The list still ends inside the header.
+        const report::PageItem *derniere = p.item(QStringLiteral("QRM15"));
+        QVERIFY(derniere && derniere->rect.bottom() <= cadre->rect.bottom());
+        QVERIFY(p.overflowing().empty());
+    }
+
     void imagesDesCases_data()
     {
         QTest::addColumn<int>("mode");
