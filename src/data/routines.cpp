@@ -62,13 +62,15 @@ QString ReelFormate(std::uint16_t largeur, int decimales, long double valeur)
     return QString(largeur - texte.size(), QLatin1Char(' ')) + texte;
 }
 
-QString NettoieTexte(const QString &text)
+namespace {
+
+QString Nettoie(const QString &text, bool virguleDecimale)
 {
     QString s = text;
     for (qsizetype i = 0; i < s.size(); ++i) {
         QChar &c = s[i];
-        // A decimal comma ("0,5") is part of a dose: kept between two digits.
-        if (c == QLatin1Char(',') && i > 0 && i + 1 < s.size() && s[i - 1].isDigit() && s[i + 1].isDigit())
+        if (virguleDecimale && c == QLatin1Char(',') && i > 0 && i + 1 < s.size() && s[i - 1].isDigit()
+            && s[i + 1].isDigit())
             continue;
         switch (c.unicode()) {
         case u';': case u'"': case u',': c = QLatin1Char(' '); break;
@@ -88,6 +90,19 @@ QString NettoieTexte(const QString &text)
         }
     }
     return s;
+}
+
+} // namespace
+
+QString NettoieTexte(const QString &text)
+{
+    return Nettoie(text, false);
+}
+
+QString NettoieTexteFeuille(const QString &text)
+{
+    // A decimal comma ("0,5") is part of a dose: kept between two digits.
+    return Nettoie(text, true);
 }
 
 QString EspacesEnZeros(const QString &text)

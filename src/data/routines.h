@@ -21,10 +21,14 @@ QString CadreGauche(const QString &text, int largeur);
 /// The value in fixed notation with that many decimals (French separator),
 /// blanks in front up to the width; a longer text is returned whole.
 QString ReelFormate(std::uint16_t largeur, int decimales, long double valeur);
-/// Text read from an outside file made safe for our tables and sheets:
-/// separators become blanks, DOS accented letters become Windows ones, "<" and
-/// ">" become single angle quotes.
+/// A text made safe for a field of a separated file: every ";", double quote
+/// and "," becomes a blank, DOS accented letters become Windows ones, "<" and
+/// ">" become single angle quotes. Every file written for an outside system
+/// cleans its free texts with it.
 QString NettoieTexte(const QString &text);
+/// The same cleaning for a text printed on a sheet, but a comma between two
+/// digits is kept: a dose "0,5" prints "0,5", not "0 5".
+QString NettoieTexteFeuille(const QString &text);
 /// Every blank replaced by "0".
 QString EspacesEnZeros(const QString &text);
 /// Last day of the date's month, at 00:00.

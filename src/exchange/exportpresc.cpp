@@ -69,10 +69,11 @@ bool ParametresExport::complets() const
 
 QString HeurePrise(TDateTime heure)
 {
-    // To the nearest minute: a time stored as 08:29:59.999 is 08:30.
-    qint64 minutes = rtl::Round(rtl::Frac(std::fabs(heure)) * 1440.0);
-    minutes %= 1440;
-    return QStringLiteral("%1%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    // The hour and minute of the stored time, its seconds dropped: 14:45:30 is
+    // 1445 and 23:59:59 stays on its day at 2359. Read to the millisecond, as
+    // the sheets read it, so that 22:00 stored a hair short is still 2200.
+    const QTime t = rtl::toTime(heure);
+    return QStringLiteral("%1%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
 std::vector<Prise> PrisesDeLaLigne(const LigneSemainier &l, PresenceSemaine presence, TDateTime premier,
@@ -335,7 +336,9 @@ ResultatExport ExportPresc::Ecrit(const ParametresExport &p, const std::vector<P
 {
     ResultatExport r;
     r.chemin = p.chemin();
-    const bool robot = p.type != 1;
+    if (!p.formatConnu())
+        return r;
+    const bool robot = p.type == 0;
     CodesExport codes(m_dib && m_dib->Ouverte() ? &m_dib->ADOMyConnection : nullptr);
     // The whole file, or nothing: it is written under a temporary name and
     // replaces the previous one only once complete.
@@ -412,6 +415,8 @@ void ExportPresc::Envoie(const ParametresExport &p, const QString &chemin)
 
 bool ExportPresc::Exporte(const ParametresExport &p, const std::vector<PatientCoche> &patients)
 {
+    if (!p.formatConnu())
+        return false;
     const ResultatExport r = Ecrit(p, patients);
     ui::Prompts &prompts = ui::prompts();
     if (!p.robotFtp.isEmpty()) {

@@ -49,6 +49,8 @@ struct ParametresExport {
     QString chemin() const;
     /// The name, the folder and the period are usable.
     bool complets() const;
+    /// TYPEEXPORT is 0 or 1: another value exports nothing.
+    bool formatConnu() const { return type == 0 || type == 1; }
 };
 
 /// The patient as the export writes him.
@@ -72,7 +74,8 @@ struct Prise {
     double quantite = 0;
 };
 
-/// "HHMM" of a time of day ("0000" at midnight), to the nearest minute.
+/// "HHMM" of a time of day ("0000" at midnight): its hour and minute, read to
+/// the millisecond, the seconds dropped.
 QString HeurePrise(rtl::TDateTime heure);
 
 /// The takes of a line over the days premier..dernier, in file order: day by
@@ -162,7 +165,7 @@ public:
     std::function<void(int)> Progression;
 
     /// Writes the file of the ticked patients, then their GUIDs and history
-    /// rows in one transaction. Throws ErreurExport ("Impossible de créer le
+    /// rows in one transaction; nothing at all for a format it does not know. Throws ErreurExport ("Impossible de créer le
     /// fichier.") when the file cannot be written (no row then), db::DbError
     /// when the rows cannot.
     ResultatExport Ecrit(const ParametresExport &p, const std::vector<PatientCoche> &patients);
@@ -182,7 +185,8 @@ public:
     /// "&Exporter" after its checks: the file, the upload when the dossier
     /// names a robot server (a failure told with the host), then always the
     /// end message and the list of takes left out ("Informations").
-    /// Throws as Ecrit; false when nothing was exported.
+    /// Throws as Ecrit; false when nothing was exported (a format it does not
+    /// know: no file, no row, no message).
     bool Exporte(const ParametresExport &p, const std::vector<PatientCoche> &patients);
 
 private:

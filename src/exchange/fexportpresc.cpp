@@ -189,9 +189,13 @@ void TFexportPresc::ChoisitDossier()
 
 void TFexportPresc::Enregistre()
 {
-    m_dm.ADOConnection1.exec(QStringLiteral("update T_MISC set TYPEEXPORT = ?, DOSSIEREXPORT = ?, NOMEXPORT = ?"),
-                             {RGTypeExport->checkedId() < 0 ? 0 : RGTypeExport->checkedId(), DBDossier->text(),
-                              DBNom->text()});
+    // A format the window does not offer checks no button: the dossier keeps it.
+    if (RGTypeExport->checkedId() < 0)
+        m_dm.ADOConnection1.exec(QStringLiteral("update T_MISC set DOSSIEREXPORT = ?, NOMEXPORT = ?"),
+                                 {DBDossier->text(), DBNom->text()});
+    else
+        m_dm.ADOConnection1.exec(QStringLiteral("update T_MISC set TYPEEXPORT = ?, DOSSIEREXPORT = ?, NOMEXPORT = ?"),
+                                 {RGTypeExport->checkedId(), DBDossier->text(), DBNom->text()});
     if (m_dm.ADOmisc.Active())
         m_dm.ADOmisc.Refresh();
 }
@@ -211,7 +215,7 @@ void TFexportPresc::Exporter()
         if (patients.empty())
             return;
         ferme = true;
-        if (p.type != 0 && p.type != 1)
+        if (!p.formatConnu())
             return;
         Barre->setRange(0, int(patients.size()));
         Barre->setValue(0);

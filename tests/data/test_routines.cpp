@@ -77,30 +77,53 @@ private slots:
     void nettoieTexte_data()
     {
         QTest::addColumn<QString>("texte");
-        QTest::addColumn<QString>("propre");
-        QTest::newRow("separators") << "a;b\"c,d" << "a b c d";
-        QTest::newRow("e acute") << QStringLiteral("caf\u201A") << QStringLiteral("caf\u00E9");
-        QTest::newRow("e grave") << QStringLiteral("m\u0160re") << QStringLiteral("m\u00E8re");
-        QTest::newRow("c cedilla") << QStringLiteral("gar\u2021on") << QStringLiteral("gar\u00E7on");
-        QTest::newRow("a grave") << QStringLiteral("\u2026 jeun") << QStringLiteral("\u00E0 jeun");
-        QTest::newRow("o circumflex") << QStringLiteral("h\u201Cpital") << QStringLiteral("h\u00F4pital");
-        QTest::newRow("a circumflex") << QStringLiteral("p\u0192te") << QStringLiteral("p\u00E2te");
-        QTest::newRow("e circumflex") << QStringLiteral("f\u02C6te") << QStringLiteral("f\u00EAte");
-        QTest::newRow("i circumflex") << QStringLiteral("g\u0152te") << QStringLiteral("g\u00EEte");
-        QTest::newRow("u grave") << QStringLiteral("o\u2014") << QStringLiteral("o\u00F9");
-        QTest::newRow("u acute blank") << QStringLiteral("a\u00FAb") << QStringLiteral("a b");
-        QTest::newRow("angle brackets") << "<b>x</b>" << QStringLiteral("\u2039b\u203Ax\u2039/b\u203A");
-        QTest::newRow("decimal comma kept") << QStringLiteral("Coucher:0,5 Soir:1,25") << QStringLiteral("Coucher:0,5 Soir:1,25");
-        QTest::newRow("comma after a number") << QStringLiteral("1, matin") << QStringLiteral("1  matin");
-        QTest::newRow("comma before a number") << QStringLiteral("soir,2") << QStringLiteral("soir 2");
-        QTest::newRow("plain text untouched") << QStringLiteral("Doliprane 500 mg") << QStringLiteral("Doliprane 500 mg");
-        QTest::newRow("empty") << QString() << QString();
+        QTest::addColumn<QString>("propre");    // for a file field
+        QTest::addColumn<QString>("feuille");   // for a sheet
+        QTest::newRow("separators") << "a;b\"c,d" << "a b c d" << "a b c d";
+        QTest::newRow("e acute") << QStringLiteral("caf\u201A") << QStringLiteral("caf\u00E9")
+            << QStringLiteral("caf\u00E9");
+        QTest::newRow("e grave") << QStringLiteral("m\u0160re") << QStringLiteral("m\u00E8re")
+            << QStringLiteral("m\u00E8re");
+        QTest::newRow("c cedilla") << QStringLiteral("gar\u2021on") << QStringLiteral("gar\u00E7on")
+            << QStringLiteral("gar\u00E7on");
+        QTest::newRow("a grave") << QStringLiteral("\u2026 jeun") << QStringLiteral("\u00E0 jeun")
+            << QStringLiteral("\u00E0 jeun");
+        QTest::newRow("o circumflex") << QStringLiteral("h\u201Cpital") << QStringLiteral("h\u00F4pital")
+            << QStringLiteral("h\u00F4pital");
+        QTest::newRow("a circumflex") << QStringLiteral("p\u0192te") << QStringLiteral("p\u00E2te")
+            << QStringLiteral("p\u00E2te");
+        QTest::newRow("e circumflex") << QStringLiteral("f\u02C6te") << QStringLiteral("f\u00EAte")
+            << QStringLiteral("f\u00EAte");
+        QTest::newRow("i circumflex") << QStringLiteral("g\u0152te") << QStringLiteral("g\u00EEte")
+            << QStringLiteral("g\u00EEte");
+        QTest::newRow("u grave") << QStringLiteral("o\u2014") << QStringLiteral("o\u00F9")
+            << QStringLiteral("o\u00F9");
+        QTest::newRow("u acute blank") << QStringLiteral("a\u00FAb") << QStringLiteral("a b") << QStringLiteral("a b");
+        QTest::newRow("angle brackets") << "<b>x</b>" << QStringLiteral("\u2039b\u203Ax\u2039/b\u203A")
+            << QStringLiteral("\u2039b\u203Ax\u2039/b\u203A");
+        // A file field loses every comma; a sheet keeps a decimal one.
+        QTest::newRow("decimal comma") << QStringLiteral("Coucher:0,5 Soir:1,25")
+                                       << QStringLiteral("Coucher:0 5 Soir:1 25")
+                                       << QStringLiteral("Coucher:0,5 Soir:1,25");
+        QTest::newRow("decimal comma in a label") << QStringLiteral("FLUDEX LP 1,5MG CPR")
+                                                  << QStringLiteral("FLUDEX LP 1 5MG CPR")
+                                                  << QStringLiteral("FLUDEX LP 1,5MG CPR");
+        QTest::newRow("comma after a number") << QStringLiteral("1, matin") << QStringLiteral("1  matin")
+                                              << QStringLiteral("1  matin");
+        QTest::newRow("comma before a number") << QStringLiteral("soir,2") << QStringLiteral("soir 2")
+                                               << QStringLiteral("soir 2");
+        QTest::newRow("plain text untouched") << QStringLiteral("Doliprane 500 mg")
+                                              << QStringLiteral("Doliprane 500 mg")
+                                              << QStringLiteral("Doliprane 500 mg");
+        QTest::newRow("empty") << QString() << QString() << QString();
     }
     void nettoieTexte()
     {
         QFETCH(QString, texte);
         QFETCH(QString, propre);
+        QFETCH(QString, feuille);
         QCOMPARE(NettoieTexte(texte), propre);
+        QCOMPARE(NettoieTexteFeuille(texte), feuille);
     }
 
     void finDeMois_data()

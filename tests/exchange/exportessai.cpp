@@ -4,9 +4,12 @@
 #include "fixtures/dossiers.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
+#include "platform/rtl/cp1252.h"
 #include "platform/rtl/format.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTest>
 
 namespace exportessai {
 
@@ -81,7 +84,21 @@ BancExport::BancExport()
                                              {2, 0, 0, 0, 0, 0, 0, 0}));                  // 11
 }
 
-BancExport::~BancExport() { dib.reset(); }
+BancExport::~BancExport()
+{
+    const int type =
+        dm().ADOConnection1.scalar(QStringLiteral("select coalesce(TYPEEXPORT, 0) from T_MISC")).toInt();
+    const QDir dossier(sortie.path());
+    for (const QString &nom : dossier.entryList(QDir::Files | QDir::Hidden)) {
+        QFile f(dossier.filePath(nom));
+        const QString defaut = !f.open(QIODevice::ReadOnly) ? QStringLiteral("illisible")
+            : type != 0 && type != 1                      ? QStringLiteral("écrit pour un format inconnu (%1)").arg(type)
+                                                          : RecordsEnDefaut(f.readAll(), type);
+        if (!defaut.isEmpty())
+            QTest::qFail(qPrintable(nom + QStringLiteral(" : ") + defaut), __FILE__, __LINE__);
+    }
+    dib.reset();
+}
 
 std::vector<PatientCoche> BancExport::coches() const
 {
@@ -101,6 +118,34 @@ QByteArray BancExport::Attendu(const QString &nom)
 {
     QFile f(QStringLiteral(VELMA_SOURCE_DIR "/tests/exchange/donnees/") + nom);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+QString RecordsEnDefaut(const QByteArray &fichier, int type)
+{
+    const QChar separateur = type == 0 ? QLatin1Char(',') : QLatin1Char(';');
+    const int champs = type == 0 ? 30 : 17;
+    QStringList defauts;
+    if (!fichier.isEmpty() && !fichier.endsWith("\r\n"))
+        defauts << QStringLiteral("la dernière ligne ne finit pas par CR LF");
+    const QStringList lignes = rtl::fromCp1252Lines(fichier);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const qsizetype n = lignes[i].split(separateur).size();
+        if (n != champs)
+            defauts << QStringLiteral("ligne %1 : %2 champs au lieu de %3 : %4").arg(i + 1).arg(n).arg(champs).arg(lignes[i]);
+    }
+    return defauts.join(QLatin1Char('\n'));
+}
+
+QByteArray LitExport(const QString &chemin, int type)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray("<absent>");
+    const QByteArray octets = f.readAll();
+    const QString defaut = RecordsEnDefaut(octets, type);
+    if (!defaut.isEmpty())
+        QTest::qFail(qPrintable(QDir::toNativeSeparators(chemin) + QStringLiteral(" :\n") + defaut), __FILE__, __LINE__);
+    return octets;
 }
 
 QStringList Historique(db::Connection &c)

@@ -25,6 +25,8 @@ inline const QString kCis = QStringLiteral("60234100");
 
 struct BancExport {
     BancExport();
+    /// Checks the records of every file left in the output folder, in the
+    /// format the dossier names, as LitExport does.
     ~BancExport();
 
     essai::Banc banc;
@@ -41,6 +43,14 @@ struct BancExport {
     /// The expected file kept in donnees/.
     static QByteArray Attendu(const QString &nom);
 };
+
+/// What is wrong with the records of an export file of that format (0 robot,
+/// 1 own): each written line split at its separator must give exactly 30
+/// fields (robot) or 17 (own); "" when every record is whole.
+QString RecordsEnDefaut(const QByteArray &fichier, int type);
+/// The file's bytes; its records checked as above, a fault failing the test
+/// that reads it.
+QByteArray LitExport(const QString &chemin, int type);
 
 /// The history rows, one readable line each in key order:
 /// "NOMPATIENT|NOPATIENT|DATESEMAINIER|MENSUEL|EXPORT|PSEUDO|NBJOUR".

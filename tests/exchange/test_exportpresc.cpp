@@ -1,6 +1,8 @@
 // The export of a period's takes: the robot file and the own file of a full
 // fixture against files written by hand, the rules of the takes and of the
-// robot's doses, the codes, the history rows, the failures, the upload.
+// robot's doses, the extra dose times, commas between digits in the texts,
+// the codes, the history rows, the failures, the upload. Every export file
+// read is split line by line and its fields counted (LitExport).
 
 #include "exportessai.h"
 
@@ -66,10 +68,15 @@ private slots:
     void fichiersDeReference();
     void prises_data();
     void prises();
+    void heuresSupplementaires_data();
+    void heuresSupplementaires();
+    void virgulesEntreChiffres_data();
+    void virgulesEntreChiffres();
     void doseDuRobot_data();
     void doseDuRobot();
     void codesUneFoisParExport();
     void exportVide();
+    void formatInconnu();
     void fichierImpossible();
     void historiqueRefuse();
     void envoiAuRobot_data();
@@ -102,7 +109,7 @@ void TestExportPresc::fichiersDeReference()
 
     ExportPresc e(b.dm(), b.dib.get());
     const ResultatExport r = e.Ecrit(p, b.coches());
-    const QByteArray obtenu = lit(p.chemin());
+    const QByteArray obtenu = LitExport(p.chemin(), type);
     const QByteArray reference = BancExport::Attendu(attendu);
     QVERIFY2(obtenu == reference, qPrintable(Ecarts(obtenu, reference)));
     for (const QString &ligne : rtl::fromCp1252Lines(obtenu))
@@ -161,7 +168,7 @@ void TestExportPresc::prises()
     essai::Banc banc;
     essai::Ligne l;
     l.qte = {1, 0, 2, 0, 0, 0, 0, 0.5};
-    l.heures[3] = rtl::encodeTime(21, 59, 59, 999);   // 22:00 stored a hair short
+    l.heures[3] = rtl::encodeTime(22, 0) - 1e-10;   // 22:00 stored a hair short
     l.debut = rtl::encodeDate(2024, 3, debut);
     l.fin = fin ? rtl::encodeDate(2024, 3, fin) : 0;
     l.numeroOrdo = numeroOrdo;
@@ -174,6 +181,112 @@ void TestExportPresc::prises()
     for (const Prise &p : PrisesDeLaLigne(lignes[0].ligne, PresenceSemaine::tousLesJours(), Premier, Dernier))
         obtenu << QStringLiteral("%1:%2=%3").arg(rtl::toDate(p.jour).day()).arg(p.heure).arg(p.quantite);
     QCOMPARE(obtenu.join(QLatin1Char(' ')), attendu);
+}
+
+void TestExportPresc::heuresSupplementaires_data()
+{
+    QTest::addColumn<double>("heure");      // HEUREDIV1 as stored
+    QTest::addColumn<QString>("attendu");   // the time text of the file
+    QTest::newRow("08:00 saisie") << (8 * 60) / 1440.0 << "0800";
+    QTest::newRow("14:45:30") << rtl::encodeTime(14, 45, 30) << "1445";
+    QTest::newRow("23:59:59") << rtl::encodeTime(23, 59, 59) << "2359";
+    QTest::newRow("08:29:59,9995") << rtl::encodeTime(8, 29, 59, 999) + 0.5 / 86400000.0 << "0830";
+    QTest::newRow("minuit") << rtl::encodeTime(0, 0) + 1e-10 << "0000";
+}
+
+void TestExportPresc::heuresSupplementaires()
+{
+    // The file and the list of takes left out carry the hour and minute of
+    // the stored time, on the day of the take.
+    QFETCH(double, heure);
+    QFETCH(QString, attendu);
+    BancExport b;
+    const int no = essai::Patient(b.dm(), QStringLiteral("LEROY"), QStringLiteral("Anne"), QStringLiteral("5"));
+    essai::Ligne servie;
+    servie.nom = QStringLiteral("KAPPA CPR");
+    servie.cip = QStringLiteral("3400931487166");
+    servie.qte = {0, 0, 0, 0, 1, 0, 0, 0};
+    servie.heures[0] = heure;
+    essai::AjouteLigne(b.dm(), no, servie);
+    essai::Ligne ecartee = servie;
+    ecartee.nom = QStringLiteral("LAMBDA CPR");
+    ecartee.qte = {0, 0, 0, 0, 0.4, 0, 0, 0};
+    essai::AjouteLigne(b.dm(), no, ecartee);
+    const ParametresExport p = b.parametres(0);
+    ExportPresc e(b.dm(), b.dib.get());
+    const ResultatExport r = e.Ecrit(p, {{no, QStringLiteral("LEROY Anne (5)")}});
+    const QStringList lignes = rtl::fromCp1252Lines(LitExport(p.chemin(), 0));
+    QCOMPARE(lignes.size(), 3);
+    const QStringList jours = {QStringLiteral("18032024"), QStringLiteral("19032024"), QStringLiteral("20032024")};
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        const QStringList champs = lignes[i].split(QLatin1Char(','));
+        QCOMPARE(champs.value(0), jours[i]);
+        QCOMPARE(champs.value(1), attendu);
+    }
+    QCOMPARE(r.ecartees.memo.size(), 3);
+    const QString heureListe = attendu.left(2) + QLatin1Char('h') + attendu.mid(2);
+    for (qsizetype i = 0; i < r.ecartees.memo.size(); ++i)
+        QVERIFY2(r.ecartees.memo[i].endsWith(QStringLiteral("(le %1/03/2024 à %2)").arg(18 + i).arg(heureListe)),
+                 qPrintable(r.ecartees.memo[i]));
+}
+
+void TestExportPresc::virgulesEntreChiffres_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("robot SynMED") << 0;
+    QTest::newRow("Velmaquorin") << 1;
+}
+
+void TestExportPresc::virgulesEntreChiffres()
+{
+    // A comma between two digits in a label, a remark or the dossier's
+    // identifier is a separator all the same: it becomes a blank, and every
+    // record keeps its number of fields.
+    QFETCH(int, type);
+    BancExport b;
+    essai::Reglage(b.dm(), QStringLiteral("IDDOSSIER"), QStringLiteral("ID 42,1"));
+    const int no = essai::Patient(b.dm(), QStringLiteral("LEROY"), QStringLiteral("Anne"), QStringLiteral("5"));
+    essai::Ligne l;
+    l.nom = QStringLiteral("FLUDEX LP 1,5MG CPR");
+    l.cip = QStringLiteral("3400935955838");
+    l.qte = {1.5, 0, 0, 0, 0, 0, 0, 0};
+    l.remarque = QStringLiteral("1,5 cp si douleur");
+    essai::AjouteLigne(b.dm(), no, l);
+    const ParametresExport p = b.parametres(type);
+    ExportPresc e(b.dm(), b.dib.get());
+    std::vector<PatientCoche> coches = b.coches();
+    coches.push_back({no, QStringLiteral("LEROY Anne (5)")});
+    e.Ecrit(p, coches);
+    const QStringList lignes = rtl::fromCp1252Lines(LitExport(p.chemin(), type));
+    QStringList fludex;
+    for (const QString &ligne : lignes)
+        if (ligne.contains(QStringLiteral("3400935955838")))
+            fludex << ligne;
+    const QString identifiant = QStringLiteral("ID 42 1%1").arg(no);
+    if (type == 0) {
+        // 1.5: a line of 1 and a line of a half, each day.
+        QCOMPARE(fludex.size(), 6);
+        for (const QString &ligne : fludex) {
+            const QStringList champs = ligne.split(QLatin1Char(','));
+            QCOMPARE(champs.size(), 30);
+            QCOMPARE(champs[23], QStringLiteral("1 5 cp si douleur"));
+            QCOMPARE(champs[29], identifiant);
+        }
+    } else {
+        QCOMPARE(fludex.size(), 3);
+        for (const QString &ligne : fludex) {
+            const QStringList champs = ligne.split(QLatin1Char(';'));
+            QCOMPARE(champs.size(), 17);
+            QCOMPARE(champs[3], QStringLiteral("FLUDEX LP 1 5MG CPR"));
+            QCOMPARE(champs[4], QStringLiteral("1,5"));
+            QCOMPARE(champs[16], identifiant);
+        }
+    }
+    // The other patients' records carry the identifier cleaned the same way.
+    QCOMPARE(lignes.size() - fludex.size(), 38);
+    const QChar separateur = type == 0 ? QLatin1Char(',') : QLatin1Char(';');
+    for (const QString &ligne : lignes)
+        QVERIFY2(ligne.section(separateur, -1).startsWith(QStringLiteral("ID 42 1")), qPrintable(ligne));
 }
 
 void TestExportPresc::doseDuRobot_data()
@@ -239,10 +352,22 @@ void TestExportPresc::exportVide()
     p.premier = p.dernier = rtl::encodeDate(2023, 6, 1);   // before every line
     ExportPresc e(b.dm(), b.dib.get());
     QVERIFY(e.Exporte(p, b.coches()));
-    QCOMPARE(lit(p.chemin()), QByteArray());
+    QCOMPARE(LitExport(p.chemin(), 0), QByteArray());
     QCOMPARE(b.banc.app->prompts.texts(), QStringList{kExportVide});
     QCOMPARE(Historique(b.dm().ADOConnection1).size(), 3);
     QCOMPARE(b.banc.app->fenetres.count(QStringLiteral("TFinfo")), 0);
+}
+
+void TestExportPresc::formatInconnu()
+{
+    // TYPEEXPORT 2: neither the robot's file nor the own one, so nothing.
+    BancExport b;
+    const ParametresExport p = b.parametres(2);
+    ExportPresc e(b.dm(), b.dib.get());
+    QVERIFY(!e.Exporte(p, b.coches()));
+    QVERIFY(!QFile::exists(p.chemin()));
+    QVERIFY(b.banc.app->prompts.texts().isEmpty());
+    QVERIFY(Historique(b.dm().ADOConnection1).isEmpty());
 }
 
 void TestExportPresc::fichierImpossible()
@@ -278,7 +403,7 @@ void TestExportPresc::historiqueRefuse()
     autre.close();
     db::Connection::setBusyTimeoutMs(5000);
     QVERIFY(!fini);
-    QCOMPARE(lit(p.chemin()), BancExport::Attendu(QStringLiteral("export_propre.attendu")));
+    QCOMPARE(LitExport(p.chemin(), 1), BancExport::Attendu(QStringLiteral("export_propre.attendu")));
     QCOMPARE(b.banc.app->prompts.count(QStringLiteral("error")), 1);
     QVERIFY(Historique(b.dm().ADOConnection1).isEmpty());
     QCOMPARE(b.dm().ADOConnection1.scalar(QStringLiteral("select count(*) from T_PATIENT where coalesce(GUID, '') <> ''"))
@@ -327,7 +452,8 @@ void TestExportPresc::envoiAuRobot()
         QCOMPARE(lit(racine.filePath(QStringLiteral("robot.txt"))), QByteArray(100000, 'y'));
     } else {
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(lit(racine.filePath(QStringLiteral("robot.txt"))), BancExport::Attendu(QStringLiteral("export_robot.attendu")));
+        QCOMPARE(LitExport(racine.filePath(QStringLiteral("robot.txt")), 0),
+                 BancExport::Attendu(QStringLiteral("export_robot.attendu")));
         const QStringList commandes = serveur.commandes();
         QVERIFY2(commandes.contains(QStringLiteral("STOR robot.txt")), qPrintable(commandes.join(QLatin1Char('|'))));
         QVERIFY(commandes.contains(QStringLiteral("TYPE I")));
@@ -338,7 +464,7 @@ void TestExportPresc::envoiAuRobot()
     QCOMPARE(messages.last(), kExportEcartees);
     QCOMPARE(b.banc.app->fenetres.count(QStringLiteral("TFinfo")), 1);
     QCOMPARE(memo, kMemo);
-    QCOMPARE(lit(p.chemin()), BancExport::Attendu(QStringLiteral("export_robot.attendu")));
+    QCOMPARE(LitExport(p.chemin(), 0), BancExport::Attendu(QStringLiteral("export_robot.attendu")));
 }
 
 QTEST_MAIN(TestExportPresc)

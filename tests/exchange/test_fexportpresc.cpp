@@ -1,7 +1,7 @@
 // The window "Export des données" on the main list's query: its order, the
 // sort box, the lone patient ticked, the period buttons, the settings kept,
-// the checks of "&Exporter" and an export run from it; a picture of the
-// window with many long names.
+// the checks of "&Exporter", an export run from it, a format the window does
+// not offer; a picture of the window with many long names.
 
 #include "exportessai.h"
 
@@ -49,6 +49,7 @@ private slots:
     void parametrageIncomplet_data();
     void parametrageIncomplet();
     void exportDepuisLaFenetre();
+    void formatInconnu();
     void image();
 };
 
@@ -163,16 +164,36 @@ void TestFexportPresc::exportDepuisLaFenetre()
     QVERIFY(!w.isVisible());
     QCOMPARE(b.banc.app->prompts.texts(), QStringList{kExportComplet});
     const QByteArray attendu = BancExport::Attendu(QStringLiteral("export_propre.attendu"));
-    QFile f(QDir(b.sortie.path()).filePath(QStringLiteral("robot.txt")));
-    QVERIFY(f.open(QIODevice::ReadOnly));
     // Zoé's three lines: the last three of the reference file.
     QList<QByteArray> lignes = attendu.split('\n');
     lignes.removeLast();   // after the last CR LF
     QByteArray troisDernieres;
     for (const QByteArray &l : lignes.mid(lignes.size() - 3))
         troisDernieres += l + '\n';
-    QCOMPARE(f.readAll(), troisDernieres);
+    QCOMPARE(LitExport(QDir(b.sortie.path()).filePath(QStringLiteral("robot.txt")), 1), troisDernieres);
     QCOMPARE(Historique(b.dm().ADOConnection1), QStringList{QStringLiteral("MARTIN Zoé (3)|%1|18/03/2024|0|-1|TEST|3").arg(b.patientB)});
+}
+
+void TestFexportPresc::formatInconnu()
+{
+    // A format no button offers: "&Exporter" writes nothing, records
+    // nothing, says nothing, and the dossier keeps its format.
+    BancExport b;
+    essai::Reglage(b.dm(), QStringLiteral("TYPEEXPORT"), 2);
+    TFexportPresc w(b.dm(), b.dib.get(), kRequete, kParametres);
+    w.show();
+    QVERIFY(!w.RobotSynMed->isChecked() && !w.Velmaquorin->isChecked());
+    w.DateDebut->setDate(rtl::toDate(Premier));
+    w.DateFin->setDate(rtl::toDate(Dernier));
+    w.cadre->Button4->click();
+    QVERIFY(!w.liste.patientsCoches().empty());
+    w.BExporter->click();
+    QVERIFY(!w.isVisible());
+    QVERIFY(b.banc.app->prompts.texts().isEmpty());
+    QVERIFY(QDir(b.sortie.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(Historique(b.dm().ADOConnection1).isEmpty());
+    QCOMPARE(b.dm().ADOConnection1.scalar(QStringLiteral("select TYPEEXPORT from T_MISC")).toInt(), 2);
+    QCOMPARE(b.banc.app->fenetres.count(QStringLiteral("TFinfo")), 0);
 }
 
 void TestFexportPresc::image()

@@ -651,7 +651,7 @@ QString PosologieMensuelle(const LigneMensuelle &e, bool feuille)
         p += QStringLiteral(" Si besoin");
     if (feuille && e.Manuel)
         p += QStringLiteral(" (Manuel)");
-    return p + QLatin1Char(' ') + (feuille ? NettoieTexte(e.Commentaire) : e.Commentaire);
+    return p + QLatin1Char(' ') + (feuille ? NettoieTexteFeuille(e.Commentaire) : e.Commentaire);
 }
 
 QString QuantiteSupplement(double q)

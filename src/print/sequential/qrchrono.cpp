@@ -124,7 +124,7 @@ QString TexteHorsPilulierChrono(const std::vector<T_hpChrono> &tabhp)
             : h.Manuel                     ? QStringLiteral("#008000")
                                            : QStringLiteral("#FF0000");
         t += QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\"> ") + SansBalises(h.NomMedicament.left(20))
-            + QLatin1Char(' ') + SansBalises(NettoieTexte(h.Posologie)) + QStringLiteral("</FONT><br>");
+            + QLatin1Char(' ') + SansBalises(NettoieTexteFeuille(h.Posologie)) + QStringLiteral("</FONT><br>");
     }
     return t;
 }

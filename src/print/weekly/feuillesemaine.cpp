@@ -131,7 +131,7 @@ QStringList LignesTexteHorsPilulier(const std::vector<T_hp> &tabhp)
             break;
         const QString couleur = CouleurLigne(e.Aubesoin, e.Manuel, true);
         t += QStringLiteral("<FONT color=\"") + couleur + QStringLiteral("\"> ") + SansBalises(e.NomMedicament.left(20))
-            + QLatin1Char(' ') + NettoieTexte(e.Posologie) + QStringLiteral("</FONT><br>");
+            + QLatin1Char(' ') + NettoieTexteFeuille(e.Posologie) + QStringLiteral("</FONT><br>");
     }
     return t;
 }

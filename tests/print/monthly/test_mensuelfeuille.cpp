@@ -178,6 +178,24 @@ private slots:
             QVERIFY2(t.contains(QStringLiteral("HORS PILULIER %1").arg(i)), qPrintable(QString::number(i)));
     }
 
+    void doseHorsPilulier()
+    {
+        // The outside-organizer box prints a half dose and a remark's decimal
+        // comma as they are.
+        dm->ADOConnection1.exec(QStringLiteral("update T_PRESCRIPTION set QTE3 = 0.5, REMARQUE = '1,5 cp si douleur' "
+                                               "where NOMMED = 'HORS PILULIER 1'"));
+        MoteurMensuel m(*dm, nullptr);
+        carte = m.charge(banc->patient, PresenceSemaine::tousLesJours(), Debut);
+        const report::Document doc = feuille(3);
+        essai::Images(doc, QStringLiteral("mensuel-horspilulier"));
+        const report::PageItem *boite = doc.pages[0].item(QStringLiteral("QRRich"));
+        QVERIFY(boite);
+        QVERIFY2(boite->text.contains(QStringLiteral("HORS PILULIER 1 Soir:0,5  1,5 cp si douleur")),
+                 qPrintable(boite->text));
+        const QString t = pdf(doc, QStringLiteral("horspilulier"));
+        QVERIFY2(t.contains(QStringLiteral("Soir:0,5")) && t.contains(QStringLiteral("1,5 cp si douleur")), qPrintable(t));
+    }
+
     void feuilleDeLHeure()
     {
         const report::Document doc = feuille(5, 1, 0);

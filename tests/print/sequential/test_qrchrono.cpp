@@ -186,6 +186,22 @@ private slots:
         QCOMPARE(TexteHorsPilulierAlveole(sept).count(QStringLiteral("+++ Voir tableau")), 2);
     }
 
+    void doseHorsPilulier()
+    {
+        // The outside-organizer box prints a half dose with its decimal comma.
+        ajoute(QStringLiteral("DOLIPRANE 500"), 1, {1, 0, 0, 0, 0, 0, 0, 0});
+        ajoute(QStringLiteral("TRAMADOL"), 2, {0, 0, 0, 0.5, 0, 0, 0, 0}, true);
+        auto k = carte(7);
+        TQRmodeleChrono etat(*dm, nullptr, *k);
+        const report::Document doc = etat.run();
+        essai::Images(doc, QStringLiteral("chrono-horspilulier"));
+        const report::PageItem *boite = doc.pages[0].item(QStringLiteral("QRRich"));
+        QVERIFY(boite);
+        QVERIFY2(boite->text.contains(QStringLiteral("TRAMADOL Coucher:0,5")), qPrintable(boite->text));
+        const QString lu = essai::SansBlancs(fixtures::TextePdfZone(pdf(doc, QStringLiteral("horspilulier")), 1, boite->rect));
+        QVERIFY2(lu.contains(QStringLiteral("TRAMADOLCoucher:0,5")), qPrintable(lu));
+    }
+
     void douzeMedicaments()
     {
         // Twelve drugs: the card's first page lists 1 to 10, a second page 11 and 12.
