@@ -355,10 +355,12 @@ bool Report::placeBand(Band &b, bool columnar)
     if (!fixed) {
         // A band kept with the next one remembers where it starts; a run of
         // such bands, with their child bands, moves together.
-        if (!b.keepWithNext && b.kind() != BandKind::Child)
+        if (b.keepWithNext) {
+            if (!m_kept.active || m_kept.page != m_doc.pages.size() - 1)
+                m_kept = {true, m_doc.pages.size() - 1, m_doc.pages.back().items.size(), m_y, !m_bodyPlaced};
+        } else if (b.kind() != BandKind::Child) {
             m_kept.active = false;
-        else if (!m_kept.active || m_kept.page != m_doc.pages.size() - 1)
-            m_kept = {true, m_doc.pages.size() - 1, m_doc.pages.back().items.size(), m_y, !m_bodyPlaced};
+        }
     }
     emitBand(b, x, m_y);
     m_y += b.heightMm();

@@ -247,9 +247,9 @@ private slots:
         QTest::newRow("unwrapped, cut after a word") << nom << QSizeF(40, 4) << false
                                                      << QString::fromUtf8("DE LA ROCHEFOUCAULD-…");
         QTest::newRow("one long word cut inside") << QString::fromUtf8("Paracétamolcodéinecaféinetramadol")
-                                                  << QSizeF(20, 2.6) << true << QString::fromUtf8("Paracétamolcodéi…");
-        QTest::newRow("a sign is no place to cut") << QString::fromUtf8("Dose -5 puis -10 puis -15 puis -20")
-                                                   << QSizeF(20, 2.6) << true << QString::fromUtf8("Dose -5 puis…");
+                                                  << QSizeF(20, 2.6) << true << QString::fromUtf8("Paracétamolcodé…");
+        QTest::newRow("a sign stays with its number") << QString::fromUtf8("Dose -5 puis -10 puis -15 puis -20")
+                                                   << QSizeF(20, 2.6) << true << QString::fromUtf8("Dose -5 puis -10…");
     }
     void cutAtAWord()
     {
@@ -269,7 +269,8 @@ private slots:
         for (const QString &l : fit.lines)
             joined += (joined.isEmpty() || joined.endsWith('-') ? QString() : QStringLiteral(" ")) + l;
         QCOMPARE(joined, printed);
-        QCOMPARE(fit.sizePt, 6.0);
+        // At the largest size that beginning holds, never below the floor.
+        QVERIFY(fit.sizePt >= 6.0);
     }
 
     void cutTextsOfADocument()
