@@ -54,6 +54,8 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
     QRNom->alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QRNom->wordWrap = true;
     QRNom->minSizePt = kPlancherNom;
+    // A label always prints: what even the floor cannot hold is cut at a word and marked.
+    QRNom->cutAtWord = true;
     const char *libelles[5] = {"Service :", "Chambre :", "Médecin :", "N° Sécu :", "Né(e) le :"};
     const char *champs[5] = {"Service", "NumeroChambre", "Medecin", "NoSecu", "Datenaissance"};
     for (int i = 0; i < 5; ++i) {
@@ -65,6 +67,7 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
                                 formulaire::police(10, true));
         t.setGeometry(200, haut, barre - 8 - 200, 18);
         t.minSizePt = kPlancherValeur;
+        t.cutAtWord = true;
         if (i == 4)
             t.setDateMask(QStringLiteral("dd/MM/yyyy"));
     }
@@ -124,5 +127,6 @@ SortieImpression ImprimeEtiquettes(db::Connection &c, const QStringList &lignes,
     etat.Ouvre(lignes, valeurs);
     OptionsImpression o;
     o.parent = parent;
+    o.formulaire = etat.title;
     return ImprimeEtat(etat, o);
 }

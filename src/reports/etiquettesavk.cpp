@@ -222,10 +222,15 @@ void EtiquettesAvk::Imprime()
     OptionsImpression o;
     o.dialogue = false;
     o.apercu = FprintDialog && FprintDialog->apercu();
+    // One sheet for every ticked line: a text too long for its label is cut
+    // and named once the sheet is out, never the whole sheet refused.
+    o.formulaire = NomEtiquettesAvk;
     ImprimeEtat(etat, o);
 }
 
 // ------------------------------------------------------------ the label page
+
+const QString NomEtiquettesAvk = QStringLiteral("Etiquettes AVK/Contraceptifs");
 
 TQRAVK::TQRAVK(TDatamodule1 &dm, TypeProduitAvk type, TDateTime debut)
     : m_dm(dm), m_type(type), m_debut(rtl::dateOf(debut))
@@ -312,6 +317,7 @@ void TQRAVK::entete()
         auto &e = boite(h, nom, 24, y, 760, hauteur, QString(), f);
         e.alignment = Qt::AlignHCenter;
         e.minSizePt = 8;
+        e.cutAtWord = true;
         e.onPrint = [v = std::move(v)](QString &s) { s = v(); };
     };
     texte(QStringLiteral("QRResNom"), 0, 24, police(14, true), [this] { return m_resnom; });
@@ -330,6 +336,7 @@ void TQRAVK::cellules()
     d.height = 134;
     std::array<report::Shape *, 4> barres{};
     std::array<report::Picture *, 4> images{};
+    std::array<report::Label *, 4> patients{}, chambres{}, produits{};
     for (int j = 0; j < 4; ++j) {
         const double x = PositionsCellules[size_t(j)];
         const QString k = QString::number(j + 1);
@@ -337,6 +344,7 @@ void TQRAVK::cellules()
         auto &horaire = boite(d, QStringLiteral("QRHoraire") + k, x, 4, 72, 30, QString(), police(10, true));
         horaire.wordWrap = true;
         horaire.minSizePt = 6;
+        horaire.cutAtWord = true;
         horaire.onPrint = [this, c](QString &s) { s = rang().obs[c + 4]; };
         auto &date = boite(d, QStringLiteral("QRDate") + k, x + 74, 4, 86, 16, QString(), police(8));
         date.minSizePt = 6;
@@ -347,13 +355,18 @@ void TQRAVK::cellules()
         auto &patient = boite(d, QStringLiteral("QRPatient") + k, x, 36, 122, 16, QString(), police(9, true));
         patient.minSizePt = 6;
         patient.onPrint = [this, c](QString &s) { s = rang().detail[c]; };
+        patients[c] = &patient;
         auto &chambre = boite(d, QStringLiteral("QRChambre") + k, x, 52, 122, 14, QString(), police(8, true, true));
         chambre.minSizePt = 6;
+        chambre.cutAtWord = true;
         chambre.onPrint = [this, c](QString &s) { s = rang().detail[c + 4]; };
+        chambres[c] = &chambre;
         auto &produit = boite(d, QStringLiteral("QRProduit") + k, x, 68, 122, 30, QString(), police(9));
         produit.wordWrap = true;
         produit.minSizePt = 6;
+        produit.cutAtWord = true;
         produit.onPrint = [this, c](QString &s) { s = rang().obs[c]; };
+        produits[c] = &produit;
         auto &image = d.addPicture(QStringLiteral("QRImage") + k, x + 127, 36, 33, 41);
         image.stretch = true;
         images[c] = &image;
@@ -368,9 +381,17 @@ void TQRAVK::cellules()
         barre.penWidthPx = 2;
         barres[c] = &barre;
     }
-    d.beforePrint = [this, barres, images](report::Band &, bool &) {
+    d.beforePrint = [this, barres, images, patients, chambres, produits](report::Band &, bool &) {
         const Rang &r = rang();
         for (size_t c = 0; c < 4; ++c) {
+            // A name its line cannot hold takes two lines, the room and the
+            // drug under it lower (the label keeps room for them).
+            const double x = PositionsCellules[c];
+            constexpr double plusBas = 14;
+            const bool deux = formulaire::PlaceNomEtiquette(*patients[c], r.detail[c], police(9, true),
+                                                            QRectF(x, 36, 122, 16), 16 + plusBas, unitMm(), 6);
+            chambres[c]->top = 52 + (deux ? plusBas : 0);
+            produits[c]->top = 68 + (deux ? plusBas : 0);
             // A day the line is not given, and a column past the group's last line, is struck out.
             barres[c]->visible = r.obs[c + 4].isEmpty();
             QImage image;

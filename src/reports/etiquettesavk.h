@@ -116,6 +116,9 @@ private:
     TDataModuleDib *m_dib;
 };
 
+/// The form's name in the messages.
+extern const QString NomEtiquettesAvk;
+
 /// The label page: four columns, one row per day.
 class TQRAVK : public report::Report {
 public:

@@ -180,6 +180,7 @@ void ImpressionEtiquettesHP::Imprime()
         return;
     // A label page is not a filling plan: no history row, no copy.
     EtapeImpression etape(m_dm, QString());
+    etape.formulaire = NomEtiquettesHP;
     etape.Apercu = FprintDialog && FprintDialog->apercu();
     if (prepareEtape)
         prepareEtape(etape);
@@ -195,11 +196,20 @@ void ImpressionEtiquettesHP::Imprime()
         TQREtiqHP etat(m_dm, m_dib, derniere, JvDate);
         if (!etape.imprime(etat, p.second, p.first, nullptr))
             break;
+        if (!etape.derniere.debordement.isEmpty())
+            continue;   // left out: told at the end
         ++Pages;
     }
+    // Every ticked resident's page is accounted for: one left out, or a text
+    // cut to fit, is told at the end of the run.
+    Refusees = etape.Refusees;
+    Coupes = etape.Coupes;
+    etape.signaleRefus();
 }
 
 // ------------------------------------------------------------ the window
+
+const QString NomEtiquettesHP = QStringLiteral("Etiquettes hors piluliers");
 
 const QString MessageBoiteEtiquettesHP = QStringLiteral(
     "Indiquez le nombre d'étiquettes par produit <FONT color=\"#FF0000\">Hors pilulier</FONT>. Si vous avez  "

@@ -21,6 +21,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -108,11 +109,16 @@ public:
     // Of the last run.
     SemaineEtiquettes derniere;    // the last patient's week
     int Pages = 0;                 // pages sent to the printer or previewed
+    QStringList Refusees;          // residents whose page was left out (told at the end)
+    QStringList Coupes;            // texts printed cut to fit, by resident (told at the end)
 
 private:
     TDatamodule1 &m_dm;
     TDataModuleDib *m_dib;
 };
+
+/// The form's name in the messages.
+extern const QString NomEtiquettesHP;
 
 /// The text of the info box beside the label count.
 extern const QString MessageBoiteEtiquettesHP;

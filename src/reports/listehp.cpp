@@ -314,12 +314,14 @@ void TQRListeHP::entetePatient(const Colonnes &c)
     report::Band &h = *m_groupe->header;
     h.name = QStringLiteral("QRGroupPatient");
     h.height = 24;
-    h.keepWithChildren = true;
+    // Never alone at the foot of a page: the header goes with its first line.
+    h.keepWithNext = true;
     auto &fond = h.addShape(QStringLiteral("QRFondPatient"), report::ShapeKind::Rectangle, 0, 2, c.largeur, 20);
     fond.brush = QColor(230, 230, 230);
     fond.penStyle = Qt::NoPen;
     auto &nom = boite(h, QStringLiteral("QRPatient"), 4, 3, c.largeur - 8, 18, QString(), police(10, true));
     nom.minSizePt = 7;
+    nom.cutAtWord = true;
     nom.onPrint = [this](QString &s) { s = patient().entete; };
     h.beforePrint = [this](report::Band &, bool &) { m_patientPied = m_rows.value(QStringLiteral("P")).toInt(); };
 }
@@ -341,6 +343,7 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
                     std::function<QString(const LigneListeHP &)> valeur) -> report::Label & {
         auto &e = boite(d, n, c.xNom + x, y, l, 12, QString(), f);
         e.minSizePt = 5;
+        e.cutAtWord = true;
         e.onPrint = [this, v = std::move(valeur)](QString &s) { s = v(ligne()); };
         colonne.emplace_back(&e, y);
         return e;
@@ -443,6 +446,7 @@ bool ImpressionListeHP::Imprime()
     OptionsImpression o;
     o.dialogue = false;
     o.apercu = FprintDialog && FprintDialog->apercu();
+    o.formulaire = etat.title;
     ImprimeEtat(etat, o);
     return true;
 }

@@ -148,14 +148,20 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
     d.name = QStringLiteral("DetailBand1");
     d.height = 11;
     d.keepWithChildren = true;
+    // A text its line cannot hold is cut at a word and marked: the row prints.
     auto champ = [&d](const char *nom, double x, double largeur, auto valeur) {
         auto &l = boite(d, QLatin1String(nom), x, 1, largeur, 5, QString(), police(9));
         l.minSizePt = 6;
+        l.cutAtWord = true;
         l.onPrint = valeur;
         return &l;
     };
-    champ("QRNom", 0, 50, [this](QString &s) { s = patient().nom; });
-    champ("QRPrenom", 52, 40, [this](QString &s) { s = patient().prenom; });
+    // The names have the row's two lines (nothing stands under them).
+    for (report::Label *l : {champ("QRNom", 0, 50, [this](QString &s) { s = patient().nom; }),
+                             champ("QRPrenom", 52, 40, [this](QString &s) { s = patient().prenom; })}) {
+        l->wordWrap = true;
+        l->height = d.height - 1;
+    }
     champ("QRNaissance", 94, 22, [this](QString &s) { s = patient().naissance != 0 ? rtl::DateToStr(patient().naissance) : QStringLiteral(" "); });
     champ("QRChambre", 118, 14, [this](QString &s) { s = patient().chambre; });
     champ("QRLit", 133, 10, [this](QString &s) { s = patient().lit; });
@@ -163,6 +169,7 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
     champ("QRMedecin", 200, kLargeur - 200, [this](QString &s) { s = patient().medecin; });
     auto &absence = boite(d, QStringLiteral("QRAbsence"), 145, 6, kLargeur - 145, 4.5, QString(), police(8));
     absence.minSizePt = 6;
+    absence.cutAtWord = true;
     absence.onPrint = [this](QString &s) { s = patient().absence; };
 
     // Its current lines.
@@ -192,6 +199,7 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
         auto &l = boite(b, QLatin1String(nom), x, 0.5, largeur, kLigne - 1, QString(), police(8));
         l.minSizePt = 5;
         l.wordWrap = plie;
+        l.cutAtWord = true;
         l.onPrint = valeur;
         return l;
     };
@@ -360,7 +368,7 @@ void TFpatientDistri::Imprimer()
     etat.HorsPilulier = CBhp->isChecked();
     OptionsImpression o;
     o.parent = this;
-    o.sujet = etat.title;
+    o.formulaire = etat.title;
     const SortieImpression s = ImprimeEtat(etat, o);
     // Printed or previewed: done. Cancelled, or refused (the user was told): the window stays.
     if (s.resultat == ResultatImpression::Imprime || s.resultat == ResultatImpression::Apercu)

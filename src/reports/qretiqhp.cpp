@@ -160,12 +160,17 @@ void TQREtiqHP::entete()
     // Seven rows of labels of the usual height fit under it on the page.
     h.height = kYGrille + 3 * kHCellule;
 
+    // A long name takes two lines at the top of the page, smaller as it must.
     auto &nom = boite(h, QStringLiteral("QRNomPatient"), 0, 0, 420, 20, QString(), police(12, true));
-    nom.minSizePt = 8;
+    nom.wordWrap = true;
+    nom.minSizePt = 6;
+    nom.cutAtWord = true;
     nom.onPrint = [this](QString &s) { s = m_entete.patient(); };
     auto &pharmacie = boite(h, QStringLiteral("QRPharmacie"), 430, 0, 330, 20, QString(), police(12, true));
     pharmacie.alignment = Qt::AlignRight;
-    pharmacie.minSizePt = 8;
+    pharmacie.wordWrap = true;
+    pharmacie.minSizePt = 6;
+    pharmacie.cutAtWord = true;
     pharmacie.onPrint = [this](QString &s) { s = m_entete.pharmacie; };
 
     // The right column.
@@ -175,6 +180,7 @@ void TQREtiqHP::entete()
         auto &e = boite(h, n, x, y, l, hauteur, QString(), f);
         e.wordWrap = true;
         e.minSizePt = 6;
+        e.cutAtWord = true;
         e.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
         y += hauteur;
     };
@@ -215,11 +221,13 @@ void TQREtiqHP::entete()
         auto &aspect = boite(h, QStringLiteral("QRAspect") + n, cx + 8, cy + 26, 136, 54, QString(), police(7));
         aspect.wordWrap = true;
         aspect.minSizePt = 4;
+        aspect.cutAtWord = true;
         aspects[size_t(c)] = &aspect;
         auto &nomMedic = boite(h, QStringLiteral("QRNomMedic") + n, cx + 8, cy + 81, 136, 18, QString(), police(8));
         nomMedic.alignment = Qt::AlignHCenter;
         nomMedic.wordWrap = true;
         nomMedic.minSizePt = 5;
+        nomMedic.cutAtWord = true;
         nomMedic.onPrint = [this, c](QString &s) {
             s = size_t(c) < m_semaine.TabDistriEtiq.size() ? m_semaine.TabDistriEtiq[size_t(c)].NomMedicament : QString();
         };
@@ -260,39 +268,66 @@ void TQREtiqHP::etiquettes()
     report::Band &d = detail();
     d.name = QStringLiteral("QRBandeEtiquettes");
     d.height = 107;
-    std::array<report::Label *, 4> textes{};
-    std::array<report::Label *, 4> noms{};
-    std::array<report::Picture *, 4> images{};
+    struct Etiquette {
+        report::Label *nom, *ligne, *texte, *remarque;
+        report::Picture *image;
+        double x;
+    };
+    std::array<Etiquette, 4> etiquettes{};
     for (int n = 0; n < 4; ++n) {
         const double x = PositionsEtiquettes[size_t(n)];
         const QString k = QString::number(n + 1);
         auto &nom = boite(d, QStringLiteral("QRNomEtiquette") + k, x, 2, 160, 16, QString(), police(9, true));
         nom.minSizePt = 5;
+        nom.cutAtWord = true;
         nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
-        noms[size_t(n)] = &nom;
         auto &ligne = boite(d, QStringLiteral("QRLigne2Etiquette") + k, x, 18, 160, 16, QString(), police(10, true));
         ligne.minSizePt = 6;
+        ligne.cutAtWord = true;
         ligne.onPrint = [this](QString &s) { s = m_secondeLigne; };
+        // The drug and its wording, and the remark: whole when they hold,
+        // else cut at a word and marked; the label is never left out.
         auto &texte = boite(d, QStringLiteral("QRDetail") + k, x, 36, 117, 40, QString(), police(6));
         texte.wordWrap = true;
         texte.minSizePt = 4;
+        texte.cutAtWord = true;
         texte.onPrint = [this, n](QString &s) { s = rang().detail[size_t(n)]; };
-        textes[size_t(n)] = &texte;
-        auto &remarque = boite(d, QStringLiteral("QRObs") + k, x, 77, 117, 12, QString(), police(6));
+        auto &remarque = boite(d, QStringLiteral("QRObs") + k, x, 77, 117, 16, QString(), police(6));
         remarque.color = Qt::red;
+        remarque.wordWrap = true;
         remarque.minSizePt = 4;
+        remarque.cutAtWord = true;
         remarque.onPrint = [this, n](QString &s) { s = rang().obs[size_t(n)]; };
         auto &image = d.addPicture(QStringLiteral("QRImageEtiquette") + k, x + 120, 34, 38, 51);
         image.stretch = true;
-        images[size_t(n)] = &image;
+        etiquettes[size_t(n)] = {&nom, &ligne, &texte, &remarque, &image, x};
     }
-    d.beforePrint = [this, textes, noms, images](report::Band &, bool &) {
+    d.beforePrint = [this, etiquettes](report::Band &band, bool &) {
         const Rang &r = rang();
         const QString nom = m_entete.nomPrenom();
+        // A name its line cannot hold takes two lines (three at most) in a
+        // taller box, when the label is tall enough for what stands under it
+        // to move down; else it keeps its line, smaller, cut at a word at worst.
+        constexpr double plusBas = 12;
+        const bool place = band.height >= 105;
         for (size_t n = 0; n < 4; ++n) {
-            textes[n]->color = r.couleur[n] ? report::colorFromBgr(*r.couleur[n]) : QColor(Qt::black);
-            noms[n]->font.sizePt = nom.size() < 16 ? 9 : 7;
-            images[n]->image = m_imageEtiquette;
+            const Etiquette &e = etiquettes[n];
+            const bool deux = formulaire::PlaceNomEtiquette(*e.nom, nom, police(nom.size() < 16 ? 9 : 7, true),
+                                                            QRectF(e.x, 2, 160, 16), place ? 16 + plusBas : 16,
+                                                            unitMm(), 6);
+            if (!place) {
+                // No room under it: on its line, down to the smallest size.
+                e.nom->wordWrap = false;
+                e.nom->minSizePt = 5;
+                e.nom->font = police(nom.size() < 16 ? 9 : 7, true);
+            }
+            const double y = deux && place ? plusBas : 0;
+            e.ligne->top = 18 + y;
+            e.texte->top = 36 + y;
+            e.remarque->top = 77 + y;
+            e.image->top = 34 + y;
+            e.texte->color = r.couleur[n] ? report::colorFromBgr(*r.couleur[n]) : QColor(Qt::black);
+            e.image->image = m_imageEtiquette;
         }
     };
 }

@@ -226,6 +226,40 @@ private slots:
         QCOMPARE(Textes(p, QStringLiteral("QRDose1")).first(), dose);
         essai::Images(doc, QStringLiteral("avk-type%1").arg(type));
     }
+
+    void nomLongSurDeuxLignes()
+    {
+        // One resident of a long name among others: the whole sheet prints,
+        // his name on two lines of his labels, the room and the drug under it.
+        fixtures::DialogueImpression dialogue;
+        fixtures::ScriptImpression(banc->app->fenetres);
+        const int long_ = essai::Patient(dm(), QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY"),
+                                         QStringLiteral("Marie-Clémentine"), QStringLiteral("12"));
+        dm().ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        ligne(banc->patient, fixtures::kPreviscan.cip);
+        ligne(long_, fixtures::kPreviscan.cip);
+        EtiquettesAvk e(dm(), dib.get());
+        e.Type = TypeProduitAvk::Antivitaminiques;
+        e.JvDate = essai::Lundi;
+        e.Affiche();
+        QCOMPARE(int(e.lignes.size()), 2);
+        e.Imprime();
+        QCOMPARE(int(banc->backend.jobs.size()), 1);
+        QCOMPARE(banc->app->prompts.texts(), QStringList());
+        const report::Document &doc = banc->backend.jobs.front().document;
+        QVERIFY(fixtures::Debordements(doc).isEmpty());
+        QVERIFY(doc.cut().empty());
+        essai::Images(doc, QStringLiteral("avk-nom-long"));
+        const report::Page p = rapport::Tout(doc);
+        // Ordered by name: the long name in the first column.
+        const report::PageItem *nom = p.item(QStringLiteral("QRPatient1"));
+        QVERIFY(nom->text.contains(QLatin1Char('\n')));
+        QCOMPARE(essai::SansBlancs(nom->text), essai::SansBlancs(QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine")));
+        QVERIFY(p.item(QStringLiteral("QRChambre1"))->rect.top() >= nom->rect.bottom() - 0.01);
+        QVERIFY(p.item(QStringLiteral("QRProduit1"))->rect.top() > p.item(QStringLiteral("QRChambre1"))->rect.top());
+        // The short name keeps its line.
+        QVERIFY(!p.item(QStringLiteral("QRPatient2"))->text.contains(QLatin1Char('\n')));
+    }
 };
 
 QTEST_MAIN(TestEtiquettesAvk)

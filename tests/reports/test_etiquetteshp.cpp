@@ -241,6 +241,51 @@ private slots:
         QCOMPARE(dm().ADOConnection1.scalar(QStringLiteral("select count(*) from T_HISTOIMPRESSION")).toInt(), 0);
     }
 
+    void chaquePatientCocheASaPage()
+    {
+        // A long name, and a drug text no label can hold even in small type:
+        // the page is printed all the same, the text cut at a word and named
+        // at the end of the run with the form's name.
+        fixtures::DialogueImpression dialogue;
+        fixtures::ScriptImpression(banc->app->fenetres);
+        dm().ADOConnection1.exec(QStringLiteral("update T_PATIENT set NOM = ?, PRENOM = ? where NOPATIENT = ?"),
+                                 {QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY"), QStringLiteral("Marie-Clémentine"),
+                                  banc->patient});
+        const QString enorme = QStringLiteral("SOLUTION BUVABLE ").repeated(30).trimmed();
+        essai::AjouteLigne(dm(), banc->patient, hp(enorme, QStringLiteral("3000001")));
+        const int martin = essai::Patient(dm(), QStringLiteral("MARTIN"), QStringLiteral("Paul"), QStringLiteral("3"));
+        essai::AjouteLigne(dm(), martin, hp(QStringLiteral("FORLAX"), QStringLiteral("3000002")));
+        ImpressionEtiquettesHP run(dm(), nullptr);
+        run.liste.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        run.liste.Charger();
+        run.liste.toutCocher(true);
+        run.JvDate = essai::Lundi;
+        run.Mode = ModeEtiquettesHP::AvecPosologie;
+        run.prepareEtape = [](EtapeImpression &e) { e.attente = [](int) {}; };
+        run.Imprime();
+        QCOMPARE(int(banc->backend.jobs.size()), 2);
+        QCOMPARE(run.Pages, 2);
+        QVERIFY(run.Refusees.isEmpty());
+        const report::Document &doc = banc->backend.jobs.front().document;
+        QVERIFY(fixtures::Debordements(doc).isEmpty());
+        essai::Images(doc, QStringLiteral("etiquetteshp-long"));
+        // The whole name on every label, on two lines; the drug cut and marked.
+        const report::Page p = rapport::Tout(doc);
+        for (const QString &t : Textes(p, QStringLiteral("QRNomEtiquette1")))
+            QCOMPARE(t.simplified().remove(QLatin1Char(' ')),
+                     QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine").remove(QLatin1Char(' ')));
+        const QString detail = Textes(p, QStringLiteral("QRDetail1")).first();
+        QVERIFY2(detail.endsWith(QStringLiteral("…")), qPrintable(detail));
+        QVERIFY(detail.startsWith(QStringLiteral("SOLUTION")));
+        // Told once, by the form's name, with the resident and the whole text.
+        QCOMPARE(banc->app->prompts.count(QStringLiteral("error")), 0);
+        QCOMPARE(banc->app->prompts.count(QStringLiteral("warning")), 1);
+        const QString m = banc->app->prompts.texts().join(QLatin1Char('\n'));
+        QVERIFY2(m.contains(QStringLiteral("« Etiquettes hors piluliers » est imprimé")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine : « ") + enorme), qPrintable(m));
+        QVERIFY(!m.contains(QStringLiteral("feuille de préparation")));
+    }
+
     void impressionAnnuleeNeToucheRien()
     {
         fixtures::DialogueImpression dialogue;

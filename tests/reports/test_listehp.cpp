@@ -176,6 +176,57 @@ private slots:
         QCOMPARE(liste.patients[0].noPatient, abel);
     }
 
+    void enteteAvecSaPremiereLigne()
+    {
+        // The first resident's lines fill the page by one more row each time:
+        // one of these lengths leaves room at its foot for the second
+        // resident's header and not for his first line.
+        dm().ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        const int premier = patient(QStringLiteral("ABEL"), QStringLiteral("Marc"), QStringLiteral("1"));
+        const int second = patient(QStringLiteral("ZOLA"), QStringLiteral("Zoé"), QStringLiteral("2"));
+        essai::AjouteLigne(dm(), second, hp(QStringLiteral("FORLAX")));
+        RafraichitPatientsPrescriptions(dm().ADOConnection1);
+        bool enPiedDePage = false;
+        for (int n = 1; n <= 24; ++n) {
+            essai::AjouteLigne(dm(), premier, hp(QStringLiteral("LOVENOX %1").arg(n)));
+            RafraichitPatientsPrescriptions(dm().ADOConnection1);
+            TQRListeHP etat(dm(), nullptr);
+            etat.DateDebut = essai::Lundi;
+            const report::Document doc = etat.run();
+            // The second header and the second resident's line on one page,
+            // the header above it.
+            int pageEntete = -1, pageLigne = -1;
+            double yEntete = 0, yLigne = 0;
+            for (int p = 0; p < doc.pageCount(); ++p)
+                for (const report::PageItem &it : doc.pages[size_t(p)].items) {
+                    if (it.name == QLatin1String("QRPatient") && it.text.startsWith(QLatin1String("ZOLA")))
+                        pageEntete = p, yEntete = it.rect.top();
+                    if (it.name == QLatin1String("QRNomMed") && it.text == QLatin1String("FORLAX"))
+                        pageLigne = p, yLigne = it.rect.top();
+                }
+            QVERIFY2(pageEntete >= 0 && pageLigne >= 0, qPrintable(QString::number(n)));
+            QVERIFY2(pageEntete == pageLigne, qPrintable(QStringLiteral("%1 lignes : en-tête page %2, ligne page %3")
+                                                             .arg(n).arg(pageEntete + 1).arg(pageLigne + 1)));
+            QVERIFY(yEntete < yLigne);
+            // No page ends on a header: every header has a line under it on its page.
+            for (const report::Page &page : doc.pages)
+                for (const report::PageItem *e : page.named(QStringLiteral("QRPatient"))) {
+                    bool ligne = false;
+                    for (const report::PageItem *l : page.named(QStringLiteral("QRNomMed")))
+                        ligne = ligne || l->rect.top() > e->rect.top();
+                    QVERIFY2(ligne, qPrintable(e->text));
+                }
+            // The header moved: the first resident's rows end low on the page before.
+            if (pageEntete > 0 && doc.pages[size_t(pageEntete)].named(QStringLiteral("QRPatient")).size() == 1
+                && doc.pages[size_t(pageEntete - 1)].named(QStringLiteral("QRTotal11")).size() == 1)
+                enPiedDePage = true;
+            if (n == 24)
+                essai::Images(doc, QStringLiteral("listehp-entete"));
+        }
+        // One of the lengths put the second header at the top of a new page.
+        QVERIFY(enPiedDePage);
+    }
+
     void pdfRelu()
     {
         essai::EntetePleine(dm(), banc->patient);

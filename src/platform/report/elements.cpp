@@ -100,9 +100,12 @@ void TextElement::render(const RenderContext &ctx, std::vector<PageItem> &out)
     if (wordWrap || (!autoSize && minSizePt > 0)) {
         const bool vertical = rotation == 90 || rotation == 270;
         const QSizeF box = vertical ? r.size().transposed() : r.size();
-        const FittedText fit = fitText(text, font, box, wordWrap, minSizePt);
-        if (wordWrap)
+        const CutText fit = cutAtWord ? fitTextCut(text, font, box, wordWrap, minSizePt)
+                                      : CutText{fitText(text, font, box, wordWrap, minSizePt)};
+        if (wordWrap || fit.cut)
             it.text = fit.lines.join(QLatin1Char('\n'));
+        if (fit.cut)
+            it.cutFrom = text;
         it.font.sizePt = fit.sizePt;
         it.overflow = fit.overflow;
     }

@@ -75,6 +75,11 @@ public:
     /// still wider than its box, is marked PageItem::overflow. An unwrapped
     /// text without a floor prints whole at its size, past its box if need be.
     double minSizePt = 0;
+    /// A text that does not fit even at its floor prints cut after its last
+    /// whole word that holds, ended by "…" (report::fitTextCut), rather than
+    /// overflow: a label that must reach its organizer. The page item keeps
+    /// the whole text (PageItem::cutFrom).
+    bool cutAtWord = false;
     bool transparent = true;      // false: the box is filled with `background`
     QColor background = Qt::white;
     FrameSides frame;

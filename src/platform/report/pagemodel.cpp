@@ -8,7 +8,8 @@ bool PageItem::operator==(const PageItem &o) const
         && color == o.color && alignment == o.alignment && wordWrap == o.wordWrap
         && rotation == o.rotation && html == o.html && fill == o.fill && pen == o.pen
         && frame == o.frame && line == o.line && picture == o.picture && clip == o.clip
-        && barcode == o.barcode && barcodeText == o.barcodeText && overflow == o.overflow;
+        && barcode == o.barcode && barcodeText == o.barcodeText && overflow == o.overflow
+        && cutFrom == o.cutFrom;
 }
 
 std::vector<const PageItem *> Page::named(const QString &name) const
@@ -59,6 +60,24 @@ std::vector<PlacedItem> Document::overflowing() const
     std::vector<PlacedItem> out;
     for (size_t p = 0; p < pages.size(); ++p)
         for (const PageItem *it : pages[p].overflowing())
+            out.push_back({int(p), it});
+    return out;
+}
+
+std::vector<const PageItem *> Page::cut() const
+{
+    std::vector<const PageItem *> out;
+    for (const PageItem &it : items)
+        if (!it.cutFrom.isEmpty())
+            out.push_back(&it);
+    return out;
+}
+
+std::vector<PlacedItem> Document::cut() const
+{
+    std::vector<PlacedItem> out;
+    for (size_t p = 0; p < pages.size(); ++p)
+        for (const PageItem *it : pages[p].cut())
             out.push_back({int(p), it});
     return out;
 }

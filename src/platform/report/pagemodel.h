@@ -51,6 +51,9 @@ struct PageItem {
     /// The text does not fit its box even at the floor its form set: drawn
     /// whole at that size, past the box. A print step refuses such a page.
     bool overflow = false;
+    /// The whole text, when it did not fit and prints cut at a word
+    /// (TextElement::cutAtWord); empty otherwise.
+    QString cutFrom;
 
     // Boxes and shapes
     QColor fill;                // invalid: transparent
@@ -83,6 +86,8 @@ struct Page {
     const PageItem *withText(const QString &text) const;
     /// Items whose text does not fit their box (PageItem::overflow), in drawing order.
     std::vector<const PageItem *> overflowing() const;
+    /// Items printed cut (PageItem::cutFrom), in drawing order.
+    std::vector<const PageItem *> cut() const;
     bool operator==(const Page &) const = default;
 };
 
@@ -98,6 +103,8 @@ struct Document {
     int pageCount() const { return int(pages.size()); }
     /// Items of every page whose text does not fit their box, page by page.
     std::vector<PlacedItem> overflowing() const;
+    /// Items of every page printed cut, page by page.
+    std::vector<PlacedItem> cut() const;
     bool operator==(const Document &) const = default;
 };
 

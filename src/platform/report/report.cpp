@@ -208,6 +208,7 @@ Document Report::run()
     m_record = 0;
     m_groupKeys.clear();
     m_groupsOpen = false;
+    m_kept = {};
     m_runTime = rtl::Now();
     m_running = true;
 
@@ -327,8 +328,7 @@ bool Report::placeBand(Band &b, bool columnar)
     const bool columnUsed = multi ? m_y > m_colTop + 1e-9 : m_bodyPlaced;
     const bool newColumn = !fixed && b.forceNewColumn && columnUsed && m_bodyPlaced;
     if (!fixed && ((b.forceNewPage && m_bodyPlaced) || (newColumn && !(multi && m_column + 1 < page.columns)))) {
-        endPage(false);
-        startPage();
+        newPageCarryingKept();
         if (multi) {
             m_inColumns = true;
             m_colTop = m_colBottom = m_y;
@@ -341,8 +341,7 @@ bool Report::placeBand(Band &b, bool columnar)
             ++m_column;
             m_y = m_colTop;
         } else {
-            endPage(false);
-            startPage();
+            newPageCarryingKept();
             if (multi) {
                 m_inColumns = true;
                 m_colTop = m_colBottom = m_y;
@@ -353,12 +352,57 @@ bool Report::placeBand(Band &b, bool columnar)
     double x = bodyLeft();
     if (multi)
         x += m_column * (columnWidth() + page.columnSpaceMm);
+    if (!fixed) {
+        // A band kept with the next one remembers where it starts; a run of
+        // such bands, with their child bands, moves together.
+        if (b.keepWithNext) {
+            if (!m_kept.active || m_kept.page != m_doc.pages.size() - 1)
+                m_kept = {true, m_doc.pages.size() - 1, m_doc.pages.back().items.size(), m_y, !m_bodyPlaced};
+        } else if (b.kind() != BandKind::Child) {
+            m_kept.active = false;
+        }
+    }
     emitBand(b, x, m_y);
     m_y += b.heightMm();
     m_colBottom = std::max(m_colBottom, m_y);
     if (!fixed)
         m_bodyPlaced = true;
     return true;
+}
+
+void Report::newPageCarryingKept()
+{
+    // The kept bands at the foot of this page go to the next one with the
+    // band that follows them, at the top of its body.
+    std::vector<PageItem> carried;
+    double from = 0;
+    const bool carry = m_kept.active && !m_kept.first && !m_inColumns && m_kept.page == m_doc.pages.size() - 1;
+    if (carry) {
+        std::vector<PageItem> &items = m_doc.pages.back().items;
+        carried.assign(std::make_move_iterator(items.begin() + std::ptrdiff_t(m_kept.firstItem)),
+                       std::make_move_iterator(items.end()));
+        items.erase(items.begin() + std::ptrdiff_t(m_kept.firstItem), items.end());
+        from = m_kept.y;
+    }
+    const double height = m_y - from;
+    m_kept.active = false;
+    endPage(false);
+    startPage();
+    if (!carry)
+        return;
+    const double dy = m_y - from;
+    std::vector<PageItem> &items = m_doc.pages.back().items;
+    for (PageItem &it : carried) {
+        it.rect.translate(0, dy);
+        it.line.translate(0, dy);
+        if (it.clip.isValid())
+            it.clip.translate(0, dy);
+        items.push_back(std::move(it));
+    }
+    m_kept = {true, m_doc.pages.size() - 1, items.size() - carried.size(), m_y, true};
+    m_y += height;
+    m_colBottom = std::max(m_colBottom, m_y);
+    m_bodyPlaced = true;
 }
 
 void Report::emitBand(Band &b, double x, double y)

@@ -68,6 +68,11 @@ public:
     QString name;
     double height = 0;            // design units
     bool keepWithChildren = false; // this band and its child bands on one page
+    /// Keeps the band on the page of the band that follows it: when that one
+    /// starts a new page, this band (and the kept bands right before it)
+    /// moves there too, unless it already stands first on its page. A group
+    /// header never stands alone at the foot of a page, its rows on the next.
+    bool keepWithNext = false;
     bool printOnFirstPage = true;  // page header
     bool printOnLastPage = true;   // page footer
     /// Starts a new page before the band (when the page already holds body
@@ -230,6 +235,7 @@ private:
     void detailRow();
     void runSubDetail(SubDetail &s);
     void closeGroups(size_t fromLevel);
+    void newPageCarryingKept();
 
     std::vector<std::unique_ptr<Band>> m_bands;
     Band *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_detail = nullptr,
@@ -251,6 +257,13 @@ private:
     bool m_bodyPlaced = false;
     std::vector<QVariant> m_groupKeys;
     bool m_groupsOpen = false;
+    /// The bands kept with the next one, still at the foot of the page being laid.
+    struct Kept {
+        bool active = false;
+        size_t page = 0, firstItem = 0;
+        double y = 0;              // where they start
+        bool first = false;        // they stand first on their page: nothing to gain by moving
+    } m_kept;
 };
 
 } // namespace report

@@ -263,6 +263,50 @@ FittedText fitTextMeasured(const QString &text, const FontSpec &font, const QSiz
 
 } // namespace
 
+CutText fitTextCut(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt)
+{
+    CutText out;
+    static_cast<FittedText &>(out) = fitText(text, font, boxMm, wrap, minSizePt);
+    if (!out.overflow)
+        return out;
+    out.cut = true;
+    const QString t = text.simplified();
+    auto attempt = [&](qsizetype end) {
+        return fitText(t.left(end).trimmed() + kCutMark, font, boxMm, wrap, minSizePt);
+    };
+    // The longest of these ends that fits (the longer, the less it fits); 0 for none.
+    auto longest = [&](const std::vector<qsizetype> &ends) -> qsizetype {
+        size_t lo = 0, hi = ends.size();   // ends[0, lo) fit, ends[hi, ...) do not
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (!attempt(ends[mid]).overflow)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo > 0 ? ends[lo - 1] : 0;
+    };
+    // After a whole word: at a blank, or after a list separator that follows a letter or a digit.
+    std::vector<qsizetype> mots;
+    for (qsizetype i = 1; i < t.size(); ++i) {
+        const QChar before = t.at(i - 1);
+        if (t.at(i) == QLatin1Char(' ')
+            || ((before == QLatin1Char('-') || before == QLatin1Char(';')) && i >= 2 && t.at(i - 2).isLetterOrNumber()))
+            mots.push_back(i);
+    }
+    qsizetype end = longest(mots);
+    if (end == 0) {
+        // Not even the first word: that word cut inside.
+        std::vector<qsizetype> lettres;
+        const qsizetype premier = mots.empty() ? t.size() : mots.front();
+        for (qsizetype i = 1; i < premier; ++i)
+            lettres.push_back(i);
+        end = longest(lettres);
+    }
+    static_cast<FittedText &>(out) = end > 0 ? attempt(end) : fitText(kCutMark, font, boxMm, wrap, minSizePt);
+    return out;
+}
+
 void setUpRichText(QTextDocument &doc, const QString &html, const FontSpec &font, double textWidth)
 {
     doc.setDefaultFont(toQFont(font));

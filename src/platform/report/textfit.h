@@ -58,6 +58,19 @@ struct FittedText {
 /// size that fits wins, else the floor with overflow set.
 FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt);
 
+/// Mark ending a text cut to fit its box (fitTextCut).
+inline const QString kCutMark = QStringLiteral("…");
+
+/// fitText, and when the text does not fit even at the floor: its longest
+/// beginning that fits at the floor, ended after a whole word (a blank, or a
+/// list separator '-' or ';') and followed by kCutMark; `cut` is then set. A
+/// first word that does not fit alone is cut inside, so something of the
+/// text always prints. An empty text, or one that fits, is never cut.
+struct CutText : FittedText {
+    bool cut = false;
+};
+CutText fitTextCut(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt);
+
 struct FittedRichText {
     QString html;            // the HTML to print (sizes scaled when shrunk)
     double sizePt = 0;       // the default font's size

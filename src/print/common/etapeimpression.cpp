@@ -75,6 +75,11 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
     }
     if (derniere.resultat == ResultatImpression::Echec)
         return false;
+    for (const QString &t : TextesCoupes(derniere.document)) {
+        const QString c = sujet + QStringLiteral(" : « ") + t + QStringLiteral(" »");
+        if (!Coupes.contains(c))
+            Coupes << c;
+    }
     if (derniere.imprime() && historique) {
         // The copy is written on the step's thread while the history row is
         // committed: both wait on the disk at once. The row is committed
@@ -100,6 +105,17 @@ QString EtapeImpression::messageRefus() const
 {
     if (Refusees.isEmpty())
         return {};
+    if (!formulaire.isEmpty()) {
+        QString m = Refusees.size() == 1
+            ? QStringLiteral("La page « %1 » de ce patient n'est pas imprimée : un texte ne tient pas dans sa case, "
+                             "même en petits caractères.").arg(formulaire)
+            : QStringLiteral("Les pages « %1 » de ces %2 patients ne sont pas imprimées : un texte ne tient pas dans "
+                             "sa case, même en petits caractères.").arg(formulaire).arg(Refusees.size());
+        m += QStringLiteral(" Réduisez ce texte, puis imprimez à nouveau.");
+        for (qsizetype i = 0; i < Refusees.size(); ++i)
+            m += QStringLiteral("\n- ") + Refusees[i] + QStringLiteral(" : « ") + TextesRefuses[i] + QStringLiteral(" »");
+        return m;
+    }
     QString m = Refusees.size() == 1
         ? QStringLiteral("La feuille de ce patient n'est pas imprimée : un texte ne tient pas dans sa case, même en "
                          "petits caractères.")
@@ -112,11 +128,19 @@ QString EtapeImpression::messageRefus() const
     return m;
 }
 
+QString EtapeImpression::messageCoupes() const
+{
+    return MessageCoupes(formulaire.isEmpty() ? QStringLiteral("Feuille de préparation") : formulaire, Coupes);
+}
+
 void EtapeImpression::signaleRefus()
 {
     const QString m = messageRefus();
     if (!m.isEmpty())
         prompts->error(m);
+    const QString c = messageCoupes();
+    if (!c.isEmpty())
+        prompts->warning(c);
 }
 
 EtapeImpression::CopieEnCours EtapeImpression::lanceCopie(const report::Document &document, int noPatient)

@@ -68,6 +68,9 @@ public:
     /// one starts, the last by termine(). Off: each copy is done when imprime
     /// returns.
     bool CopiesEnFond = false;
+    /// The form's own name ("Etiquettes hors piluliers"), which the end
+    /// messages give; empty: a filling plan's sheets.
+    QString formulaire;
     /// The first line of the message told when a copy cannot be written.
     QString messageCopie = QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
 
@@ -80,10 +83,13 @@ public:
                  const HistoriqueFeuille *historique);
     /// Waits for the copy still being written, if any, and tells its failure.
     void termine();
-    /// The end of the run: one message listing the sheets left out, if any.
+    /// The end of the run: one message listing the sheets left out, if any,
+    /// then one listing the texts printed cut (TextElement::cutAtWord).
     void signaleRefus();
     /// The French message of the sheets left out; empty when none.
     QString messageRefus() const;
+    /// The French message of the texts printed cut; empty when none.
+    QString messageCoupes() const;
 
     // Of the last step.
     SortieImpression derniere;
@@ -94,6 +100,7 @@ public:
     QStringList FichiersPdf;         // every PDF copy of the run
     QStringList Refusees;            // the residents whose sheet was left out, in run order, once each
     QStringList TextesRefuses;       // for each, the first text that did not fit
+    QStringList Coupes;              // "<resident> : « whole text »" of each text printed cut, once each
 
 private:
     /// A PDF copy being written on the step's own thread. Waited for when it

@@ -98,6 +98,25 @@ double NomDeCase::place(const QString &texte, double decalage)
     return h - m_ligne.height();
 }
 
+bool PlaceNomEtiquette(report::Label &l, const QString &texte, const report::FontSpec &f, const QRectF &ligne,
+                       double hauteurPlusieurs, double unite, double plancher)
+{
+    l.minSizePt = plancher;
+    l.cutAtWord = true;
+    const bool uneLigne =
+        !report::fitText(texte, f, QSizeF(ligne.width() * unite, ligne.height() * unite), false, plancher).overflow;
+    l.wordWrap = !uneLigne;
+    l.font = f;
+    if (uneLigne) {
+        l.setGeometry(ligne.left(), ligne.top(), ligne.width(), ligne.height());
+        return false;
+    }
+    l.font.family = etroite(f.sizePt).family;
+    l.font.bold = false;
+    l.setGeometry(ligne.left(), ligne.top(), ligne.width(), hauteurPlusieurs);
+    return true;
+}
+
 namespace {
 template <class F>
 auto lit(db::Dataset &ds, const QString &colonne, F &&valeur) -> decltype(valeur(ds.FieldByName(colonne)))

@@ -83,6 +83,15 @@ private:
     std::vector<report::Element *> m_caches;
 };
 
+/// A resident's name on a label, in a form of any design unit (`unite` mm a
+/// unit): on its line (`ligne`, design units) in its font, smaller as it
+/// must down to `plancher`; else broken on two lines or three in the plain
+/// narrow face of its font, in a box as wide and `hauteurPlusieurs` high, as
+/// large as they hold; what even that cannot hold is cut at a word and
+/// marked (the label always prints). True when the name takes several lines.
+bool PlaceNomEtiquette(report::Label &l, const QString &texte, const report::FontSpec &f, const QRectF &ligne,
+                       double hauteurPlusieurs, double unite, double plancher);
+
 /// A column of a cursor's current row: empty (0, false) when the cursor is
 /// closed, empty or has no such column. Never throws.
 QString texte(db::Dataset &ds, const QString &colonne);

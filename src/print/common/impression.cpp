@@ -10,19 +10,58 @@
 
 #include <QThread>
 
-QString MessageDebordement(const report::Document &document, const QString &sujet)
+namespace {
+
+QString Abrege(const QString &texte)
+{
+    QString t = texte.simplified();
+    if (t.size() > 60)
+        t = t.left(57) + QStringLiteral("...");
+    return t;
+}
+
+} // namespace
+
+QString MessageDebordement(const report::Document &document, const QString &sujet, const QString &formulaire)
 {
     const std::vector<report::PlacedItem> debordements = document.overflowing();
     if (debordements.empty())
         return {};
-    QString texte = debordements.front().item->text.simplified();
-    if (texte.size() > 60)
-        texte = texte.left(57) + QStringLiteral("...");
+    const QString texte = Abrege(debordements.front().item->text);
+    if (!formulaire.isEmpty())
+        return QStringLiteral("« %1 »%2 n'est pas imprimé : le texte « %3 » ne tient pas dans sa case, même en petits "
+                              "caractères. Réduisez ce texte avant d'imprimer.")
+            .arg(formulaire, sujet.isEmpty() ? QString() : QStringLiteral(" de ") + sujet, texte);
     const QString quoi = sujet.isEmpty() ? QStringLiteral("Le document n'est pas imprimé")
                                          : QStringLiteral("La feuille de ") + sujet + QStringLiteral(" n'est pas imprimée");
     return quoi + QStringLiteral(" : le texte « ") + texte
         + QStringLiteral(" » ne tient pas dans sa case, même en petits caractères. Rien ne doit manquer sur une "
                          "feuille de préparation : réduisez ce texte ou répartissez les lignes avant d'imprimer.");
+}
+
+QStringList TextesCoupes(const report::Document &document)
+{
+    QStringList out;
+    for (const report::PlacedItem &c : document.cut()) {
+        const QString t = c.item->cutFrom.simplified();
+        if (!out.contains(t))
+            out << t;
+    }
+    return out;
+}
+
+QString MessageCoupes(const QString &formulaire, const QStringList &coupes)
+{
+    if (coupes.isEmpty())
+        return {};
+    QString m = coupes.size() == 1
+        ? QStringLiteral("« %1 » est imprimé, mais ce texte ne tient pas entier dans sa case, même en petits "
+                         "caractères : il est coupé à un mot et finit par « … ».").arg(formulaire)
+        : QStringLiteral("« %1 » est imprimé, mais ces %2 textes ne tiennent pas entiers dans leur case, même en petits "
+                         "caractères : chacun est coupé à un mot et finit par « … ».").arg(formulaire).arg(coupes.size());
+    for (const QString &c : coupes)
+        m += QStringLiteral("\n- ") + c;
+    return m;
 }
 
 bool DemandeImpression(const QString &imprimante)
@@ -44,7 +83,7 @@ SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &o)
 
     // Laid out once: what is previewed, printed and copied is one set of pages.
     s.document = etat.run();
-    s.debordement = MessageDebordement(s.document, o.sujet);
+    s.debordement = MessageDebordement(s.document, o.sujet, o.formulaire);
     if (!s.debordement.isEmpty()) {
         if (o.signaleDebordement)
             ui::prompts().error(s.debordement);
@@ -81,5 +120,15 @@ SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &o)
         }
     }
     ImpressionFaite = s.imprime();
+    // What was cut to fit is told once the pages are out.
+    if (o.signaleDebordement && s.resultat != ResultatImpression::Echec && !o.formulaire.isEmpty()) {
+        QStringList coupes;
+        for (const QString &t : TextesCoupes(s.document))
+            coupes << (o.sujet.isEmpty() ? QString() : o.sujet + QStringLiteral(" : ")) + QStringLiteral("« ") + t
+                    + QStringLiteral(" »");
+        const QString m = MessageCoupes(o.formulaire, coupes);
+        if (!m.isEmpty())
+            ui::prompts().warning(m);
+    }
     return s;
 }

@@ -16,6 +16,7 @@
 #include "platform/report/pagemodel.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -45,9 +46,13 @@ struct OptionsImpression {
     QWidget *parent = nullptr;
     /// How the delay is waited; the default sleeps.
     std::function<void(int ms)> attente;
-    /// Pages refused because a text does not fit are told at once; a run over
-    /// several residents tells them all at its end instead.
+    /// Pages refused because a text does not fit are told at once, and texts
+    /// printed cut (TextElement::cutAtWord) once printed; a run over several
+    /// residents tells them all at its end instead.
     bool signaleDebordement = true;
+    /// The form's own name ("Etiquettes AVK/Contraceptifs"), which the
+    /// messages give; empty: the messages of the filling plans.
+    QString formulaire;
 };
 
 struct SortieImpression {
@@ -67,4 +72,16 @@ SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &opti
 
 /// The French message of pages refused because a text does not fit in its
 /// box even at the smallest size its form allows; empty when every text fits.
-QString MessageDebordement(const report::Document &document, const QString &sujet);
+/// formulaire: the form's own name, which the message gives (else it speaks
+/// of a filling plan).
+QString MessageDebordement(const report::Document &document, const QString &sujet,
+                           const QString &formulaire = {});
+
+/// The texts of a document printed cut because they do not fit their box
+/// even at the smallest size (TextElement::cutAtWord), each whole and once,
+/// in page order; empty when none.
+QStringList TextesCoupes(const report::Document &document);
+/// The French message of a printed form whose texts were cut: its name,
+/// then one line per text, "- <sujet> : « <whole text> »" (the subject
+/// omitted when empty); empty when the list is.
+QString MessageCoupes(const QString &formulaire, const QStringList &coupes);

@@ -360,6 +360,86 @@ private slots:
         QCOMPARE(loose.pages[1].item("enfant")->rect.top(), 0.0);
     }
 
+    void headerKeptWithItsFirstRow_data()
+    {
+        QTest::addColumn<int>("rowsBefore");    // rows of group A: 10 mm each
+        QTest::addColumn<int>("headerPage");    // where group B's header prints (0-based)
+        QTest::addColumn<double>("headerTop");
+        // Page body 20..297 under a 20 mm header; group A's header 15, its rows 10.
+        QTest::newRow("room for header and row") << 20 << 0 << 235.0;
+        // 25 rows end at 285: B's header (to 300) does not fit: next page.
+        QTest::newRow("no room for the header") << 25 << 1 << 20.0;
+        // 24 rows end at 275: the header fits (290), its row (300) not: both go.
+        QTest::newRow("room for the header alone") << 24 << 1 << 20.0;
+    }
+    void headerKeptWithItsFirstRow()
+    {
+        QFETCH(int, rowsBefore);
+        QFETCH(int, headerPage);
+        QFETCH(double, headerTop);
+        ListRows rows;
+        for (int i = 0; i < rowsBefore; ++i)
+            rows.append({{"G", "A"}});
+        rows.append({{"G", "B"}});
+        rows.append({{"G", "B"}});
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = r.page.bottomMm = 0;
+        r.pageHeader().height = 20;
+        r.pageHeader().addLabel("entete", 0, 0, "entete");
+        r.setRows(&rows);
+        Group &g = r.addGroup([&] { return rows.value("G"); }, false);
+        g.header->height = 15;
+        g.header->keepWithNext = true;
+        g.header->addLabel("groupe", 0, 0, "").onPrint = [&](QString &t) { t = rows.value("G").toString(); };
+        g.header->addShape("fond", ShapeKind::Rectangle, 0, 0, 100, 15);
+        r.detail().height = 10;
+        r.detail().addLabel("ligne", 0, 0, "").onPrint = [&](QString &t) { t = rows.value("G").toString(); };
+        const Document doc = r.run();
+        const PageItem *b = nullptr, *ligneB = nullptr;
+        int page = -1;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            for (const PageItem *it : doc.pages[size_t(p)].named("groupe"))
+                if (it->text == "B")
+                    b = it, page = p;
+            for (const PageItem *it : doc.pages[size_t(p)].named("ligne"))
+                if (it->text == "B" && !ligneB)
+                    ligneB = it;
+        }
+        QVERIFY(b && ligneB);
+        QCOMPARE(page, headerPage);
+        QCOMPARE(b->rect.top(), headerTop);
+        // The header moves whole, its shapes with it, and its row follows it.
+        QCOMPARE(doc.pages[size_t(page)].named("fond").back()->rect.top(), headerTop);
+        QCOMPARE(doc.pages[size_t(page)].item("ligne") ? 1 : 0, 1);
+        QCOMPARE(ligneB->rect.top(), headerTop + 15);
+        // The page it left ends with group A's rows.
+        if (page > 0)
+            QCOMPARE(int(doc.pages[size_t(page - 1)].named("groupe").size()), 1);
+    }
+
+    void headerFirstOnItsPageStays()
+    {
+        // A header and a row taller than what a page holds after it: the header
+        // stands first on its page and stays there (no empty pages).
+        ListRows rows;
+        rows.append({{"G", "A"}});
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = r.page.bottomMm = 0;
+        r.setRows(&rows);
+        Group &g = r.addGroup([&] { return rows.value("G"); }, false);
+        g.header->height = 100;
+        g.header->keepWithNext = true;
+        g.header->addLabel("groupe", 0, 0, "A");
+        r.detail().height = 250;
+        r.detail().addLabel("ligne", 0, 0, "ligne");
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(doc.pages[0].item("groupe")->rect.top(), 0.0);
+        QCOMPARE(doc.pages[1].item("ligne")->rect.top(), 0.0);
+    }
+
     void newPageForcedByTheHook()
     {
         Report r;

@@ -233,6 +233,68 @@ private slots:
         }
     }
 
+    void cutAtAWord_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("box");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QString>("printed");   // empty: the text whole
+        const QString nom = QString::fromUtf8("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine");
+        QTest::newRow("fits: whole") << nom << QSizeF(80, 8) << true << QString();
+        QTest::newRow("two lines hold it") << nom << QSizeF(40, 6) << true << QString();
+        QTest::newRow("cut after a word") << nom << QSizeF(40, 2.6) << true
+                                          << QString::fromUtf8("DE LA ROCHEFOUCAULD-…");
+        QTest::newRow("unwrapped, cut after a word") << nom << QSizeF(40, 4) << false
+                                                     << QString::fromUtf8("DE LA ROCHEFOUCAULD-…");
+        QTest::newRow("one long word cut inside") << QString::fromUtf8("Paracétamolcodéinecaféinetramadol")
+                                                  << QSizeF(20, 2.6) << true << QString::fromUtf8("Paracétamolcodé…");
+        QTest::newRow("a sign stays with its number") << QString::fromUtf8("Dose -5 puis -10 puis -15 puis -20")
+                                                   << QSizeF(20, 2.6) << true << QString::fromUtf8("Dose -5 puis -10…");
+    }
+    void cutAtAWord()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, box);
+        QFETCH(bool, wrap);
+        QFETCH(QString, printed);
+        const CutText fit = fitTextCut(text, kCompartment, box, wrap, 6);
+        QVERIFY(!fit.overflow);
+        QCOMPARE(fit.cut, !printed.isEmpty());
+        if (printed.isEmpty()) {
+            QCOMPARE(fit.lines, fitText(text, kCompartment, box, wrap, 6).lines);
+            return;
+        }
+        // What prints is the text's beginning, then the mark; one word more would not fit.
+        QString joined;
+        for (const QString &l : fit.lines)
+            joined += (joined.isEmpty() || joined.endsWith('-') ? QString() : QStringLiteral(" ")) + l;
+        QCOMPARE(joined, printed);
+        // At the largest size that beginning holds, never below the floor.
+        QVERIFY(fit.sizePt >= 6.0);
+    }
+
+    void cutTextsOfADocument()
+    {
+        Report r;
+        r.page.units = Units::Millimetres;
+        Label &l = r.detail().addLabel("QRNom", 0, 0, "", kCompartment);
+        l.autoSize = false;
+        l.minSizePt = 6;
+        l.setGeometry(0, 0, 40, 4);
+        l.caption = QString::fromUtf8("SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte et d'autres prénoms encore");
+        QCOMPARE(r.run().overflowing().size(), size_t(1));
+        l.cutAtWord = true;
+        const Document doc = r.run();
+        QVERIFY(doc.overflowing().empty());
+        const std::vector<PlacedItem> cut = doc.cut();
+        QCOMPARE(cut.size(), size_t(1));
+        QCOMPARE(cut[0].item->cutFrom, l.caption);
+        QVERIFY(cut[0].item->text.endsWith(kCutMark));
+        QVERIFY(l.caption.startsWith(cut[0].item->text.chopped(1).trimmed()));
+        l.caption = QStringLiteral("SAINT-EXUPÉRY");
+        QVERIFY(r.run().cut().empty());
+    }
+
     // Rich text keeps its lines in its box: shrunk with its floor, marked
     // when it still does not fit.
     void richText_data()

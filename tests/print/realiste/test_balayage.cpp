@@ -5,6 +5,7 @@
 // and on the sequential cards: no resident is left out, no text leaves its
 // box, and the sheets laid out are logged.
 #include "data/datamodule1.h"
+#include "data/datamoduledib.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
@@ -33,6 +34,7 @@ class TestBalayage : public QObject {
     report::RecordingPrintBackend backend;
     std::unique_ptr<fixtures::DialogueImpression> dialogue;
     std::vector<essai::Resident> residents;
+    std::unique_ptr<TDataModuleDib> dib;
 
 private slots:
     void initTestCase()
@@ -51,10 +53,18 @@ private slots:
         for (const essai::Resident &r : residents)
             plusLong = std::max(plusLong, int(r.nomPrenom().size()));
         QVERIFY2(plusLong >= 75 && plusLong <= 80, qPrintable(QString::number(plusLong)));
+        // Residents of the home, on the drugs of the shipped base, which flags
+        // the anticoagulants and contraceptives.
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        dm->ADOpatient.Refresh();
+        app->installeBaseLivree();
+        dib = app->moduleDib();
+        QVERIFY(dib->Ouvre_Mybase());
     }
     void cleanupTestCase()
     {
         report::setPrintBackend(nullptr);
+        dib.reset();
         dialogue.reset();
         dm.reset();
         app.reset();
@@ -83,6 +93,54 @@ private slots:
         // No realistic resident is left out.
         QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+    }
+
+    void etiquettesEtListes_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        for (const char *q : {"étiquettes blanches", "étiquettes HP", "étiquettes HP avec la posologie",
+                              "étiquettes anticoagulants", "étiquettes contraceptifs", "liste hors pilulier",
+                              "traitements", "distribués", "identification"})
+            QTest::newRow(q) << QString::fromUtf8(q);
+    }
+    void etiquettesEtListes()
+    {
+        QFETCH(QString, quoi);
+        app->prompts.clear();
+        realiste::Tirage t;
+        if (quoi.startsWith(QLatin1String("étiquettes HP")) || quoi == QLatin1String("étiquettes blanches"))
+            t = realiste::EtiquettesHP(*dm, dib.get(), backend,
+                                       quoi.endsWith(QLatin1String("posologie")) ? 2 : quoi.endsWith(QLatin1String("HP")) ? 1 : 0);
+        else if (quoi.startsWith(QLatin1String("étiquettes")))
+            t = realiste::EtiquettesAvk(*dm, dib.get(), backend, quoi.endsWith(QLatin1String("contraceptifs")) ? 1 : 0);
+        else if (quoi == QLatin1String("liste hors pilulier"))
+            t = realiste::ListeHP(*dm, dib.get(), backend);
+        else
+            t = realiste::Liste(*dm, dib.get(), backend, quoi);
+        // Every page out, nothing past its box, nothing refused or cut, no message.
+        QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+        QVERIFY2(app->prompts.texts().isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+        const QStringList d = realiste::Debordements(t.documents);
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
+        QVERIFY(!t.documents.empty());
+        if (quoi.startsWith(QLatin1String("étiquettes HP")) || quoi == QLatin1String("étiquettes blanches"))
+            QCOMPARE(int(t.documents.size()), Residents);
+        qInfo("%s : %d documents, %d pages pour %d résidents", QTest::currentDataTag(), int(t.documents.size()),
+              t.pages(), Residents);
+        // Every resident's name read back where the form names residents.
+        if (quoi.startsWith(QLatin1String("étiquettes anti")) || quoi.startsWith(QLatin1String("étiquettes contra"))
+            || quoi == QLatin1String("distribués"))
+            return;
+        const QString texte = realiste::TexteSansBlancs(t.documents, app->dossier());
+        for (const essai::Resident &r : residents) {
+            if (quoi == QLatin1String("liste hors pilulier") && r.horsPilulier.isEmpty() && r.auBesoin.isEmpty())
+                continue;
+            const bool lu = quoi == QLatin1String("traitements")
+                ? texte.contains(essai::SansBlancs(r.nom)) && texte.contains(essai::SansBlancs(r.prenom))
+                : texte.contains(essai::SansBlancs(r.nomPrenom()));
+            QVERIFY2(lu, qPrintable(r.nomPrenom()));
+        }
     }
 };
 

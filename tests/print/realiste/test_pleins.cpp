@@ -5,6 +5,7 @@
 // and adherence reports: nothing left out, no text past its box, and the
 // whole name and every drug read back from the printed pages.
 #include "data/datamodule1.h"
+#include "data/datamoduledib.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/painter.h"
@@ -29,6 +30,7 @@ class TestPleins : public QObject {
     report::RecordingPrintBackend backend;
     std::unique_ptr<fixtures::DialogueImpression> dialogue;
     std::vector<essai::Resident> residents;
+    std::unique_ptr<TDataModuleDib> dib;
 
     /// The names, and the first 20 characters of every drug (what the
     /// narrowest box of a drug shows), are on the pages; when a box of lines
@@ -97,9 +99,49 @@ private slots:
         // Residents of the home: the list "Hors pilulier et Au besoin" names their lines.
         dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
     }
+    /// The fullest names of a care home's list and the 80-character one, each
+    /// with nine lines outside the organizer and an anticoagulant, one on a
+    /// contraceptive too; the shipped drug base, which flags them.
+    void residentsEtiquettes()
+    {
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        residents.clear();
+        for (const auto &[nom, prenom] : essai::NomsPleins)
+            residents.push_back(essai::ResidentPlein(*dm, medicaments, nom, prenom, {}, 9));
+        residents.push_back(essai::ResidentPlein(*dm, medicaments, QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
+                                                 QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, 9));
+        for (essai::Resident &r : residents)
+            QVERIFY(!essai::AjouteSuivi(*dm, r, medicaments).isEmpty());
+        QVERIFY(!essai::AjouteSuivi(*dm, residents[1], medicaments, true).isEmpty());
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        dm->ADOpatient.Refresh();
+        app->installeBaseLivree();
+        dib = app->moduleDib();
+        QVERIFY(dib->Ouvre_Mybase());
+    }
+    /// Nothing refused, nothing past its box, nothing cut, no message; the
+    /// pages pictured, and their text with every blank removed.
+    QString verifieFormulaire(const realiste::Tirage &t, const QString &nom)
+    {
+        [&] {
+            QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+            QVERIFY2(app->prompts.texts().isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+            QVERIFY(!t.documents.empty());
+            const QStringList d = realiste::Debordements(t.documents);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
+        }();
+        for (size_t i = 0; i < t.documents.size() && i < 4; ++i)
+            essai::Images(t.documents[i], nom + QStringLiteral("-%1").arg(i + 1));
+        return realiste::TexteSansBlancs(t.documents, app->dossier());
+    }
+    static bool contient(const QString &texte, const QString &t) { return texte.contains(essai::SansBlancs(t)); }
+
     void cleanup()
     {
         report::setPrintBackend(nullptr);
+        dib.reset();
         dialogue.reset();
         dm.reset();
         app.reset();
@@ -140,6 +182,115 @@ private slots:
         residentsPleins(horsPilulier);
         const realiste::Tirage t = realiste::Chronologique(*dm, backend);
         verifie(t, QStringLiteral("plein-chrono"));
+    }
+
+    void etiquettesHorsPilulier_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("étiquettes blanches") << 0;
+        QTest::newRow("médicaments HP") << 1;
+        QTest::newRow("médicaments HP avec la posologie") << 2;
+    }
+    void etiquettesHorsPilulier()
+    {
+        QFETCH(int, mode);
+        residentsEtiquettes();
+        const realiste::Tirage t = realiste::EtiquettesHP(*dm, dib.get(), backend, mode);
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode));
+        if (QTest::currentTestFailed())
+            return;
+        // A page for every resident, his whole name on it, each drug of his
+        // labels and of the grid (its first twelve organizer drugs).
+        QCOMPARE(t.documents.size(), residents.size());
+        for (size_t i = 0; i < residents.size(); ++i) {
+            const essai::Resident &r = residents[i];
+            const QString page = realiste::TexteSansBlancs({t.documents[i]}, app->dossier());
+            QVERIFY2(contient(page, r.nomPrenom()), qPrintable(r.nomPrenom()));
+            for (qsizetype k = 0; k < std::min<qsizetype>(12, r.organiseur.size()); ++k)
+                QVERIFY2(contient(page, r.organiseur[k].left(20)), qPrintable(r.organiseur[k]));
+            if (mode != 0)
+                for (const QStringList *l : {&r.horsPilulier, &r.auBesoin})
+                    for (const QString &m : *l)
+                        QVERIFY2(contient(page, m), qPrintable(r.nom + QStringLiteral(" : ") + m));
+        }
+        QVERIFY(!texte.isEmpty());
+    }
+
+    void etiquettesSuivi_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("anticoagulants") << 0;
+        QTest::newRow("contraceptifs") << 1;
+    }
+    void etiquettesSuivi()
+    {
+        QFETCH(int, type);
+        residentsEtiquettes();
+        const realiste::Tirage t = realiste::EtiquettesAvk(*dm, dib.get(), backend, type);
+        QCOMPARE(int(t.documents.size()), 1);
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-suivi%1").arg(type));
+        if (QTest::currentTestFailed())
+            return;
+        // Every resident on the sheet (the contraceptive: the second one alone), and his drug.
+        for (size_t i = 0; i < residents.size(); ++i) {
+            if (type == 1 && i != 1)
+                continue;
+            QVERIFY2(contient(texte, residents[i].nomPrenom()), qPrintable(residents[i].nomPrenom()));
+        }
+        const QString suivi = type == 0 ? residents[0].organiseur.back() : residents[1].organiseur.back();
+        QVERIFY2(contient(texte, suivi), qPrintable(suivi));
+    }
+
+    void listeHorsPilulier()
+    {
+        residentsEtiquettes();
+        const realiste::Tirage t = realiste::ListeHP(*dm, dib.get(), backend);
+        QCOMPARE(int(t.documents.size()), 1);
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-listehp"));
+        if (QTest::currentTestFailed())
+            return;
+        for (const essai::Resident &r : residents) {
+            QVERIFY2(contient(texte, r.nomPrenom()), qPrintable(r.nomPrenom()));
+            for (const QStringList *l : {&r.horsPilulier, &r.auBesoin})
+                for (const QString &m : *l)
+                    QVERIFY2(contient(texte, m), qPrintable(r.nom + QStringLiteral(" : ") + m));
+        }
+        // No resident's header alone at the foot of a page.
+        for (const report::Page &page : t.documents.front().pages)
+            for (const report::PageItem *e : page.named(QStringLiteral("QRPatient"))) {
+                bool ligne = false;
+                for (const report::PageItem *l : page.named(QStringLiteral("QRNomMed")))
+                    ligne = ligne || l->rect.top() > e->rect.top();
+                QVERIFY2(ligne, qPrintable(e->text));
+            }
+    }
+
+    void listes_data()
+    {
+        QTest::addColumn<QString>("quoi");
+        QTest::newRow("liste des traitements") << QStringLiteral("traitements");
+        QTest::newRow("médicaments distribués") << QStringLiteral("distribués");
+        QTest::newRow("étiquettes d'identification") << QStringLiteral("identification");
+    }
+    void listes()
+    {
+        QFETCH(QString, quoi);
+        residentsEtiquettes();
+        const realiste::Tirage t = realiste::Liste(*dm, dib.get(), backend, quoi);
+        QCOMPARE(int(t.documents.size()), 1);
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-") + quoi);
+        if (QTest::currentTestFailed())
+            return;
+        for (const essai::Resident &r : residents) {
+            if (quoi == QLatin1String("identification"))
+                QVERIFY2(contient(texte, r.nomPrenom()), qPrintable(r.nomPrenom()));
+            else if (quoi == QLatin1String("traitements"))
+                QVERIFY2(contient(texte, r.nom) && contient(texte, r.prenom), qPrintable(r.nomPrenom()));
+            if (quoi != QLatin1String("identification"))
+                for (const QStringList *l : {&r.organiseur, &r.horsPilulier, &r.auBesoin})
+                    for (const QString &m : *l)
+                        QVERIFY2(contient(texte, m.left(20)), qPrintable(r.nom + QStringLiteral(" : ") + m));
+        }
     }
 
     void rapports_data()

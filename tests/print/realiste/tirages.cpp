@@ -11,6 +11,13 @@
 #include "print/sequential/printchrono.h"
 #include "print/weekly/commandesemainier.h"
 #include "print/weekly/impressionsemainier.h"
+#include "patients/wprteticbac.h"
+#include "print/common/impression.h"
+#include "reports/etiquettesavk.h"
+#include "reports/etiquetteshp.h"
+#include "reports/listehp.h"
+#include "reports/medocdistri.h"
+#include "reports/patientdistri.h"
 
 #include <QDir>
 
@@ -93,6 +100,72 @@ Tirage Chronologique(TDatamodule1 &dm, report::RecordingPrintBackend &backend)
     w.prepareEtape = [](EtapeImpression &e) { e.attente = [](int) {}; };
     w.Imprime();
     return {Documents(backend), w.Refusees, w.FichiersPdf};
+}
+
+Tirage EtiquettesHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int mode)
+{
+    backend.jobs.clear();
+    ImpressionEtiquettesHP w(dm, dib);
+    w.liste.RequeteDeBase = Requete;
+    w.liste.Charger();
+    w.liste.toutCocher(true);
+    w.JvDate = essai::Lundi;
+    w.Mode = ModeEtiquettesHP(mode);
+    w.Quantite = 2;
+    w.prepareEtape = [](EtapeImpression &e) { e.attente = [](int) {}; };
+    w.Imprime();
+    Tirage t{Documents(backend), w.Refusees, {}};
+    t.coupes = w.Coupes;
+    return t;
+}
+
+Tirage EtiquettesAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type)
+{
+    backend.jobs.clear();
+    EtiquettesAvk e(dm, dib);
+    e.Type = TypeProduitAvk(type);
+    e.JvDate = essai::Lundi;
+    e.Affiche();
+    e.Imprime();
+    Tirage t{Documents(backend), {}, {}};
+    for (const report::Document &d : t.documents)
+        t.coupes << TextesCoupes(d);
+    return t;
+}
+
+Tirage ListeHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend)
+{
+    backend.jobs.clear();
+    ImpressionListeHP w(dm, dib);
+    w.JvDate = essai::Lundi;
+    w.Imprime();
+    Tirage t{Documents(backend), {}, {}};
+    for (const report::Document &d : t.documents)
+        t.coupes << TextesCoupes(d);
+    return t;
+}
+
+Tirage Liste(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, const QString &quoi)
+{
+    backend.jobs.clear();
+    OptionsImpression o;
+    o.dialogue = false;
+    if (quoi == QLatin1String("traitements")) {
+        TQRlistetraitement etat(dm, dib, Requete, {});
+        o.formulaire = etat.title;
+        ImprimeEtat(etat, o);
+    } else if (quoi == QLatin1String("distribués")) {
+        TQRlisteaspect etat(dm, dib);
+        etat.DateListe = essai::Lundi;
+        o.formulaire = etat.title;
+        ImprimeEtat(etat, o);
+    } else {
+        ImprimeEtiquettes(dm.ADOConnection1, Requete, {}, nullptr);
+    }
+    Tirage t{Documents(backend), {}, {}};
+    for (const report::Document &d : t.documents)
+        t.coupes << TextesCoupes(d);
+    return t;
 }
 
 QString TexteSansBlancs(const std::vector<report::Document> &documents, const QString &dossier)

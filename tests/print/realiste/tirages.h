@@ -5,6 +5,7 @@
 // back as text.
 
 #include "data/datamodule1.h"
+#include "data/datamoduledib.h"
 #include "platform/report/pagemodel.h"
 #include "platform/report/printbackend.h"
 
@@ -19,6 +20,7 @@ struct Tirage {
     std::vector<report::Document> documents;   // every job sent, in run order
     QStringList refusees;                      // residents left out
     QStringList fichiersPdf;                   // the copies written
+    QStringList coupes;                        // texts printed cut to fit
     int pages() const;
 };
 
@@ -34,6 +36,17 @@ Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, in
 Tirage Mensuel(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
 /// The sequential cards of the week of 18/03/2024.
 Tirage Chronologique(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
+
+/// The outside-organizer labels of the week of 18/03/2024 for every
+/// resident, in a label mode (0 blank, 1 drugs, 2 drugs with their dose).
+Tirage EtiquettesHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int mode);
+/// The anticoagulant (0) or contraceptive (1) labels of that week, every line ticked.
+Tirage EtiquettesAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type);
+/// The list "Hors pilulier et Au besoin" of that week through its window's work.
+Tirage ListeHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend);
+/// The lists and labels printed for a selection of residents (every one):
+/// "treatments", "distributed" drugs, "identification" labels.
+Tirage Liste(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, const QString &quoi);
 
 /// The texts of the documents' pages as a PDF reader finds them (written to
 /// PDF in the folder, read back in drawing order), every blank removed.
