@@ -205,8 +205,9 @@ private slots:
         });
         TFetudeARS liste(*b.dm, {}, {});
         liste.Modifier();
-        // Never confirmed: nothing shown, "Jamais rarement" preselected; confirmed: 7.
-        QCOMPARE(vu, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("7"),
+        // Never confirmed: the score of the answers shown (7), "Jamais rarement"
+        // preselected; confirmed: 7.
+        QCOMPARE(vu, (QStringList{QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("7"),
                                   QStringLiteral("90,00 % (Observant)"), report::colorFromBgr(0x0000FF).name()}));
         QCOMPARE(envois, (QList<bool>{false}));
         QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where MOR1SCORE = 7 and MOR1Q8 = 0 "
@@ -225,6 +226,48 @@ private slots:
     }
 
     /// The doses due of the control period, counted from the record's dates.
+    /// "Saisie du test" confirmed without a click stores the score the window
+    /// showed when it opened: the answers' score for a test never confirmed,
+    /// the stored one (even where it differs from the answers) otherwise.
+    void testConfirmeSansClic_data()
+    {
+        QTest::addColumn<QString>("avant");    // the row's columns of the first test
+        QTest::addColumn<QString>("montre");
+        QTest::addColumn<double>("stocke");
+        QTest::newRow("never confirmed") << QStringLiteral("MOR1SCORE = null") << QStringLiteral("7") << 7.0;
+        QTest::newRow("never confirmed, answers") << QStringLiteral("MOR1SCORE = null, MOR1Q1 = -1, MOR1Q8 = 2")
+                                                  << QStringLiteral("5,5") << 5.5;
+        QTest::newRow("stored") << QStringLiteral("MOR1SCORE = 5.75, MOR1Q5 = -1, MOR1Q8 = 2")
+                                << QStringLiteral("5,75") << 5.75;
+        QTest::newRow("stored 0") << QStringLiteral("MOR1SCORE = 0") << QString() << 0.0;
+    }
+    void testConfirmeSansClic()
+    {
+        QFETCH(QString, avant);
+        QFETCH(QString, montre);
+        QFETCH(double, stocke);
+        essai::Banc b;
+        const qint64 cle = etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        b.dm->ADOConnection1.exec(QStringLiteral("update T_ETUDEPATIENT set %1 where NOETUDEPATIENT = ?").arg(avant),
+                                  {cle});
+        QString vu;
+        b.app->fenetres.script(QStringLiteral("TFdetmorisky"), [&](QDialog &d) {
+            auto &t = static_cast<TFdetmorisky &>(d);
+            vu = t.LScore->text();
+            t.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+            return t.result();
+        });
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        w.SaisieTest(1);
+        QCOMPARE(vu, montre);
+        QCOMPARE(w.LScore1->text(), montre);
+        QCOMPARE(liste.Etudes().FieldByName(QStringLiteral("MOR1SCORE")).asFloat(), stocke);
+        liste.Etudes().Cancel();
+    }
+
     void automatiqueAPrendre()
     {
         essai::Banc b;
