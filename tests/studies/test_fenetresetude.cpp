@@ -7,6 +7,7 @@
 #include "data/datamodule1.h"
 #include "platform/db/dataset.h"
 #include "platform/report/colors.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/opener.h"
 #include "studies/analyseetude.h"
 #include "studies/cadresetude.h"
@@ -284,6 +285,43 @@ private slots:
         etude::EcritDate(w.DateP1, 0);
         w.CalculeAPrendre();
         QCOMPARE(b.app->prompts.last(), QStringLiteral("Les dates ne sont pas renseignées"));
+        liste.Etudes().Cancel();
+    }
+
+    /// The exact start dates of phases 1 and 3, typed key by key into their
+    /// empty boxes and confirmed with Enter: the record stores the date typed.
+    void dateTapeeDansUneBoiteVide_data()
+    {
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QString>("colonne");
+        QTest::newRow("phase 1") << QStringLiteral("DateP1") << QStringLiteral("P1DATEDEBUT");
+        QTest::newRow("phase 3") << QStringLiteral("DateP2") << QStringLiteral("P2DATEDEBUT");
+    }
+    void dateTapeeDansUneBoiteVide()
+    {
+        QFETCH(QString, boite);
+        QFETCH(QString, colonne);
+        essai::Banc b;
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), 0, 12);
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        auto *champ = w.findChild<ui::ChampDate *>(boite);
+        QVERIFY(champ);
+        QVERIFY(champ->vide());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < w.Onglets->count() && !champ->isVisible(); ++i)
+            w.Onglets->setCurrentIndex(i);
+        champ->setFocus();
+        QTest::keyClicks(champ, QStringLiteral("15/06/2026"));
+        QCOMPARE(champ->text(), QStringLiteral("15/06/2026"));
+        QVERIFY(w.grab().toImage().save(image(QStringLiteral("etude-date-tapee-") + boite)));
+        QTest::keyClick(champ, Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(liste.Etudes().FieldByName(colonne).asDateTime(), encodeDate(2026, 6, 15));
         liste.Etudes().Cancel();
     }
 
