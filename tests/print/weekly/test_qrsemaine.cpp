@@ -439,7 +439,7 @@ private slots:
         QTest::newRow("accepted") << true << rtl::encodeTime(16, 0, 0, 0) << QStringLiteral("(16:00)");
         QTest::newRow("declined") << false << rtl::encodeTime(16, 0, 0, 0) << QStringLiteral("(16:00)");
         // A take imported without its hour: the supplement sheet's mark.
-        QTest::newRow("no hour") << false << 0.0 << QStringLiteral("(??)");
+        QTest::newRow("no hour") << false << 0.0 << QStringLiteral("(\?\?)");
     }
     void supplementHorsPoste()
     {
