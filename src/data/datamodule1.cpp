@@ -203,6 +203,13 @@ void TDatamodule1::Ferme_baseSQL()
     ADOConnection1.close();
 }
 
+void TDatamodule1::RouvrePatients()
+{
+    ADOpatient.Close();
+    ADOpatient.setFiltered(false);
+    ADOpatient.Open();
+}
+
 void TDatamodule1::AjoutTrace(const QString &Libelle)
 {
     QString texte = Libelle.left(255);

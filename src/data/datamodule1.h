@@ -41,6 +41,10 @@ public:
     /// Appends one audit line: now, the first 255 characters of the text, the
     /// current user. A database error reaches the caller.
     void AjoutTrace(const QString &Libelle);
+    /// Reads the patients again, unfiltered: a window that locates the
+    /// patients of its list on ADOpatient opens on what every workstation has
+    /// written since the cursor was loaded (a resident added or renamed).
+    void RouvrePatients();
 
     bool Ouverte() const { return ADOConnection1.isOpen(); }
 

@@ -374,7 +374,21 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     connect(BtnDescendLot, &QPushButton::clicked, this, &TFdetPrescription::DescendLotClick);
     connect(BtnOk, &QPushButton::clicked, this, &TFdetPrescription::BtnOkClick);
     connect(BtnAnnuler, &QPushButton::clicked, this, &QDialog::reject);
-    connect(CBMedecin, &QComboBox::editTextChanged, this, siSaisie([&l](const QString &t) { l.Medecin = t; }));
+    // The box puts the spelling of its list (capitals) in place of the same
+    // doctor written otherwise when Enter is pressed in it or it loses the
+    // focus: the line keeps the doctor as stored unless the user types in
+    // the box or picks another doctor.
+    connect(CBMedecin->lineEdit(), &QLineEdit::textEdited, this, siSaisie([this, &l](const QString &t) {
+                m_medecinSaisi = true;
+                l.Medecin = t;
+            }));
+    connect(CBMedecin, &QComboBox::editTextChanged, this, siSaisie([this, &l](const QString &t) {
+                if (m_medecinSaisi || t.compare(l.Medecin, Qt::CaseInsensitive) != 0) {
+                    l.Medecin = t;
+                    return;
+                }
+                QMetaObject::invokeMethod(this, &TFdetPrescription::RemetMedecin, Qt::QueuedConnection);
+            }));
     connect(ERemarque, &QLineEdit::textChanged, this, siSaisie([&l](const QString &t) { l.Remarque = t; }));
     connect(MCommentaire, &QPlainTextEdit::textChanged, this,
             siSaisie([this, &l] { l.CommentaireAuBesoin = MCommentaire->toPlainText(); }));
@@ -471,6 +485,16 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
 }
 
 TFdetPrescription::~TFdetPrescription() = default;
+
+void TFdetPrescription::RemetMedecin()
+{
+    if (m_medecinSaisi || CBMedecin->currentText() == Edition.Ligne.Medecin)
+        return;
+    const bool avant = m_affichage;
+    m_affichage = true;
+    CBMedecin->setEditText(Edition.Ligne.Medecin);
+    m_affichage = avant;
+}
 
 void TFdetPrescription::Affiche()
 {

@@ -133,8 +133,12 @@ private:
     void ChargePhotoMedicament();
     void SortieDate(QLineEdit *e, rtl::TDateTime &champ);
     void ChoixAuDemarrage();
+    /// The doctor as the line holds him, back in the box after the box put its
+    /// list's spelling of the same name in place of it.
+    void RemetMedecin();
 
     db::Dataset &m_ligne;
     TDataModuleDib *m_dib;
     bool m_affichage = false;   // widgets being filled: their signals write nothing
+    bool m_medecinSaisi = false;   // the user typed in the doctor's box
 };

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
@@ -10,7 +11,6 @@
 #include "reports/listesaspect.h"
 #include "platform/db/ordrenoms.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -234,13 +234,9 @@ TFprintRenouvelle::TFprintRenouvelle(TDatamodule1 &dm, QString medecin, QWidget 
     setWindowTitle(QStringLiteral("Gestion des ordonnances"));
     const QDate aujourdhui = rtl::toDate(rtl::Date());
     auto date = [](const QDate &d) {
-        auto *e = new QDateEdit;
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        // The earliest date stands for "no date".
-        e->setMinimumDate(QDate(1900, 1, 1));
-        e->setSpecialValueText(QStringLiteral(" "));
-        e->setDate(d.isValid() ? d : e->minimumDate());
+        auto *e = new ui::ChampDate;
+        e->setMaximumWidth(130);
+        e->setDate(d);   // an invalid date: no date
         return e;
     };
     auto *v = new QVBoxLayout(this);
@@ -261,7 +257,7 @@ TFprintRenouvelle::TFprintRenouvelle(TDatamodule1 &dm, QString medecin, QWidget 
     }
     v->addWidget(types);
 
-    auto periode = [&](QGroupBox *&g, const QString &titre, QDateEdit *&a, QDateEdit *&b, const QDate &da,
+    auto periode = [&](QGroupBox *&g, const QString &titre, ui::ChampDate *&a, ui::ChampDate *&b, const QDate &da,
                        const QDate &db, const QString &texte) {
         g = new QGroupBox(titre);
         auto *l = new QGridLayout(g);
@@ -326,9 +322,7 @@ void TFprintRenouvelle::montreGroupe()
 
 DemandeControle TFprintRenouvelle::demande() const
 {
-    auto jour = [](QDateEdit *e) {
-        return e->date() == e->minimumDate() ? TDateTime(0) : rtl::fromDate(e->date());
-    };
+    auto jour = [](const ui::ChampDate *e) { return e->vide() ? TDateTime(0) : rtl::fromDate(e->date()); };
     DemandeControle d;
     d.type = type();
     switch (d.type) {

@@ -18,7 +18,9 @@
 #include <array>
 #include <vector>
 
-class QDateEdit;
+namespace ui {
+class ChampDate;
+}
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
@@ -82,11 +84,11 @@ public:
 
     std::array<QRadioButton *, 3> RGtype{};   // "Type d'impression"
     QGroupBox *GBperiode = nullptr;           // "&Période de calcul"
-    QDateEdit *DateDebut = nullptr, *DateFin = nullptr;
+    ui::ChampDate *DateDebut = nullptr, *DateFin = nullptr;
     QGroupBox *GBdate = nullptr;              // "&Date du calcul"
-    QDateEdit *DateCalcul = nullptr;
+    ui::ChampDate *DateCalcul = nullptr;
     QGroupBox *GBverif = nullptr;             // "&Période de vérification"
-    QDateEdit *VerifDebut = nullptr, *VerifFin = nullptr;   // no date at start
+    ui::ChampDate *VerifDebut = nullptr, *VerifFin = nullptr;   // no date at start
     QPushButton *BtnImprimer = nullptr;       // "&Imprimer"
     QPushButton *BtnFermer = nullptr;         // "&Fermer"
     QPushButton *BtnFermerHaut = nullptr;     // "Fermer"

@@ -262,7 +262,9 @@ TFetiqHP::TFetiqHP(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : QDi
     bas->addWidget(BImprimer);
     v->addLayout(bas);
 
-    // Creation: the last start date (never written back), the last label mode.
+    // Creation: the patients read again (the ticked ones are located on that
+    // cursor), the last start date (never written back), the last label mode.
+    dm.RouvrePatients();
     JvDate->setDate(DateDebutImpression != 0 ? rtl::toDate(DateDebutImpression) : QDate::currentDate());
     CBprintHP->setCurrentIndex(std::clamp(int(ImpressionHPsurEtiqblanche), 0, 2));
 

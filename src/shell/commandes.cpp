@@ -206,12 +206,8 @@ void CommandesPrincipales::Execute(const Commande &c)
             p.Open();
         p.Locate(QStringLiteral("NOPATIENT"), contexte.noPatient);
     }
-    if (c.avant & Etape::RouvrePatients) {
-        db::Dataset &p = dm->ADOpatient;
-        p.Close();
-        p.setFiltered(false);
-        p.Open();
-    }
+    if (c.avant & Etape::RouvrePatients)
+        dm->RouvrePatients();
 
     Lance(c, contexte);
 

@@ -1,8 +1,8 @@
 #include "studies/cadresetude.h"
 
 #include "platform/report/colors.h"
+#include "platform/ui/champdate.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,10 +10,6 @@
 #include <QTableView>
 
 namespace etude {
-
-namespace {
-const QDate DateVide(1899, 12, 30);
-}
 
 QWidget *BarreHaut(QWidget *parent, const QString &titre, QPushButton **fermer)
 {
@@ -41,26 +37,22 @@ QWidget *BarreHaut(QWidget *parent, const QString &titre, QPushButton **fermer)
     return barre;
 }
 
-QDateEdit *BoiteDate(QWidget *parent, const QString &nom)
+ui::ChampDate *BoiteDate(QWidget *parent, const QString &nom)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new ui::ChampDate(parent);
     d->setObjectName(nom);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setMinimumDate(DateVide);
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(DateVide);
+    d->setMaximumWidth(130);
     return d;
 }
 
-void EcritDate(QDateEdit *boite, rtl::TDateTime date)
+void EcritDate(ui::ChampDate *boite, rtl::TDateTime date)
 {
-    boite->setDate(date == 0 ? DateVide : rtl::toDate(date));
+    boite->setDate(date == 0 ? QDate() : rtl::toDate(date));
 }
 
-rtl::TDateTime LitDate(const QDateEdit *boite)
+rtl::TDateTime LitDate(const ui::ChampDate *boite)
 {
-    return boite->date() <= DateVide ? 0 : rtl::fromDate(boite->date());
+    return boite->vide() ? 0 : rtl::fromDate(boite->date());
 }
 
 void StyleGrille(QTableView *grille)

@@ -5,6 +5,7 @@
 #include "data/routines.h"
 #include "platform/db/dataset.h"
 #include "platform/report/colors.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/opener.h"
 #include "platform/ui/prompts.h"
@@ -15,7 +16,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -304,8 +304,8 @@ TFdetEtude::TFdetEtude(TDatamodule1 &dm, db::Dataset &etude, QWidget *parent)
     connect(EAPrendre, &QLineEdit::textChanged, this, &TFdetEtude::AfficheTaux);
     connect(EPris, &QLineEdit::textChanged, this, &TFdetEtude::AfficheTaux);
     connect(EDuree, &QSpinBox::valueChanged, this, &TFdetEtude::VerifieDuree);
-    connect(DateP1, &QDateEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
-    connect(DateP2, &QDateEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
+    connect(DateP1, &QLineEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
+    connect(DateP2, &QLineEdit::editingFinished, this, &TFdetEtude::VerifieDuree);
     resize(1000, 640);
 }
 
@@ -424,7 +424,7 @@ void TFdetEtude::SaisieTest(int test)
     TFdetmorisky w(etude::LitTest(m_etude, test), etude::ScoreStocke(m_etude, test), this);
     if (ui::ouvre(w) != QDialog::Accepted)
         return;
-    etude::EcritTest(m_etude, test, w.Reponses());
+    etude::EcritTest(m_etude, test, w.Reponses(), w.Score());
     AfficheScores();
 }
 

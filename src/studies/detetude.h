@@ -7,13 +7,16 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
 class QTabWidget;
+
+namespace ui {
+class ChampDate;
+}
 class TDatamodule1;
 namespace db { class Dataset; }
 
@@ -40,14 +43,14 @@ public:
     QMenu *MenuImprimer;
     QTabWidget *Onglets;
     // Phase 1
-    QDateEdit *DateP1;
+    ui::ChampDate *DateP1;
     QCheckBox *CB75, *CBChronique, *CBCognitif, *CBDomicile, *CBObservant, *CBP1Idel;
     QLabel *LScore1, *LScore2, *LTaux;
     QSpinBox *EHospit, *EMedecin, *EIndesirable;
     QLineEdit *EAPrendre, *EPris;
     QComboBox *CBP1Q1;
     // Phase 3
-    QDateEdit *DateP2;
+    ui::ChampDate *DateP2;
     QSpinBox *EDuree;
     QCheckBox *CBP2Idel;
     QLineEdit *ENomIdel;

@@ -99,15 +99,15 @@ std::optional<double> ScoreStocke(db::Dataset &etude, int test)
     return f.asFloat();
 }
 
-void EcritTest(db::Dataset &etude, int test, const ReponsesTest &r)
+void EcritTest(db::Dataset &etude, int test, const ReponsesTest &r) { EcritTest(etude, test, r, ScoreTest(r)); }
+
+void EcritTest(db::Dataset &etude, int test, const ReponsesTest &r, double score)
 {
     const QString p = prefixeTest(test);
     for (int i = 0; i < 7; ++i)
         etude.FieldByName(p + QStringLiteral("Q%1").arg(i + 1)).setValue(r.coche[size_t(i)]);
     etude.FieldByName(p + QStringLiteral("Q8")).setValue(r.question8 >= 0 && r.question8 < 5 ? r.question8 : -1);
-    // The score follows the answers, never the label: a test confirmed
-    // untouched keeps the score of the answers it shows.
-    etude.FieldByName(p + QStringLiteral("SCORE")).setValue(ScoreTest(r));
+    etude.FieldByName(p + QStringLiteral("SCORE")).setValue(score);
 }
 
 // ------------------------------------------------------------ intake rate

@@ -56,6 +56,8 @@ std::optional<double> ScoreStocke(db::Dataset &etude, int test);
 /// Writes the answers and the score computed from them into the current
 /// study row, which must be in edit or insert mode.
 void EcritTest(db::Dataset &etude, int test, const ReponsesTest &r);
+/// Writes the answers and the given score (the one the test window shows).
+void EcritTest(db::Dataset &etude, int test, const ReponsesTest &r, double score);
 
 // ------------------------------------------------------------ intake rate
 

@@ -39,7 +39,10 @@ TFdetmorisky::TFdetmorisky(const etude::ReponsesTest &reponses, std::optional<do
 
     auto *pied = new QHBoxLayout;
     pied->addWidget(new QLabel(QStringLiteral("Score :"), this));
-    LScore = new QLabel(score ? etude::TexteScore(*score) : QString(), this);
+    // Confirmed untouched, the test keeps the score it opened with: the one
+    // stored, or for a test never confirmed the score of the answers shown.
+    m_score = score ? *score : etude::ScoreTest(reponses);
+    LScore = new QLabel(etude::TexteScore(m_score), this);
     LScore->setObjectName(QStringLiteral("LScore"));
     QFont f = LScore->font();
     f.setBold(true);
@@ -72,4 +75,8 @@ etude::ReponsesTest TFdetmorisky::Reponses() const
     return r;
 }
 
-void TFdetmorisky::CalculeScore() { LScore->setText(etude::TexteScore(etude::ScoreTest(Reponses()))); }
+void TFdetmorisky::CalculeScore()
+{
+    m_score = etude::ScoreTest(Reponses());
+    LScore->setText(etude::TexteScore(m_score));
+}

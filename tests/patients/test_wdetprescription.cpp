@@ -151,6 +151,8 @@ private slots:
     void drapeaux();
     void ouvertureSiBesoin();
     void creation();
+    void medecinGardeSaGraphie_data();
+    void medecinGardeSaGraphie();
     void scanLots_data();
     void scanLots();
     void scanAutreMedicament();
@@ -645,6 +647,50 @@ void TestDetPrescription::creation()
     QVERIFY(app->prompts.last().contains("Saisissez vos quantités."));
     QTest::mouseClick(f.AideBoite, Qt::LeftButton);
     QVERIFY(app->prompts.last().contains("Ce nombre de boites est à renseigner"));
+}
+
+// A line opened and confirmed without touching its doctor keeps the doctor as
+// stored, although the list of the patients' doctors holds him in capitals
+// and the focus starts in that box; what the user types is saved.
+void TestDetPrescription::medecinGardeSaGraphie_data()
+{
+    QTest::addColumn<QString>("tape");        // typed over the box ("" = nothing typed)
+    QTest::addColumn<bool>("entree");         // confirmed with Enter in the box, else a click on "&Ok"
+    QTest::addColumn<QString>("enregistre");
+    const QString stocke = "Dr N'GUYEN-MARCHETTI Sophie";
+    QTest::newRow("Enter") << QString() << true << stocke;
+    QTest::newRow("click on Ok") << QString() << false << stocke;
+    QTest::newRow("typed, Enter") << "DR PETIT" << true << "DR PETIT";
+    QTest::newRow("typed in lower case, click") << "dr petit" << false << "DR PETIT";
+    QTest::newRow("typed anew") << "Dr Laurent" << true << "Dr Laurent";
+}
+
+void TestDetPrescription::medecinGardeSaGraphie()
+{
+    QFETCH(QString, tape);
+    QFETCH(bool, entree);
+    QFETCH(QString, enregistre);
+    LigneDoliprane(*dm);
+    dm->ADOprescription.FieldByName("MEDECIN").setValue("Dr N'GUYEN-MARCHETTI Sophie");
+    PatientTraitement p = Patient();
+    p.Medecins = QStringList{"<Tous les médecins>", "DR MARTIN", "DR N'GUYEN-MARCHETTI SOPHIE", "DR PETIT"};
+    TFdetPrescription f(dm->ADOprescription, p, dib.get());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QTRY_COMPARE(QApplication::focusWidget(), f.CBMedecin->lineEdit());
+    QCOMPARE(f.CBMedecin->currentText(), "Dr N'GUYEN-MARCHETTI Sophie");
+    if (!tape.isEmpty()) {
+        f.CBMedecin->lineEdit()->selectAll();
+        QTest::keyClicks(f.CBMedecin->lineEdit(), tape);
+    }
+    if (entree)
+        QTest::keyClick(f.CBMedecin->lineEdit(), Qt::Key_Return);
+    else
+        QTest::mouseClick(f.BtnOk, Qt::LeftButton);
+    QCOMPARE(f.result(), 1);
+    dm->ADOprescription.Post();
+    QCOMPARE(Relue(*dm).Medecin, enregistre);
 }
 
 void TestDetPrescription::scanLots_data()

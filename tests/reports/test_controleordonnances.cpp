@@ -4,6 +4,7 @@
 // of list.
 #include "data/datamodule1.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "reports/controleordonnances.h"
 #include "reports/renouvellement.h"
 
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QDir>
+
 #include <QtTest>
 
 namespace {
@@ -182,9 +184,20 @@ private slots:
         QVERIFY(banc->backend.jobs.empty());
         QVERIFY(w.isVisible());
 
+        // The two empty boxes typed into key by key, each left with Tab.
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (ui::ChampDate *e : {w.VerifDebut, w.VerifFin}) {
+            QVERIFY(e->vide());
+            e->setFocus();
+            QTest::keyClicks(e, e == w.VerifDebut ? "08/03/2024" : "14/03/2024");
+            QTest::keyClick(e, Qt::Key_Tab);
+        }
+        QCOMPARE(w.VerifDebut->date(), QDate(2024, 3, 8));
+        QCOMPARE(w.VerifFin->date(), QDate(2024, 3, 14));
+        QCOMPARE(banc->app->prompts.texts().size(), 1);   // no word about the dates typed
+
         // Cancelled: the window stays, on the same choice.
-        w.VerifDebut->setDate(QDate(2024, 3, 8));
-        w.VerifFin->setDate(QDate(2024, 3, 14));
         fixtures::ScriptImpressionAnnulee(banc->app->fenetres);
         w.BtnImprimer->click();
         QVERIFY(w.isVisible());

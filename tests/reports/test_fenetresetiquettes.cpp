@@ -6,6 +6,7 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
+#include "platform/db/connection.h"
 #include "reports/etiquettesavk.h"
 #include "reports/etiquetteshp.h"
 #include "reports/listehp.h"
@@ -98,6 +99,41 @@ private slots:
         QCOMPARE(int(ImpressionHPsurEtiqblanche), 1);
         // The start date is never written back.
         QCOMPARE(DateDebutImpression, essai::Lundi);
+    }
+
+    // Another workstation adds a resident and renames one after this one
+    // loaded its patients: the window opens on the dossier as it is now, so
+    // every ticked resident gets his page, under the name he has today.
+    void etiquettesRelisentLesPatients()
+    {
+        DateDebutImpression = essai::Lundi;
+        ImpressionHPsurEtiqblanche = 0;
+        QVERIFY(dm().ADOpatient.Active());
+        {
+            db::Connection autre;
+            autre.open(CheminBase);
+            autre.exec(QStringLiteral("update T_PATIENT set NOM = 'DURAND-LEFEBVRE' where NOPATIENT = ?"),
+                       {banc->patient});
+            autre.exec(QStringLiteral("insert into T_PATIENT (NOM, PRENOM, NUMEROCHAMBRE, ACTIF, RES11, RES21, RES31, "
+                                      "RES41, RES51, RES61, RES71) values ('ÉLOI', 'Zoé', '14', -1, -1, -1, -1, -1, "
+                                      "-1, -1, -1)"));
+        }
+        TFetiqHP w(dm(), nullptr);
+        w.travail.liste.RequeteDeBase = {QStringLiteral("select * from T_patient")};
+        w.show();
+        QTRY_COMPARE(w.cadre->modele->rowCount(), 2);
+        w.cadre->Button4->click();   // "&Tout sélectionner"
+        w.BImprimer->click();
+        QStringList noms;
+        for (const auto &job : banc->backend.jobs)
+            for (const report::Page &p : job.document.pages)
+                for (const QString &nom : {QStringLiteral("DURAND-LEFEBVRE Jean"), QStringLiteral("DURAND Jean"),
+                                           QStringLiteral("ÉLOI Zoé")})
+                    if (p.withText(nom) && !noms.contains(nom))
+                        noms << nom;
+        noms.sort();
+        QCOMPARE(noms, (QStringList{QStringLiteral("DURAND-LEFEBVRE Jean"), QStringLiteral("ÉLOI Zoé")}));
+        QCOMPARE(w.travail.Pages, 2);
     }
 
     void avkCocheEtTitres()

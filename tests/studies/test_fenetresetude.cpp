@@ -7,6 +7,7 @@
 #include "data/datamodule1.h"
 #include "platform/db/dataset.h"
 #include "platform/report/colors.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/opener.h"
 #include "studies/analyseetude.h"
 #include "studies/cadresetude.h"
@@ -205,8 +206,9 @@ private slots:
         });
         TFetudeARS liste(*b.dm, {}, {});
         liste.Modifier();
-        // Never confirmed: nothing shown, "Jamais rarement" preselected; confirmed: 7.
-        QCOMPARE(vu, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("7"),
+        // Never confirmed: the score of the answers shown (7), "Jamais rarement"
+        // preselected; confirmed: 7.
+        QCOMPARE(vu, (QStringList{QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("7"),
                                   QStringLiteral("90,00 % (Observant)"), report::colorFromBgr(0x0000FF).name()}));
         QCOMPARE(envois, (QList<bool>{false}));
         QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where MOR1SCORE = 7 and MOR1Q8 = 0 "
@@ -225,6 +227,48 @@ private slots:
     }
 
     /// The doses due of the control period, counted from the record's dates.
+    /// "Saisie du test" confirmed without a click stores the score the window
+    /// showed when it opened: the answers' score for a test never confirmed,
+    /// the stored one (even where it differs from the answers) otherwise.
+    void testConfirmeSansClic_data()
+    {
+        QTest::addColumn<QString>("avant");    // the row's columns of the first test
+        QTest::addColumn<QString>("montre");
+        QTest::addColumn<double>("stocke");
+        QTest::newRow("never confirmed") << QStringLiteral("MOR1SCORE = null") << QStringLiteral("7") << 7.0;
+        QTest::newRow("never confirmed, answers") << QStringLiteral("MOR1SCORE = null, MOR1Q1 = -1, MOR1Q8 = 2")
+                                                  << QStringLiteral("5,5") << 5.5;
+        QTest::newRow("stored") << QStringLiteral("MOR1SCORE = 5.75, MOR1Q5 = -1, MOR1Q8 = 2")
+                                << QStringLiteral("5,75") << 5.75;
+        QTest::newRow("stored 0") << QStringLiteral("MOR1SCORE = 0") << QString() << 0.0;
+    }
+    void testConfirmeSansClic()
+    {
+        QFETCH(QString, avant);
+        QFETCH(QString, montre);
+        QFETCH(double, stocke);
+        essai::Banc b;
+        const qint64 cle = etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        b.dm->ADOConnection1.exec(QStringLiteral("update T_ETUDEPATIENT set %1 where NOETUDEPATIENT = ?").arg(avant),
+                                  {cle});
+        QString vu;
+        b.app->fenetres.script(QStringLiteral("TFdetmorisky"), [&](QDialog &d) {
+            auto &t = static_cast<TFdetmorisky &>(d);
+            vu = t.LScore->text();
+            t.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
+            return t.result();
+        });
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        w.SaisieTest(1);
+        QCOMPARE(vu, montre);
+        QCOMPARE(w.LScore1->text(), montre);
+        QCOMPARE(liste.Etudes().FieldByName(QStringLiteral("MOR1SCORE")).asFloat(), stocke);
+        liste.Etudes().Cancel();
+    }
+
     void automatiqueAPrendre()
     {
         essai::Banc b;
@@ -241,6 +285,43 @@ private slots:
         etude::EcritDate(w.DateP1, 0);
         w.CalculeAPrendre();
         QCOMPARE(b.app->prompts.last(), QStringLiteral("Les dates ne sont pas renseignées"));
+        liste.Etudes().Cancel();
+    }
+
+    /// The exact start dates of phases 1 and 3, typed key by key into their
+    /// empty boxes and confirmed with Enter: the record stores the date typed.
+    void dateTapeeDansUneBoiteVide_data()
+    {
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QString>("colonne");
+        QTest::newRow("phase 1") << QStringLiteral("DateP1") << QStringLiteral("P1DATEDEBUT");
+        QTest::newRow("phase 3") << QStringLiteral("DateP2") << QStringLiteral("P2DATEDEBUT");
+    }
+    void dateTapeeDansUneBoiteVide()
+    {
+        QFETCH(QString, boite);
+        QFETCH(QString, colonne);
+        essai::Banc b;
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), 0, 12);
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Etudes().First();
+        liste.Etudes().Edit();
+        TFdetEtude w(*b.dm, liste.Etudes());
+        auto *champ = w.findChild<ui::ChampDate *>(boite);
+        QVERIFY(champ);
+        QVERIFY(champ->vide());
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < w.Onglets->count() && !champ->isVisible(); ++i)
+            w.Onglets->setCurrentIndex(i);
+        champ->setFocus();
+        QTest::keyClicks(champ, QStringLiteral("15/06/2026"));
+        QCOMPARE(champ->text(), QStringLiteral("15/06/2026"));
+        QVERIFY(w.grab().toImage().save(image(QStringLiteral("etude-date-tapee-") + boite)));
+        QTest::keyClick(champ, Qt::Key_Return);
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(liste.Etudes().FieldByName(colonne).asDateTime(), encodeDate(2026, 6, 15));
         liste.Etudes().Cancel();
     }
 

@@ -178,7 +178,9 @@ TFprintMensuel::TFprintMensuel(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *p
     bas->addWidget(BImprimer);
     v->addLayout(bas);
 
-    // Creation: the last start date and label order.
+    // Creation: the patients read again (the ticked ones are located on that
+    // cursor), the last start date and label order.
+    m_dm.RouvrePatients();
     JvDate->setDate(DateDebutImpression != 0 ? rtl::toDate(DateDebutImpression) : QDate::currentDate());
     RGordre[OrdrePilulierMensuel == 0 ? 0 : 1]->setChecked(true);
 

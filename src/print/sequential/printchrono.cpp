@@ -155,7 +155,9 @@ TFprintChrono::TFprintChrono(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *par
     bas->addWidget(BtnPrint);
     v->addLayout(bas);
 
-    // Creation: the last first day, a week by default.
+    // Creation: the patients read again (the ticked ones are located on that
+    // cursor), the last first day, a week by default.
+    m_dm.RouvrePatients();
     const QDate debut = DateDebutImpression != 0 ? rtl::toDate(DateDebutImpression) : QDate::currentDate();
     JvDate1->setDate(debut);
     JvDate2->setDate(debut.addDays(6));

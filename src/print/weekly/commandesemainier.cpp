@@ -10,6 +10,7 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
+#include "data/routines.h"
 #include "platform/db/dataset.h"
 #include "platform/report/painter.h"
 #include "platform/report/report.h"
@@ -176,11 +177,14 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
     // workstation that does not print it is told before anything prints, and
     // may print it for this run.
     if (DemandeSupplement && !ImpressionFeuilleSupplement && !m_supplementForce) {
+        // A time the line does not give shows as on the supplement sheet ("??").
         QStringList heures;
         for (const T_distri &e : semaine.tabdis)
-            for (int x = 4; x < 8; ++x)
-                if (e.Qte[size_t(x)] != 0 && !e.Horaire[size_t(x)].isEmpty() && !heures.contains(e.Horaire[size_t(x)]))
-                    heures << e.Horaire[size_t(x)];
+            for (int x = 4; x < 8; ++x) {
+                const QString h = e.Horaire[size_t(x)].isEmpty() ? HeureMinute(0) : e.Horaire[size_t(x)];
+                if (e.Qte[size_t(x)] != 0 && !heures.contains(h))
+                    heures << h;
+            }
         heures.sort();
         if (prompts->yesNo(QStringLiteral("Attention, %1 a des doses à des horaires supplémentaires (%2) : elles ne "
                                           "figurent que sur la feuille supplémentaire, qui n'est pas imprimée sur ce "

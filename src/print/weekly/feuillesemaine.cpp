@@ -632,7 +632,8 @@ QString QuantiteTableau(const T_distri *d, int colonne)
     for (size_t i = 4; i < 8; ++i)
         if (d->Qte[i] != 0) {
             ++extras;
-            heure = d->Horaire[i].left(2) + QLatin1Char('h');
+            // A time not given shows the supplement sheet's mark.
+            heure = d->Horaire[i].isEmpty() ? HeureMinute(0) : d->Horaire[i].left(2) + QLatin1Char('h');
         }
     if (extras == 0)
         return {};

@@ -225,7 +225,8 @@ private:
 
 /// What column j of the drawn drug table shows for a slot: for dose times 1
 /// to 4 the dose text ("1/2", "??"); for the fifth the hour of the only extra
-/// dose time ("14h"), or ">>" when there are several. Empty for a drug given
+/// dose time ("14h", "??" when the line gives none), or ">>" when there are
+/// several. Empty for a drug given
 /// on no day of the week.
 QString QuantiteTableau(const T_distri *d, int colonne);
 

@@ -68,8 +68,7 @@ TFprintSemainier::TFprintSemainier(TDatamodule1 &dm, TDataModuleDib *dib, QWidge
     v->addLayout(bas);
 
     // Creation: the patient cursor unfiltered, the last start date, the settings.
-    m_dm.ADOpatient.Close();
-    m_dm.ADOpatient.Open();
+    m_dm.RouvrePatients();
     JvDate->setDate(DateDebutImpression != 0 ? rtl::toDate(DateDebutImpression) : QDate::currentDate());
     LitPreferences();
     if (TypeSemainier <= 5)

@@ -5,6 +5,7 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/report/printbackend.h"
 #include "platform/rtl/format.h"
@@ -154,6 +155,25 @@ private slots:
         QVERIFY(!soir.contains(QStringLiteral("MATIN")));
         QVERIFY(matin.contains(QStringLiteral("Page 1/2")));
         QVERIFY(QFileInfo(w->travail.FichiersPdf[0]).fileName().startsWith(QLatin1Char('M')));
+    }
+
+    // Another workstation renamed a resident after this one loaded its
+    // patients: the window opens on the dossier as it is now, and the card
+    // carries the new name.
+    void patientsRelusALOuverture()
+    {
+        {
+            db::Connection autre;
+            autre.open(CheminBase);
+            autre.exec(QStringLiteral("update T_PATIENT set NOM = 'MARTIN-DUVAL' where NOPATIENT = ?"), {martin});
+        }
+        auto w = fenetre();
+        w->show();
+        coche(*w, QStringLiteral("MARTIN-DUVAL"));
+        w->BImprimer->click();
+        QCOMPARE(w->travail.FichiersPdf.size(), 1);
+        const QString texte = fixtures::TextePdf(w->travail.FichiersPdf[0]);
+        QVERIFY2(texte.contains(QStringLiteral("MARTIN-DUVAL")), qPrintable(texte));
     }
 
     void huitFeuillesDansLaSeconde()

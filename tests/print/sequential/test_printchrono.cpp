@@ -4,6 +4,7 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/preferences.h"
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/preview.h"
@@ -240,6 +241,31 @@ private slots:
         QCOMPARE(app->prompts.count(QStringLiteral("warning")), 1);
         QVERIFY(app->prompts.last().contains(QStringLiteral("sept alvéoles")));
         QCOMPARE(historiques(), 2);
+    }
+
+    // Another workstation renamed a resident after this one loaded its
+    // patients: the window opens on the dossier as it is now, and the card
+    // carries the new name.
+    void patientsRelusALOuverture()
+    {
+        {
+            db::Connection autre;
+            autre.open(CheminBase);
+            autre.exec(QStringLiteral("update T_PATIENT set NOM = 'MARTIN-DUVAL' where NOPATIENT = ?"), {martin});
+        }
+        fixtures::ScriptImpression(app->fenetres);
+        DateDebutImpression = chrono::Debut;
+        TFprintChrono w(*dm, nullptr);
+        w.travail.liste.RequeteDeBase = {QStringLiteral("select * from T_patient where NOM like 'MARTIN%'")};
+        w.travail.prepareEtape = [](EtapeImpression &e) { e.attente = [](int) {}; };
+        w.show();
+        QCOMPARE(w.cadre->liste.count(), 1);
+        w.cadre->coche(0, true);
+        w.BtnPrint->click();
+        QCOMPARE(w.travail.FichiersPdf.size(), 1);
+        const QString texte = fixtures::TextePdf(w.travail.FichiersPdf[0]);
+        QVERIFY2(texte.contains(QStringLiteral("MARTIN-DUVAL")), qPrintable(texte));
+        DateDebutImpression = 0;
     }
 
     void fenetre()

@@ -183,6 +183,11 @@ private slots:
         QVERIFY2(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi),
                  qPrintable(app->prompts.texts().join(QLatin1Char('|'))));
         QCOMPARE(int(backend->jobs.size()), 2);
+        // The "+" column of the sheet's drug table: the hour of the extra
+        // time, the supplement's "??" for the line that gives none.
+        const report::Page &feuille = backend->jobs[0].document.pages[0];
+        QCOMPARE(texte(feuille, QStringLiteral("QRQ2_5")), QStringLiteral("15h"));
+        QCOMPARE(texte(feuille, QStringLiteral("QRQ3_5")), QStringLiteral("??"));
         const report::Page &p = backend->jobs[1].document.pages[0];
         QCOMPARE(texte(p, QStringLiteral("QRlegende1")), QStringLiteral(" "));
         QCOMPARE(texte(p, QStringLiteral("QRdate1")), QStringLiteral("DIM. 24 03"));

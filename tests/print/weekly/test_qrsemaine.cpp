@@ -466,23 +466,29 @@ private slots:
     void supplementHorsPoste_data()
     {
         QTest::addColumn<bool>("accepte");
-        QTest::newRow("accepted") << true;
-        QTest::newRow("declined") << false;
+        QTest::addColumn<double>("heure");
+        QTest::addColumn<QString>("horaires");   // as the question names them
+        QTest::newRow("accepted") << true << rtl::encodeTime(16, 0, 0, 0) << QStringLiteral("(16:00)");
+        QTest::newRow("declined") << false << rtl::encodeTime(16, 0, 0, 0) << QStringLiteral("(16:00)");
+        // A take imported without its hour: the supplement sheet's mark.
+        QTest::newRow("no hour") << false << 0.0 << QStringLiteral("(\?\?)");
     }
     void supplementHorsPoste()
     {
         QFETCH(bool, accepte);
+        QFETCH(double, heure);
+        QFETCH(QString, horaires);
         ImpressionFeuilleSupplement = false;
         essai::Ligne l;
         l.nom = QStringLiteral("LEVOTHYROX");
         l.qte = {1, 0, 0, 0, 0.5, 0, 0, 0};
-        l.heures = {rtl::encodeTime(16, 0, 0, 0), 0, 0, 0};
+        l.heures = {heure, 0, 0, 0};
         essai::AjouteLigne(*dm, patient, l);
         app->prompts.answers = {accepte ? ui::Answer::Yes : ui::Answer::No};
         const auto docs = feuilles();
         QCOMPARE(app->prompts.count(QStringLiteral("yesNo")), 1);
         const QString question = app->prompts.last();
-        QVERIFY2(question.contains(QStringLiteral("DURAND Jean (12)")) && question.contains(QStringLiteral("16:00")),
+        QVERIFY2(question.contains(QStringLiteral("DURAND Jean (12)")) && question.contains(horaires),
                  qPrintable(question));
         QCOMPARE(int(docs.size()), accepte ? 2 : 1);
         if (!accepte)
