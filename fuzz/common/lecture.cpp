@@ -238,6 +238,7 @@ QString Empreinte(const FichierLu &f)
         Ajoute(e, o.numeroOrdo);
         Ajoute(e, double(o.modificationPropre));
         Ajoute(e, o.dateModification);
+        Ajoute(e, o.erreurModification);
         Ajoute(e, double(int(o.reprise)));
         const PrescriptionLue &r = l.prescription;
         Ajoute(e, r.nomMed);

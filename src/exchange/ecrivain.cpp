@@ -221,6 +221,8 @@ qint64 EcrivainDossier::ordonnance(const PatientConnu &p, const QString &nomPati
     }
     if (trouvee)
         return trouvee;
+    if (o.modificationPropre && !o.erreurModification.isEmpty())
+        m_avertissements << o.erreurModification;
     const std::optional<rtl::TDateTime> modification = o.modificationPropre ? o.dateModification : o.date;
     return (*m_insOrdonnance << p.numero << nomPatient << o.medecin << o.date << modification << o.numeroOrdo << false)
         .execute();
@@ -256,6 +258,7 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
     prepare();
     chargePatients();
     m_nouveaux.clear();
+    m_avertissements.clear();
     int ecrites = 0;
     for (const LigneLue &l : fichier.lignes) {
         if (Progression)

@@ -17,6 +17,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -49,6 +50,9 @@ public:
     int Ecrit(const FichierLu &fichier);
     /// Forgets the patients the last Ecrit created (its rows were rolled back).
     void AnnuleFichier();
+    /// What the last Ecrit has to tell of the file: the values a new row
+    /// could not take (OrdonnanceLue::erreurModification), in the order met.
+    const QStringList &Avertissements() const { return m_avertissements; }
 
     /// The XML tables (ecrivainxml.cpp), called by Ecrit through the file's
     /// table; each returns the number of prescribed lines written.
@@ -75,6 +79,7 @@ private:
     bool m_patientsLus = false;
     QHash<QString, PatientConnu> m_patients;   // Identifiant, case folded
     std::vector<QString> m_nouveaux;           // patients created by the file being written
+    QStringList m_avertissements;              // of the file being written
     QHash<QString, qint64> m_ordonnancesNumero;   // outside order number (case folded) -> NOORDO
     bool m_numerosLus = false;
     std::unique_ptr<InsertionPreparee> m_insPatient, m_insOrdonnance, m_insLigne, m_majEtablissement;

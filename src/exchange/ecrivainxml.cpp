@@ -344,9 +344,10 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 l.numeroLot = m.noLot;
             else
                 l.noLot1 = m.noLot;
-            if (v != VarianteOrdo::Euraf)
-                l.commentaire = m.noteMedic;
-            if (const auto b = m_medicaments.Cherche(m.codeCip)) {
+            l.commentaire = m.noteMedic;
+            // The base names the drug only when its code is that of one drug:
+            // a code several drugs share leaves the file's label and flag.
+            if (const auto b = m_medicaments.Cherche(m.codeCip); b && b->seul) {
                 l.nomMed = b->libelle;
                 if (petit)
                     l.noMed = b->noMedoc;
@@ -367,7 +368,7 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 l.auBesoin = premiere && premiere->sibesoin == u"1";
             else
                 l.auBesoin = m.sibesoin;
-            if (v != VarianteOrdo::Euraf && premiere && !premiere->notes.isEmpty()) {
+            if (premiere && !premiere->notes.isEmpty()) {
                 l.remarque = (m.nomMedicament.left(30) + QLatin1Char(' ') + premiere->notes).left(50);
                 l.commentaire = l.remarque;
             }

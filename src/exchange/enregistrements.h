@@ -40,6 +40,10 @@ struct OrdonnanceLue {
     /// DATEMODIFICATION when it is not the creation date (`modificationPropre`).
     bool modificationPropre = false;
     std::optional<rtl::TDateTime> dateModification;
+    /// The warning of a change date that cannot be read: told only when the
+    /// line makes a new order, the one row that would have held it (an order
+    /// found again keeps its own).
+    QString erreurModification;
 
     /// Whether the line joins an order already in the dossier (or written
     /// earlier in the run) rather than a new one.

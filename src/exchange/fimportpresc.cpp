@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -180,6 +181,14 @@ void TFimportPresc::Button1Click()
 {
     // The questions and the file dialog come first, under the normal cursor;
     // the import runs under the wait cursor; its end is told once it is back.
+    // The transfer's progress greys the buttons as the import's does: unless
+    // the window closes, they come back on every way out (a question answered
+    // no, a dialog cancelled, no file, a failure).
+    auto retablit = qScopeGuard([this] {
+        Button1->setEnabled(true);
+        Button3->setEnabled(true);
+        Enom->clear();
+    });
     const std::optional<DemandeImport> demande = m_import.Demande(Options());
     if (!demande)
         return;
@@ -188,13 +197,10 @@ void TFimportPresc::Button1Click()
     const bool fait = ui::execute([&] { bilan = m_import.Lance(*demande); });
     m_enCours = false;
     if (fait) {
+        retablit.dismiss();
         Importation::AnnonceBilan(bilan);
         accept();
-        return;
     }
-    Button1->setEnabled(true);
-    Button3->setEnabled(true);
-    Enom->clear();
 }
 
 void TFimportPresc::Button3Click()

@@ -23,11 +23,12 @@ CodageXml DetecteCodageXml(const QByteArray &octets)
         QStringLiteral("^\\s*<\\?xml[^>]*\\sencoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
     const QRegularExpressionMatch m = declaration.match(QString::fromLatin1(octets.left(256)));
     const QString nom = m.hasMatch() ? m.captured(1).toLower() : QString();
-    // The Western code pages of the pharmacy systems; Windows-1252 holds the letters of Latin-1.
+    // The Western code pages of the pharmacy systems; Windows-1252 holds the
+    // letters of Latin-1. ISO-8859-15 is not one of them (€, Œ, œ, Š, š, Ž, ž
+    // and Ÿ sit elsewhere): Qt's decoder reads it as itself.
     static const QStringList occidentaux = {QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
                                             QStringLiteral("iso-8859-1"),   QStringLiteral("iso8859-1"),
-                                            QStringLiteral("latin1"),       QStringLiteral("iso-8859-15"),
-                                            QStringLiteral("latin-1")};
+                                            QStringLiteral("latin1"),       QStringLiteral("latin-1")};
     if (occidentaux.contains(nom))
         return {CodageXml::Cp1252, 0, QString()};
     if (nom == QLatin1String("utf-8") || nom == QLatin1String("utf8"))

@@ -292,6 +292,7 @@ BilanImportation Importation::Execute(const LecteurImport &lecteur, const QStrin
             base.beginTransaction();
             try {
                 r.lignes = ecrivain.Ecrit(lus[i]);
+                r.avertissements += ecrivain.Avertissements();
                 base.commit();
                 dossier.commit();
                 r.etat = ResultatFichier::Etat::Importe;

@@ -16,7 +16,7 @@
 //   45-51   Monday .. Sunday: 1 = not given that day
 //   52      day of the month
 //   54      "1": not to be substituted
-//   55-57   order date (order key, overlap date), change date, doctor
+//   55-57   order date (order key, overlap date), change date (a new order's only), doctor
 //   63      13-character drug code, when it has 13 characters
 //   100, 101  birth date, room (10)
 
@@ -76,8 +76,11 @@ FichierLu LecteurSolware::Lit(const QByteArray &octets, const OptionsLecture &op
         o.medecin = c[57];
         o.date = date(c.vue(55).left(10).toString(), QStringLiteral("Erreur de format de date création"), fichier);
         o.modificationPropre = true;
-        o.dateModification =
-            date(c.vue(56).left(10).toString(), QStringLiteral("Erreur de format de date modification"), fichier);
+        const QString modification = c.vue(56).left(10).toString();
+        o.dateModification = lecture::DateJJMMAAAASilence(modification);
+        if (!o.dateModification && !modification.trimmed().isEmpty())
+            o.erreurModification =
+                QStringLiteral("Erreur de format de date modification [") + modification + QLatin1Char(']');
 
         PrescriptionLue &m = l.prescription;
         const QString cip13 = c.vue(63).size() == 13 ? c[63] : QString();

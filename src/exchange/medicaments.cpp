@@ -27,6 +27,9 @@ std::optional<MedicamentBase> ReferentielMedicaments::Cherche(const QString &cod
         m.libelle = DecodeBcb(q.value(2).toString());
         m.horsPilulier = q.value(3).toInt() != 0;
         m.noMedoc = q.value(4).toLongLong();
+        m.seul = !q.next();
+        if (m.seul)
+            m_base.checkRead(q, sql.text);
         trouve = m;
     } else {
         m_base.checkRead(q, sql.text);

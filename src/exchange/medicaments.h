@@ -17,6 +17,7 @@ struct MedicamentBase {
     QString libelle;
     bool horsPilulier = false;
     qint64 noMedoc = 0;   // NOMEDOC, the row's key
+    bool seul = true;     // Cherche: no other drug of the base has the code looked up
 };
 
 class ReferentielMedicaments {
@@ -25,9 +26,9 @@ public:
     ReferentielMedicaments(db::Connection &base, db::Connection &dossier) : m_base(base), m_dossier(dossier) {}
 
     /// The drug whose 13-character or 7-character code is `code` (the first by
-    /// 13-character code when several); nothing for an empty code, which is
-    /// never looked up (drugs without one of their codes would match it).
-    /// Throws db::DbError.
+    /// 13-character code when several, `seul` then false); nothing for an
+    /// empty code, which is never looked up (drugs without one of their codes
+    /// would match it). Throws db::DbError.
     std::optional<MedicamentBase> Cherche(const QString &code);
 
     /// The code an import stores for a file's code: a 13-character code of the

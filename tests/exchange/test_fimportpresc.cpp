@@ -47,6 +47,7 @@ private slots:
     void importe();
     void importeDossierEms();
     void dialogueAnnule();
+    void transfertPuisDialogueAnnule();
     void dossierVerrouille();
     void voirXml();
     void ouvreImportation();
@@ -285,6 +286,41 @@ void TestFimportPresc::dialogueAnnule()
     QVERIFY(w.Button1->isEnabled());
     QVERIFY(w.Button3->isEnabled());
     QCOMPARE(b.dialogues.shown.size(), size_t(1));
+    w.reject();
+}
+
+void TestFimportPresc::transfertPuisDialogueAnnule()
+{
+    // The transfer brings a file, then the file dialog is cancelled: nothing
+    // erased, and the window is usable again.
+    Banc b;
+    LitPreferences(b.app.reglages.get());
+    const QString source = b.app.fichier("source"), destination = b.app.fichier("arrivee");
+    QDir().mkpath(source);
+    QDir().mkpath(destination);
+    QFile::copy(b.Copie("titan.txt"), source + "/titan.txt");
+    b.dm->ADOConnection1.exec("update T_MISC set METHODETRANSFERT = 1, TRANSFERTPREALABLE = -1, DECOMPRESSE = 0, "
+                              "SOURCE = ?, DESTINATION = ?",
+                              {source, destination});
+    b.dm->ADOmisc.Refresh();
+    b.Patient("AVANT", "AV1");
+    const QString avant = fixtures::Releve(CheminBase);
+    TFimportPresc w(*b.dm, *b.dib);
+    Coche(w, 0);
+    w.CBremplacer->setChecked(true);
+    w.AdvDir->setText(destination);
+    b.app.prompts.answers = {ui::Answer::Yes};
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Button1->click();
+    QVERIFY(QFile::exists(destination + "/titan.txt"));
+    QCOMPARE(b.dialogues.shown.size(), size_t(1));
+    QVERIFY(w.isVisible());
+    QVERIFY(w.Button1->isEnabled());
+    QVERIFY(w.Button3->isEnabled());
+    QVERIFY(w.Enom->text().isEmpty());
+    QCOMPARE(fixtures::Releve(CheminBase), avant);
+    QVERIFY(w.grab().save(png("velma-fimportpresc-apres-transfert.png")));
     w.reject();
 }
 

@@ -138,6 +138,7 @@ private slots:
     void solwareRythmes();
     void solwareHeures_data();
     void solwareHeures();
+    void solwareDateModification();
     void vindilisAnnule();
     void vindilis();
     void vindilisGrandFichier();
@@ -426,6 +427,33 @@ void TestFormatsTexte::solwareHeures()
         s << (h ? rtl::FormatDateTime("hh:nn", *h) : "-");
     QCOMPARE(s.join(' '), attendu);
     QCOMPARE(f.avertissements.size(), avertissements);
+}
+
+void TestFormatsTexte::solwareDateModification()
+{
+    // An unreadable change date is told only for the order it would have
+    // dated: a line joining an order of the dossier, or one the file made
+    // earlier, stores nothing of it.
+    Banc b;
+    LitPreferences(b.app.reglages.get());
+    db::Connection &c = b.dm->ADOConnection1;
+    const qint64 s1 = b.Patient("AVANT", "S1");
+    c.exec("INSERT INTO T_ORDONNANCE (NOPATIENT, NOMPATIENT, DATECREATION, DATEMODIFICATION) "
+           "VALUES (?, 'AVANT Manuel', ?, ?)",
+           {s1, rtl::StrToDateDef("01/03/2024"), rtl::StrToDateDef("05/03/2024")});
+    const QString chemin = b.Ecrit(
+        "modification.csv",
+        rtl::toCp1252Lines({"ENTETE", LigneSolware({{4, "S1"}, {56, "99/99/9999"}}),
+                            LigneSolware({{4, "S2"}, {56, "32/03/2024"}}),
+                            LigneSolware({{4, "S2"}, {15, "3327291"}, {56, "33/03/2024"}})}));
+    Importation imp(*b.dm, *b.dib);
+    const BilanImportation bilan = imp.Execute(LecteurSolware(), {chemin}, options(13));
+    QCOMPARE(bilan.fichiers[0].lignes, 3);
+    QCOMPARE(bilan.fichiers[0].avertissements, QStringList{"Erreur de format de date modification [32/03/2024]"});
+    QCOMPARE(Compte(b, "select count(*) from T_ORDONNANCE"), 2);
+    QCOMPARE(c.scalar("select DATEMODIFICATION from T_ORDONNANCE where NOPATIENT = ?", {s1}).toDouble(),
+             rtl::StrToDateDef("05/03/2024"));
+    QVERIFY(c.scalar("select DATEMODIFICATION from T_ORDONNANCE where NOPATIENT <> ?", {s1}).isNull());
 }
 
 void TestFormatsTexte::vindilisAnnule()

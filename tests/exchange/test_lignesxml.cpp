@@ -194,6 +194,11 @@ void TestLignesXml::codages_data()
     QTest::newRow("ISO-8859-1 déclaré")
         << rtl::toCp1252(doc(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"), QStringLiteral("é")))
         << QStringLiteral("é");
+    // The eight letters where ISO-8859-15 differs from Windows-1252 and Latin-1.
+    QTest::newRow("ISO-8859-15 déclaré")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-15\"?>\n<A>\n<B>c\xBDur \xA4 \xA6\xA8\xB4\xB8\xBC\xBE "
+                      "\xE9</B>\n</A>\n")
+        << QStringLiteral("cœur € ŠšŽžŒŸ é");
     QTest::newRow("Windows-1252 sans déclaration") << rtl::toCp1252(doc(QString(), tout)) << tout;
 }
 

@@ -68,6 +68,8 @@ private slots:
     void tousLesJours_data();
     void tousLesJours();
     void deuxFichiers();
+    void codePartageDansLaBase_data();
+    void codePartageDansLaBase();
     void euraf();
     void eurafSansOrdonnance();
 };
@@ -222,6 +224,45 @@ void TestTitanXml::deuxFichiers()
     QCOMPARE(c.scalar("select count(*) from T_PATIENT").toInt(), 1);
     QCOMPARE(c.scalar("select group_concat(D01 || D02 || D03, ' ') from T_PRESCRIPTION").toString(),
              QStringLiteral("-100 0-1-1"));
+}
+
+void TestTitanXml::codePartageDansLaBase_data()
+{
+    QTest::addColumn<bool>("gros");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("petit fichier, code à 13 chiffres") << false << "3400931487166";
+    QTest::newRow("petit fichier, code à 7 chiffres") << false << "3148716";
+    QTest::newRow("gros fichier, code à 13 chiffres") << true << "3400931487166";
+    QTest::newRow("gros fichier, code à 7 chiffres") << true << "3148716";
+}
+
+void TestTitanXml::codePartageDansLaBase()
+{
+    // Two drugs of the base carry the file's code: neither is the line's
+    // drug, which keeps the file's label, code and outside-organizer flag.
+    QFETCH(bool, gros);
+    QFETCH(QString, code);
+    Banc b;
+    LitPreferences(b.app.reglages.get());   // the take-time windows of a new workstation
+    fixtures::EcritMedicament(b.dib->ADOMyConnection,
+                              {"3148716", "3400931487166", "DOLIPRANE 500MG GELULE", "", "", "", true});
+    const QByteArray x = "<ORDERS>\n<ORDERINFO>\n<ORDERDT>20240301</ORDERDT>\n<ORDERSTARTDT>20240301</ORDERSTARTDT>\n"
+                         "<PTNTITEM><PTNTID>P1</PTNTID>\n<PTNTNOM>UN</PTNTNOM>\n</PTNTITEM>\n"
+                         "<MEDITEM><MEDID>"
+                         + code.toLatin1()
+                         + "</MEDID>\n<MEDNOM>PARACETAMOL DU FICHIER</MEDNOM>\n"
+                           "<MEDOUTSIDEPILLBOX>0</MEDOUTSIDEPILLBOX>\n"
+                           "<MEDITEMDOSE><TAKEDT>20240301</TAKEDT>\n<TAKETIME>0800</TAKETIME>\n<TAKEQTY>1</TAKEQTY>\n"
+                           "</MEDITEMDOSE>\n</MEDITEM>\n</ORDERINFO>\n</ORDERS>\n";
+    Importation imp(*b.dm, *b.dib);
+    const BilanImportation bilan =
+        imp.Execute(LecteurTitanXml(gros), {b.Ecrit("partage.xml", x)}, MiseAJour(gros ? 7 : 17));
+    QCOMPARE(bilan.fichiers[0].lignes, 1);
+    QCOMPARE(b.dm->ADOConnection1
+                 .scalar("select NOMMED || '|' || CODECIP || '|' || HORSPILULIER || '|' || coalesce(NOMED, 'NULL') "
+                         "from T_PRESCRIPTION")
+                 .toString(),
+             QStringLiteral("PARACETAMOL DU FICHIER|%1|0|NULL").arg(code));
 }
 
 void TestTitanXml::euraf()
