@@ -10,6 +10,7 @@
 #include "print/common/pagesetup.h"
 #include "reports/listesaspect.h"
 #include "platform/db/ordrenoms.h"
+#include "reports/rangeesouple.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -189,18 +190,21 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
         l.onPrint = valeur;
         return l;
     };
-    champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; });
-    champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; });
+    // Names, labels and prescribers wrap in their columns, the row growing under them.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    m_rangee->ajoute(champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; }));
+    m_rangee->ajoute(champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; }));
     champ("QRDate", c.date, c.lDate, [this](QString &s) {
         s = ligne().date != 0 ? rtl::DateToStr(ligne().date) : QStringLiteral(" ");
     });
-    champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; });
+    m_rangee->ajoute(champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; }));
     for (int i = 0; i < 5; ++i)
         champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), c.doses + i * c.lDose, c.lDose,
               [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
             .alignment = Qt::AlignHCenter;
     if (c.prescripteur >= 0)
-        champ("QRPrescripteur", c.prescripteur, c.lPrescripteur, [this](QString &s) { s = ligne().prescripteur; });
+        m_rangee->ajoute(
+            champ("QRPrescripteur", c.prescripteur, c.lPrescripteur, [this](QString &s) { s = ligne().prescripteur; }));
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");
@@ -209,6 +213,8 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
 
     onStart = [this] { prepare(); };
 }
+
+TQRcontrole::~TQRcontrole() = default;
 
 const LigneControle &TQRcontrole::ligne() const
 {

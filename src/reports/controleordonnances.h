@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace ui {
@@ -25,6 +26,7 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class TDatamodule1;
+namespace rapports { class RangeeSouple; }
 
 /// The radio group "Type d'impression", in its order.
 enum class TypeControle {
@@ -63,6 +65,7 @@ std::vector<LigneControle> LitControle(TDatamodule1 &dm, const DemandeControle &
 class TQRcontrole : public report::Report {
 public:
     TQRcontrole(TDatamodule1 &dm, DemandeControle demande);
+    ~TQRcontrole() override;
     const DemandeControle &demande() const { return m_demande; }
     const std::vector<LigneControle> &lignes() const { return m_lignes; }
 
@@ -74,6 +77,7 @@ private:
     DemandeControle m_demande;
     QString m_resnom;
     std::vector<LigneControle> m_lignes;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long name or label makes its row taller
 };
 
 class TFprintRenouvelle : public QDialog {

@@ -12,6 +12,7 @@
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
 #include "print/common/printdialog.h"
+#include "reports/rangeesouple.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -179,12 +180,15 @@ TQRderniere::TQRderniere(const QString &nom, const QString &jourAffiche, const s
                               QStringLiteral("NOMMED"), QStringLiteral("DEBUT")};
     const QString elements[] = {QStringLiteral("QRDBNom"), QStringLiteral("QRDBPrenom"), QStringLiteral("QRDBMedecin"),
                                 QStringLiteral("QRDBNomMed"), QStringLiteral("QRDBDebut")};
+    // Names and labels take a third line before they get smaller, the row growing under them.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
     for (int i = 0; i < 5; ++i) {
         auto &e = d.addDataText(elements[i], x[i] + 1, 0.8, champs[i], police(9));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(x[i] + 1, 0.8, l[i], 8);
         e.minSizePt = 6;
+        m_rangee->ajoute(e);
     }
     auto &carre = d.addShape(QStringLiteral("QRCouleur"), report::ShapeKind::Rectangle, x[5], 2.5, 4.5, 4.5);
     carre.brush = Qt::white;
@@ -194,7 +198,7 @@ TQRderniere::TQRderniere(const QString &nom, const QString &jourAffiche, const s
             size_t(i) < m_lignes.size() ? CouleurDerniere(m_lignes[size_t(i)].debut, m_calcul) : QColor();
         carre.brush = couleur.isValid() ? couleur : QColor(Qt::white);
     };
-    d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2);
+    m_rangee->pied(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
 
     piedPage(*this, kLargeur);
     onStart = [this] { MiseEnPage(*this, GroupeEtat::Rapports); };
@@ -304,14 +308,17 @@ TQRlistepatient::TQRlistepatient(TDatamodule1 &dm, QStringList requete, QVariant
     const QString elements[] = {QStringLiteral("QRDBNom"),     QStringLiteral("QRDBPrenom"),
                                 QStringLiteral("QRDBNaissance"), QStringLiteral("QRDBChambre"),
                                 QStringLiteral("QRDBService"), QStringLiteral("QRDBMedecin")};
+    // Names take a third line before they get smaller, the row growing under them.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
     for (int i = 0; i < 6; ++i) {
         auto &e = d.addDataText(elements[i], x[i] + 1, 0.8, champs[i], police(9));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(x[i] + 1, 0.8, l[i], 8);
         e.minSizePt = 6;
+        m_rangee->ajoute(e);
     }
-    d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2);
+    m_rangee->pied(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
     piedPage(*this, kLargeur);
 
     onStart = [this] {
@@ -349,3 +356,7 @@ void ImprimeListePatients(TDatamodule1 &dm, const QStringList &requete, const QV
     o.parent = parent;
     ImprimeEtat(etat, o);
 }
+
+TQRderniere::~TQRderniere() = default;
+
+TQRlistepatient::~TQRlistepatient() = default;

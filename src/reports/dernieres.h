@@ -17,12 +17,14 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <vector>
 
 class QDateEdit;
 class QPushButton;
 class QTableView;
 class TDatamodule1;
+namespace rapports { class RangeeSouple; }
 namespace db { class Connection; }
 
 /// The colour mark of a line's start day against the calculation day C,
@@ -68,11 +70,13 @@ class TQRderniere : public report::Report {
 public:
     TQRderniere(const QString &resNom, const QString &jourAffiche, const std::vector<LigneDerniere> &lignes,
                 rtl::TDateTime calcul);
+    ~TQRderniere() override;
 
 private:
     std::vector<LigneDerniere> m_lignes;
     rtl::TDateTime m_calcul;
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 class TFderniere : public QDialog {
@@ -102,6 +106,7 @@ private:
 class TQRlistepatient : public report::Report {
 public:
     TQRlistepatient(TDatamodule1 &dm, QStringList requete, QVariantMap parametres);
+    ~TQRlistepatient() override;
     int nombre() const { return m_rows.size(); }
 
 private:
@@ -110,6 +115,7 @@ private:
     QVariantMap m_parametres;
     QString m_resNom;
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 /// The main window's "Liste des p&atients": the print dialog, then the list.

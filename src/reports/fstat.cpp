@@ -8,6 +8,7 @@
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
+#include "reports/rangeesouple.h"
 
 #include <QApplication>
 #include <QChart>
@@ -147,9 +148,15 @@ TQRstatistique::TQRstatistique(const QString &nom, const QString &jour, const st
     nb.autoSize = false;
     nb.setGeometry(150, 0.5, kLargeur - 151, 5);
     nb.alignment = Qt::AlignRight;
-    d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 5.8, kLargeur, 0.2);
+    auto &trait = d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 5.8, kLargeur, 0.2);
+    // A long label goes on a second line, a third, before it gets smaller.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    m_rangee->ajoute(lib);
+    m_rangee->pied(trait);
     pied();
 }
+
+TQRstatistique::~TQRstatistique() = default;
 
 // ---------------------------------------------------------------------------
 // The window.

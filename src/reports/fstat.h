@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 
 class QDateEdit;
 class QLabel;
@@ -24,6 +25,7 @@ class QTabWidget;
 class TDatamodule1;
 class TDataModuleDib;
 class QChartView;
+namespace rapports { class RangeeSouple; }
 
 /// The printed page of a pie or of the drug grid: the heading, the day, then
 /// the pie's picture scaled to the page, or the grid's rows.
@@ -33,11 +35,13 @@ public:
     TQRstatistique(const QString &resNom, const QString &jour, const QString &titre, const QImage &image);
     /// The grid's rows.
     TQRstatistique(const QString &resNom, const QString &jour, const std::vector<LigneGrilleStat> &grille);
+    ~TQRstatistique() override;
 
 private:
     void entete(const QString &resNom, const QString &jour, const QString &titre);
     void pied();
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 class TFstat : public QDialog {

@@ -1,4 +1,5 @@
 #include "reports/histopatients.h"
+#include "reports/rangeesouple.h"
 
 #include "data/datamodule1.h"
 #include "data/preferences.h"
@@ -91,8 +92,10 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     resnom.minSizePt = 8;
     resnom.onPrint = [this](QString &s) { s = m_resnom; };
     boite(t, QStringLiteral("QRLibNom"), 0, 8, 14, 5, QStringLiteral("Nom :"), police(10));
-    auto &nom = boite(t, QStringLiteral("QRNom"), 14, 8, 96, 6, QString(), police(11, true));
-    nom.minSizePt = 7;
+    // A long name goes on two lines before it gets smaller.
+    auto &nom = boite(t, QStringLiteral("QRNom"), 14, 7.5, 96, 7.5, QString(), police(11, true));
+    nom.wordWrap = true;
+    nom.minSizePt = 6;
     nom.onPrint = [this](QString &s) { s = m_nom; };
     const struct { const char *lib, *nom; double x, l; QString TQRHisto::*valeur; } champs[] = {
         {"Chambre :", "QRChambre", 0, 12, &TQRHisto::m_chambre}, {"Lit :", "QRLit", 30, 10, &TQRHisto::m_lit},
@@ -173,12 +176,21 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
         champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), xQte + i * lQte, 0.5, lQte,
               [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
             .alignment = Qt::AlignHCenter;
-    champ("QRRemarque", xNom + 5, 9, lNom + lPoso - 5, [this](QString &s) { s = ligne().remarque; }, police(7, true, true));
-    d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 13.8, kLargeur, 0.2)
-        .penColor = Qt::gray;
+    auto &remarque = champ("QRRemarque", xNom + 5, 9, lNom + lPoso - 5, [this](QString &s) { s = ligne().remarque; },
+                           police(7, true, true));
+    auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 13.8, kLargeur, 0.2);
+    trait.penColor = Qt::gray;
     d.beforePrint = [this, rythme](report::Band &, bool &) {
         rythme->image = ligne().rythme ? m_imageRythme : QImage();
     };
+    // A label, a comment or a remark too long for its box makes the row
+    // taller: the remark stays under the label, the rule at the foot.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    m_rangee->ajoute(nomMed);
+    m_rangee->ajoute(poso, 6);
+    m_rangee->ajoute(remarque);
+    m_rangee->descend(remarque);
+    m_rangee->pied(trait);
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");
@@ -187,6 +199,8 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
 
     onStart = [this] { prepare(); };
 }
+
+TQRHisto::~TQRHisto() = default;
 
 const LigneHisto &TQRHisto::ligne() const
 {

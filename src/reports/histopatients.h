@@ -15,11 +15,13 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QDateEdit;
 class QPushButton;
 class TDatamodule1;
+namespace rapports { class RangeeSouple; }
 
 /// One line of the history.
 struct LigneHisto {
@@ -35,6 +37,7 @@ std::vector<LigneHisto> LitHistorique(TDatamodule1 &dm, qint64 noPatient, rtl::T
 class TQRHisto : public report::Report {
 public:
     TQRHisto(TDatamodule1 &dm, qint64 noPatient, rtl::TDateTime debut, rtl::TDateTime fin);
+    ~TQRHisto() override;
     /// Whether the patient was found as the last run started.
     bool patientTrouve() const { return m_trouve; }
 
@@ -49,6 +52,7 @@ private:
     QString m_resnom, m_nom, m_chambre, m_lit, m_service, m_medecin, m_allergies;
     std::vector<LigneHisto> m_lignes;
     QImage m_imageRythme;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long label or comment makes its row taller
 };
 
 /// Prints the history of each patient in the order given, the print dialog

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -26,6 +27,7 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class TDatamodule1;
+namespace rapports { class RangeeSouple; }
 namespace db { class Connection; }
 
 /// What the delivery note covers.
@@ -59,6 +61,7 @@ std::vector<LigneLivraison> LignesLivraison(db::Connection &dossier, const Optio
 class TQRlivraison : public report::Report {
 public:
     TQRlivraison(TDatamodule1 &dm, OptionsLivraison options);
+    ~TQRlivraison() override;
     OptionsLivraison options;
     /// The lines of the last run.
     const std::vector<LigneLivraison> &lignes() const { return m_lignes; }
@@ -67,6 +70,7 @@ private:
     TDatamodule1 &m_dm;
     std::vector<LigneLivraison> m_lignes;
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
     QString m_pharmacie, m_adresse, m_resNom;
 };
 
@@ -88,6 +92,7 @@ class TQRprepSemaine : public report::Report {
 public:
     TQRprepSemaine(TDatamodule1 &dm, rtl::TDateTime premier, rtl::TDateTime dernier, const QString &premierAffiche,
                    const QString &dernierAffiche);
+    ~TQRprepSemaine() override;
     const std::vector<LignePreparation> &lignes() const { return m_lignes; }
 
 private:
@@ -95,6 +100,7 @@ private:
     rtl::TDateTime m_premier, m_dernier;
     std::vector<LignePreparation> m_lignes;
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 /// "Impression des livraisons".

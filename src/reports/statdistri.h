@@ -17,10 +17,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TDatamodule1;
 class TDataModuleDib;
+namespace rapports { class RangeeSouple; }
 
 /// One drug of the period.
 struct LigneDistribution {
@@ -78,7 +80,9 @@ void EcritFichierDistribution(const QString &chemin, const QStringList &lignes);
 class TQRstatDistri : public report::Report {
 public:
     TQRstatDistri(const Distribution &d, const QString &premierAffiche, const QString &dernierAffiche);
+    ~TQRstatDistri() override;
 
 private:
     report::ListRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };

@@ -5,6 +5,7 @@
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/pagesetup.h"
+#include "reports/rangeesouple.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -72,6 +73,11 @@ TQRListeEven::TQRListeEven(db::Dataset &trace, const QString &du, const QString 
     util.setGeometry(kUtilisateur, 2, kLargeurUtilisateur, 31);
     util.wordWrap = true;
     util.minSizePt = kPlancher;
+    // A long event or user name takes a third line before it gets smaller,
+    // the row growing under it; what still does not hold is cut and marked.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    m_rangee->ajoute(libelle);
+    m_rangee->ajoute(util);
 
     report::Band &pied = pageFooter();
     pied.height = 24;
@@ -84,6 +90,8 @@ TQRListeEven::TQRListeEven(db::Dataset &trace, const QString &du, const QString 
     jour.alignment = Qt::AlignRight;
     jour.font = formulaire::police(9);
 }
+
+TQRListeEven::~TQRListeEven() = default;
 
 TFlistEvenement::TFlistEvenement(TDatamodule1 &dm, QWidget *parent)
     : QDialog(parent), Qtrace(&dm.ADOConnection1)

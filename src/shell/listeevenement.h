@@ -15,12 +15,15 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QDateEdit;
 class QPushButton;
 class QTableView;
 class TDatamodule1;
 namespace db { class DatasetModel; }
+namespace rapports { class RangeeSouple; }
 
 /// The printed list: title "Evenements" and the period, the column headers,
 /// one line per event (date and time, text, user), "Page N" and the date at
@@ -30,12 +33,14 @@ public:
     /// Prints the rows of `trace` as they stand (the window's query); the
     /// period's texts are those of the window's two dates.
     TQRListeEven(db::Dataset &trace, const QString &du, const QString &au);
+    ~TQRListeEven() override;
 
     report::Label *QRtitre = nullptr;
     report::Label *QRperiode = nullptr;
 
 private:
     report::DatasetRows m_rows;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long event makes its row taller
 };
 
 class TFlistEvenement : public QDialog {

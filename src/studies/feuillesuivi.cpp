@@ -14,6 +14,7 @@
 #include "print/common/pictogrammes.h"
 #include "print/common/printdialog.h"
 #include "reports/joursdistribution.h"
+#include "reports/rangeesouple.h"
 #include "studies/etude.h"
 #include "studies/fichieretude.h"
 #include "studies/cadresetude.h"
@@ -154,6 +155,8 @@ TQRrapSuivi::TQRrapSuivi(TDatamodule1 &dm, TDataModuleDib *dib, int noPatient)
     onStart = [this] { prepare(); };
 }
 
+TQRrapSuivi::~TQRrapSuivi() = default;
+
 const LigneFeuilleSuivi &TQRrapSuivi::ligne() const
 {
     const size_t i = size_t(std::clamp(recordNumber(), 1, int(m_feuille.lignes.size())) - 1);
@@ -205,7 +208,9 @@ void TQRrapSuivi::titre()
     auto &resnom = champ(t, QStringLiteral("QRResNom"), 0, 0, 180, 8, police(14, true), [this] { return m_entete.resnom; });
     resnom.minSizePt = 9;
     boite(t, QStringLiteral("QRLibNom"), 0, 9, 14, 6, QStringLiteral("Nom :"), police(10));
-    champ(t, QStringLiteral("QRNom"), 14, 9, 106, 6, police(12, true), [this] { return m_entete.nomPrenom(); });
+    // A long name goes on two lines before it gets smaller.
+    auto &nom = champ(t, QStringLiteral("QRNom"), 14, 8.5, 106, 7, police(12, true), [this] { return m_entete.nomPrenom(); });
+    nom.wordWrap = true;
     champ(t, QStringLiteral("QRLibChambre"), 0, 16, 18, 5, police(9), [this] { return siChambre(QStringLiteral("Chambre :")); });
     champ(t, QStringLiteral("QRChambre"), 18, 16, 18, 5, police(9, true), [this] { return siChambre(m_entete.chambre); });
     champ(t, QStringLiteral("QRLibLit"), 37, 16, 8, 5, police(9), [this] { return siChambre(QStringLiteral("Lit :")); });
@@ -250,7 +255,8 @@ void TQRrapSuivi::entetePage()
     h.height = 14;
     champ(h, QStringLiteral("QRResNomPage"), 0, 0, 180, 7, police(12, true), [this] { return m_entete.resnom; });
     boite(h, QStringLiteral("QRLibNomPage"), 0, 7, 14, 6, QStringLiteral("Nom :"), police(10));
-    champ(h, QStringLiteral("QRNomPage"), 14, 7, 106, 6, police(11, true), [this] { return m_entete.nomPrenom(); });
+    champ(h, QStringLiteral("QRNomPage"), 14, 6.5, 106, 7, police(11, true), [this] { return m_entete.nomPrenom(); })
+        .wordWrap = true;
     champ(h, QStringLiteral("QRLibChambrePage"), 124, 8, 18, 5, police(9), [this] { return siChambre(QStringLiteral("Chambre :")); });
     champ(h, QStringLiteral("QRChambrePage"), 142, 8, 18, 5, police(9, true), [this] { return siChambre(m_entete.chambre); });
     champ(h, QStringLiteral("QRLibLitPage"), 161, 8, 8, 5, police(9), [this] { return siChambre(QStringLiteral("Lit :")); });
@@ -338,6 +344,13 @@ void TQRrapSuivi::ligneMedicament()
             band.height = std::max(13.0, 10 + commentaire.height);
         }
     };
+    // A long label takes a second line, a third, before it gets smaller: what
+    // stands under it goes down, the row grows.
+    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    m_rangee->ajoute(nom);
+    m_rangee->descend(galenique);
+    m_rangee->descend(remarque);
+    m_rangee->descend(commentaire);
 
     // The boxes the patient or the nurse ticks, under the dose cells, then under the other times.
     report::Band &validation = d.child();

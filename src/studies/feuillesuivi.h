@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -28,6 +29,7 @@ class QTableView;
 class TDatamodule1;
 class TDataModuleDib;
 namespace db { class DatasetModel; }
+namespace rapports { class RangeeSouple; }
 
 /// One drug row of the sheet.
 struct LigneFeuilleSuivi {
@@ -61,6 +63,7 @@ FeuilleSuivi CalculeFeuilleSuivi(const std::vector<LigneRapportLue> &lignes, Pre
 class TQRrapSuivi : public report::Report {
 public:
     TQRrapSuivi(TDatamodule1 &dm, TDataModuleDib *dib, int noPatient);
+    ~TQRrapSuivi() override;
 
     /// The first of the seven days printed.
     rtl::TDateTime DateRapport = 0;
@@ -89,6 +92,7 @@ private:
     QImage m_image;
     FeuilleSuivi m_feuille;
     QImage m_imageHP, m_imageIrreguliere;
+    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long label makes its row taller
 };
 
 inline const QString MessageTestNonRenseigne =

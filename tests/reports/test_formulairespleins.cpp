@@ -1,0 +1,174 @@
+// Every list and control report of the reports folder printed with the
+// fullest realistic residents (« DE LA ROCHEFOUCAULD-MONTMORENCY
+// Marie-Clémentine », « SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte »,
+// « ABDELKADER BEN SAÏD Fatima-Zohra », the longest drug labels) and a random
+// sweep: through the print call with nothing refused, no text past its box,
+// and every name and drug read back from the PDF.
+#include "data/datamodule1.h"
+#include "platform/report/printbackend.h"
+#include "platform/rtl/format.h"
+#include "print/common/impression.h"
+#include "reports/controleordonnances.h"
+#include "reports/dernieres.h"
+#include "reports/fstat.h"
+#include "reports/histopatients.h"
+#include "reports/livraison.h"
+#include "reports/statdistri.h"
+
+#include "fixtures/debordement.h"
+#include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
+#include "fixtures/semaineessai.h"
+#include "pleinsessai.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+/// What a form shows of each resident.
+enum Montre { Noms = 1, Medicaments = 2 };
+
+} // namespace
+
+class TestFormulairesPleins : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+
+    /// The forms of a run: one per resident for the history, else one.
+    std::vector<std::unique_ptr<report::Report>> formulaires(const QString &nom,
+                                                             const std::vector<essai::Resident> &residents)
+    {
+        const rtl::TDateTime j = pleins::Jour();
+        const QString jour = rtl::DateToStr(j);
+        std::vector<std::unique_ptr<report::Report>> f;
+        if (nom == "alerte")
+            f.push_back(std::make_unique<TQRcontrole>(*dm, DemandeControle{TypeControle::Alerte, j, j, {}}));
+        else if (nom == "non vérifiées")
+            f.push_back(std::make_unique<TQRcontrole>(*dm, DemandeControle{TypeControle::NonVerifiees, j + 1, 0, {}}));
+        else if (nom == "vérifiées")
+            f.push_back(std::make_unique<TQRcontrole>(*dm, DemandeControle{TypeControle::Verifiees, j, j, {}}));
+        else if (nom == "historique")
+            for (const essai::Resident &r : residents)
+                f.push_back(std::make_unique<TQRHisto>(*dm, r.no, rtl::encodeDate(2019, 1, 1), j));
+        else if (nom == "livraison") {
+            OptionsLivraison o;
+            o.premier = j;
+            o.dernier = j + 6;
+            o.dateProduction = true;
+            o.texteService = QStringLiteral("Unité protégée Les Glycines");
+            f.push_back(std::make_unique<TQRlivraison>(*dm, o));
+        } else if (nom == "préparation")
+            f.push_back(std::make_unique<TQRprepSemaine>(*dm, j, j + 13, jour, rtl::DateToStr(j + 13)));
+        else if (nom == "dernières") {
+            dm->ADOConnection1.exec(QStringLiteral("update T_PRESCRIPTION set DATEDEBUT = ?"), {j});
+            f.push_back(std::make_unique<TQRderniere>(QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"), jour,
+                                                      LignesDernieres(dm->ADOConnection1, j), j));
+        } else if (nom == "patients")
+            f.push_back(std::make_unique<TQRlistepatient>(
+                *dm, QStringList{QStringLiteral("select * from T_patient"), QStringLiteral("order by Nom")},
+                QVariantMap{}));
+        else if (nom == "statistiques") {
+            std::vector<LigneGrilleStat> grille;
+            for (const QString &m : pleins::Medicaments(residents))
+                grille.push_back({m, 12});
+            f.push_back(std::make_unique<TQRstatistique>(QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"),
+                                                         jour, grille));
+        } else if (nom == "produits distribués") {
+            Distribution d;
+            d.premier = j;
+            d.dernier = j + 30;
+            for (const QString &m : pleins::Medicaments(residents))
+                d.lignes.push_back({QStringLiteral("3400930000001"), m, QStringLiteral("3400930000001"), 3, 124.5});
+            f.push_back(std::make_unique<TQRstatDistri>(d, jour, rtl::DateToStr(j + 30)));
+        }
+        return f;
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        dialogue = std::make_unique<fixtures::DialogueImpression>();
+        fixtures::ScriptImpression(app->fenetres);
+        report::setPrintBackend(&backend);
+        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
+        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+    }
+    void cleanup()
+    {
+        report::setPrintBackend(nullptr);
+        dialogue.reset();
+        dm.reset();
+        app.reset();
+    }
+
+    void formulaire_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<int>("montre");
+        QTest::addColumn<int>("population");
+        const QList<QPair<const char *, int>> formulaires{
+            {"alerte", Noms | Medicaments},   {"non vérifiées", Noms | Medicaments},
+            {"vérifiées", Noms | Medicaments}, {"historique", Noms | Medicaments},
+            {"livraison", Noms},              {"préparation", Noms},
+            {"dernières", Noms | Medicaments}, {"patients", Noms},
+            {"statistiques", Medicaments},    {"produits distribués", Medicaments}};
+        for (const auto &[nom, montre] : formulaires) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, les plus pleins").arg(QString::fromUtf8(nom))))
+                << QString::fromUtf8(nom) << montre << int(pleins::Population::Pleins);
+            QTest::newRow(qPrintable(QStringLiteral("%1, balayage").arg(QString::fromUtf8(nom))))
+                << QString::fromUtf8(nom) << montre << int(pleins::Population::Balayage);
+        }
+    }
+    void formulaire()
+    {
+        QFETCH(QString, nom);
+        QFETCH(int, montre);
+        QFETCH(int, population);
+        const auto residents = pleins::Residents(*dm, pleins::Population(population));
+        QVERIFY(!residents.empty());
+        std::vector<report::Document> documents;
+        int n = 0;
+        for (const auto &f : formulaires(nom, residents)) {
+            // Through the one print call: a text that does not fit would be refused there.
+            OptionsImpression o;
+            o.dialogue = false;
+            const SortieImpression s = ImprimeEtat(*f, o);
+            QVERIFY2(s.debordement.isEmpty(), qPrintable(s.debordement));
+            QCOMPARE(s.resultat, ResultatImpression::Imprime);
+            const QStringList d = fixtures::Debordements(s.document);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            // No page left empty or missing: every page holds texts.
+            QVERIFY(s.document.pageCount() > 0);
+            for (const report::Page &p : s.document.pages)
+                QVERIFY(!p.texts().isEmpty());
+            if (population == int(pleins::Population::Pleins) && n++ < 2)
+                essai::Images(s.document, QStringLiteral("pleins-%1-%2").arg(QString(nom).replace(' ', '-')).arg(n));
+            documents.push_back(s.document);
+        }
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        const QString texte = pleins::TexteLu(documents, app->dossier());
+        QVERIFY(!texte.isEmpty());
+        QVERIFY2(!texte.contains(essai::SansBlancs(QStringLiteral("…"))), "a text was cut");
+        for (const essai::Resident &r : residents) {
+            if (montre & Noms) {
+                QVERIFY2(texte.contains(essai::SansBlancs(r.nom)), qPrintable(r.nom));
+                QVERIFY2(texte.contains(essai::SansBlancs(r.prenom)), qPrintable(r.prenom));
+            }
+        }
+        if (montre & Medicaments)
+            for (const QString &m : pleins::Medicaments(residents))
+                QVERIFY2(texte.contains(essai::SansBlancs(m)), qPrintable(m));
+    }
+};
+
+QTEST_MAIN(TestFormulairesPleins)
+#include "test_formulairespleins.moc"

@@ -1,0 +1,169 @@
+// The study's follow-up sheet and its five letters and questionnaires
+// printed with the fullest realistic residents (« DE LA
+// ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine », « SAINT-EXUPÉRY DE VILLENEUVE
+// Anne-Sophie Bénédicte », « ABDELKADER BEN SAÏD Fatima-Zohra », the longest
+// drug labels) and a random sweep: through the print call with nothing
+// refused, no text past its box, the name and every drug read back from the PDF.
+#include "data/datamodule1.h"
+#include "platform/report/painter.h"
+#include "platform/report/printbackend.h"
+#include "print/common/impression.h"
+#include "studies/courriers.h"
+#include "studies/feuillesuivi.h"
+
+#include "fixtures/debordement.h"
+#include "fixtures/dossiers.h"
+#include "fixtures/impression.h"
+#include "fixtures/pdf.h"
+#include "fixtures/residents.h"
+#include "fixtures/semaineessai.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+/// The fullest residents, or random ones from a fixed seed, every one active.
+std::vector<essai::Resident> Residents(TDatamodule1 &dm, bool pleins)
+{
+    const auto medicaments = essai::MedicamentsLivres();
+    std::vector<essai::Resident> r;
+    if (pleins) {
+        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY"),
+                                         QStringLiteral("Marie-Clémentine")));
+        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("SAINT-EXUPÉRY DE VILLENEUVE"),
+                                         QStringLiteral("Anne-Sophie Bénédicte")));
+        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("ABDELKADER BEN SAÏD"),
+                                         QStringLiteral("Fatima-Zohra")));
+        r.push_back(essai::ResidentPlein(dm, medicaments));
+    } else {
+        r = essai::DossierAleatoire(dm, medicaments, 40, 55);
+    }
+    dm.ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+    return r;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(etude::DocumentEtude)
+
+class TestFormulairesPleinsEtude : public QObject {
+    Q_OBJECT
+    std::unique_ptr<fixtures::Application> app;
+    std::unique_ptr<TDatamodule1> dm;
+    report::RecordingPrintBackend backend;
+    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+
+    /// Printed through the one print call: nothing refused, every text in its box.
+    report::Document imprime(report::Report &etat, const QString &image)
+    {
+        OptionsImpression o;
+        o.dialogue = false;
+        const SortieImpression s = ImprimeEtat(etat, o);
+        [&] {
+            QVERIFY2(s.debordement.isEmpty(), qPrintable(s.debordement));
+            QCOMPARE(s.resultat, ResultatImpression::Imprime);
+            const QStringList d = fixtures::Debordements(s.document);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            QVERIFY(s.document.pageCount() > 0);
+        }();
+        if (!image.isEmpty())
+            essai::Images(s.document, image);
+        return s.document;
+    }
+    /// Read back in drawing order, without blanks.
+    QString lu(const report::Document &doc)
+    {
+        const QString chemin = QDir(app->dossier()).filePath(QStringLiteral("lu.pdf"));
+        return report::writePdf(doc, chemin) ? essai::SansBlancs(fixtures::TextePdfBrut(chemin)) : QString();
+    }
+
+private slots:
+    void init()
+    {
+        app = std::make_unique<fixtures::Application>();
+        dm = app->ouvreDossier();
+        QVERIFY(dm);
+        dialogue = std::make_unique<fixtures::DialogueImpression>();
+        fixtures::ScriptImpression(app->fenetres);
+        report::setPrintBackend(&backend);
+        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
+        for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERNAISSANCESEXE"})
+            essai::Option(*dm, QLatin1String(option), true);
+    }
+    void cleanup()
+    {
+        report::setPrintBackend(nullptr);
+        dialogue.reset();
+        dm.reset();
+        app.reset();
+    }
+
+    void feuilleSuivi_data()
+    {
+        QTest::addColumn<bool>("pleins");
+        QTest::newRow("les plus pleins") << true;
+        QTest::newRow("balayage") << false;
+    }
+    void feuilleSuivi()
+    {
+        QFETCH(bool, pleins);
+        for (const essai::Resident &r : Residents(*dm, pleins)) {
+            TQRrapSuivi etat(*dm, nullptr, r.no);
+            etat.DateRapport = essai::Lundi;
+            etat.IDE = QStringLiteral("Cabinet infirmier Hélène Martin-Lefèvre et Jean-Baptiste Dupont-Moretti");
+            const report::Document doc = imprime(etat, pleins ? QStringLiteral("suivi-%1").arg(r.no) : QString());
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(r.nomPrenom()));
+            const QString texte = lu(doc);
+            QVERIFY2(!texte.contains(QStringLiteral("…")), qPrintable(r.nomPrenom()));
+            QVERIFY2(texte.contains(essai::SansBlancs(r.nomPrenom())), qPrintable(r.nomPrenom()));
+            for (const QStringList *l : {&r.organiseur, &r.horsPilulier, &r.auBesoin})
+                for (const QString &m : *l)
+                    QVERIFY2(texte.contains(essai::SansBlancs(m)), qPrintable(r.nomPrenom() + QStringLiteral(" : ") + m));
+        }
+    }
+
+    void courriers_data()
+    {
+        QTest::addColumn<etude::DocumentEtude>("document");
+        QTest::addColumn<QString>("nom");
+        const std::pair<etude::DocumentEtude, const char *> documents[] = {
+            {etude::DocumentEtude::QuestionnaireDebut, "questionnaire début"},
+            {etude::DocumentEtude::Consentement, "consentement"},
+            {etude::DocumentEtude::CourrierMedecin, "courrier médecin"},
+            {etude::DocumentEtude::CourrierInfirmiere, "courrier infirmière"},
+            {etude::DocumentEtude::QuestionnaireFin, "questionnaire fin"}};
+        const QStringList noms{QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine"),
+                               QStringLiteral("SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte"),
+                               QStringLiteral("ABDELKADER BEN SAÏD Fatima-Zohra"),
+                               essai::NomLong + QLatin1Char(' ') + essai::PrenomLong};
+        for (const auto &[document, titre] : documents)
+            for (const QString &nom : noms)
+                QTest::newRow(qPrintable(QString::fromUtf8(titre) + QStringLiteral(", ") + nom)) << document << nom;
+    }
+    void courriers()
+    {
+        QFETCH(etude::DocumentEtude, document);
+        QFETCH(QString, nom);
+        DonneesCourrier d;
+        d.pharmacie = QStringLiteral("Pharmacie de la Grande Place et des Quatre Chemins de la Vallée");
+        d.idPharmacie = QStringLiteral("0612345678");
+        d.adressePharmacie = QStringLiteral("12 rue des Lilas\nBâtiment B\n06100 NICE");
+        d.nomPatient = nom;
+        d.nomIdel = QStringLiteral("Cabinet infirmier Hélène Martin-Lefèvre et Jean-Baptiste Dupont-Moretti");
+        const std::unique_ptr<EtatCourrier> etat = CreeCourrier(document, d);
+        const report::Document doc =
+            imprime(*etat, nom.startsWith(QStringLiteral("DE LA")) ? QStringLiteral("courrier-%1").arg(int(document))
+                                                                     : QString());
+        QCOMPARE(doc.pageCount(), 1);
+        QVERIFY(!lu(doc).contains(QStringLiteral("…")));
+        // The page model's texts, whole, where the PDF lays boxes side by side line by line.
+        const QString modele = essai::SansBlancs(doc.pages[0].texts().join(QLatin1Char(' ')));
+        QVERIFY2(modele.contains(essai::SansBlancs(nom)), qPrintable(modele));
+        QVERIFY(lu(doc).contains(essai::SansBlancs(nom)));
+    }
+};
+
+QTEST_MAIN(TestFormulairesPleinsEtude)
+#include "test_formulairespleins.moc"
