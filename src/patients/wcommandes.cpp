@@ -220,7 +220,7 @@ void TFdetBdc::BtnImprimerClick()
         TQRbdc etat(m_commandes.Lit(m_no), CoordonneesBdc::Lit(DataModuleDib->ADOMyConnection));
         OptionsImpression o;
         o.parent = this;
-        o.sujet = QStringLiteral("Commande n° %1").arg(m_no);
+        o.formulaire = QStringLiteral("Commande n° %1").arg(m_no);
         ImprimeEtat(etat, o);
     });
 }

@@ -355,7 +355,7 @@ void TFprintRenouvelle::Imprimer()
     TQRcontrole etat(m_dm, demande());
     OptionsImpression o;
     o.parent = this;
-    o.sujet = etat.title.trimmed();
+    o.formulaire = etat.title.trimmed();
     const SortieImpression s = ImprimeEtat(etat, o);
     if (s.resultat == ResultatImpression::Imprime || s.resultat == ResultatImpression::Apercu)
         accept();

@@ -242,6 +242,7 @@ int ImprimeHistoriques(TDatamodule1 &dm, const std::vector<int> &patients, TDate
         o.dialogue = false;
         o.apercu = apercu;
         o.parent = parent;
+        o.formulaire = etat.title;
         o.sujet = dm.ADOConnection1
                       .scalar(QStringLiteral("select NOM || ' ' || coalesce(PRENOM, '') from T_PATIENT where NOPATIENT = ?"), {no})
                       .toString();

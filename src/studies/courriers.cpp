@@ -369,5 +369,6 @@ void ImprimeCourrier(TDatamodule1 &dm, QWidget *parent, db::Dataset &etude, etud
     OptionsImpression o;
     o.parent = parent;
     o.sujet = etat->donnees().nomPatient;
+    o.formulaire = etat->title;
     ImprimeEtat(*etat, o);
 }

@@ -479,6 +479,7 @@ bool ImprimeFeuilleSuivi(TDatamodule1 &dm, TDataModuleDib *dib, db::Dataset &etu
     o.apercu = FprintDialog && FprintDialog->apercu();
     o.parent = parent;
     o.sujet = etude.FieldByName(QStringLiteral("NOMPATIENT")).asString();
+    o.formulaire = etat.title;
     const SortieImpression s = ImprimeEtat(etat, o);
     return s.resultat == ResultatImpression::Imprime || s.resultat == ResultatImpression::Apercu;
 }
