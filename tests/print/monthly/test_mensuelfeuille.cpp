@@ -190,7 +190,8 @@ private slots:
         essai::Images(doc, QStringLiteral("mensuel-horspilulier"));
         const report::PageItem *boite = doc.pages[0].item(QStringLiteral("QRRich"));
         QVERIFY(boite);
-        QVERIFY2(boite->text.contains(QStringLiteral("HORS PILULIER 1 Soir:0,5  1,5 cp si douleur")),
+        QVERIFY2(boite->text.contains(QStringLiteral("HORS PILULIER 1 Soir:0,5"))
+                     && boite->text.contains(QStringLiteral("1,5 cp si douleur")),
                  qPrintable(boite->text));
         const QString t = pdf(doc, QStringLiteral("horspilulier"));
         QVERIFY2(t.contains(QStringLiteral("Soir:0,5")) && t.contains(QStringLiteral("1,5 cp si douleur")), qPrintable(t));

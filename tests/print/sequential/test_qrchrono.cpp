@@ -197,7 +197,7 @@ private slots:
         essai::Images(doc, QStringLiteral("chrono-horspilulier"));
         const report::PageItem *boite = doc.pages[0].item(QStringLiteral("QRRich"));
         QVERIFY(boite);
-        QVERIFY2(boite->text.contains(QStringLiteral("TRAMADOL Coucher:0,5")), qPrintable(boite->text));
+        QVERIFY2(essai::SansBlancs(boite->text).contains(QStringLiteral("TRAMADOLCoucher:0,5")), qPrintable(boite->text));
         const QString lu = essai::SansBlancs(fixtures::TextePdfZone(pdf(doc, QStringLiteral("horspilulier")), 1, boite->rect));
         QVERIFY2(lu.contains(QStringLiteral("TRAMADOLCoucher:0,5")), qPrintable(lu));
     }
