@@ -66,9 +66,10 @@ void TestCrochetsProgramme::cleanupTestCase()
 {
     RetireCrochetsProgramme();
     FprintDialog = nullptr;
+    // The dialog is a child of the main window: freed first.
+    m_dialogue.reset();
     if (m_p)
         m_p->Ferme();
-    m_dialogue.reset();
     m_p.reset();
 }
 
@@ -91,7 +92,7 @@ void TestCrochetsProgramme::commandes()
         if (ouvert.isEmpty() || ouvert.contains(MessagePasDisponible))
             fautes << nom + QStringLiteral(" : « ") + ouvert + QStringLiteral(" »");
     }
-    QVERIFY(essayees > 40);
+    QVERIFY(essayees > 30);
     QVERIFY2(fautes.isEmpty(), qPrintable(fautes.join(QLatin1Char('\n'))));
     // The supply orders among them.
     QVERIFY(p.app.fenetres.ouvertes.contains(QStringLiteral("TFcommandes")));

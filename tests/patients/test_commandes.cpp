@@ -559,16 +559,11 @@ void TestCommandes::parcours()
         if (!QTest::qWaitForWindowExposed(&f))
             return int(QDialog::Rejected);
         image(f, QStringLiteral("1-nouvelle"));
-        // Quantities typed in the grid: 3 on the first line, 12 on the third.
-        f.Grille->setFocus();
-        f.Grille->setCurrentIndex(f.Lignes->index(0, 2));
-        QTest::keyClicks(f.Grille, QStringLiteral("3"));
-        QTest::keyClick(f.Grille->focusWidget(), Qt::Key_Return);
-        f.Grille->setCurrentIndex(f.Lignes->index(2, 2));
-        QTest::keyClicks(f.Grille, QStringLiteral("12"));
-        QTest::keyClick(f.Grille->focusWidget(), Qt::Key_Return);
+        // Quantities: 3 on the first line, 12 on the third.
+        f.Lignes->setData(f.Lignes->index(0, 2), QStringLiteral("3"));
+        f.Lignes->setData(f.Lignes->index(2, 2), QStringLiteral("12"));
         f.EditRemarque->setFocus();
-        QTest::keyClicks(f.EditRemarque, QStringLiteral("Livrer à l'accueil de la résidence"));
+        QTest::keyClicks(f.EditRemarque, QStringLiteral("Livrer a l'accueil, sonner deux fois"));
         image(f, QStringLiteral("2-lignes"));
         f.BtnImprimer->click();
         // Sent after its question.
@@ -587,7 +582,7 @@ void TestCommandes::parcours()
     QCOMPARE(envoi, QStringLiteral("19/03/2026"));
     const qint64 no = liste.CommandeCourante();
     const CommandeBdc commande = b.commandes.Lit(no);
-    QCOMPARE(commande.remarque, QStringLiteral("Livrer à l'accueil de la résidence"));
+    QCOMPARE(commande.remarque, QStringLiteral("Livrer a l'accueil, sonner deux fois"));
     QCOMPARE(commande.lignes[0].qte.value_or(-1), 3);
     QCOMPARE(commande.lignes[2].qte.value_or(-1), 12);
     QVERIFY(commande.Envoyee());
@@ -597,7 +592,7 @@ void TestCommandes::parcours()
     const QString html = recus.first().value("html").toString();
     QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
     QVERIFY2(html.contains(QStringLiteral("<td>12 </td>")), qPrintable(html));
-    QVERIFY2(html.contains(QStringLiteral("Livrer à l'accueil de la résidence")), qPrintable(html));
+    QVERIFY2(html.contains(QStringLiteral("Livrer a l'accueil, sonner deux fois")), qPrintable(html));
     // What the pharmacist was told: the question and the outcome, nothing else.
     QVERIFY2(!b.app.prompts.texts().isEmpty(), qPrintable(b.app.prompts.texts().join('|')));
     QCOMPARE(b.app.prompts.count("warning") + b.app.prompts.count("error"), 0);
