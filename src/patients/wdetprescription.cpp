@@ -484,7 +484,14 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     resize(820, 760);
 }
 
-TFdetPrescription::~TFdetPrescription() = default;
+TFdetPrescription::~TFdetPrescription()
+{
+    // The boxes still give their last signals as the dialog's widgets go (the
+    // doctor's box puts its list's spelling in place when it loses the focus):
+    // this window is no longer there to hear them.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->blockSignals(true);
+}
 
 void TFdetPrescription::RemetMedecin()
 {

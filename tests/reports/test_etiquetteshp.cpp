@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(banc->app->prompts.count(QStringLiteral("warning")), 1);
         const QString m = banc->app->prompts.texts().join(QLatin1Char('\n'));
         QVERIFY2(m.contains(QStringLiteral("« Etiquettes hors piluliers » est imprimé")), qPrintable(m));
-        QVERIFY2(m.contains(QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine : « ") + enorme), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine (12) : « ") + enorme), qPrintable(m));
         QVERIFY(!m.contains(QStringLiteral("feuille de préparation")));
     }
 

@@ -1,4 +1,5 @@
 #include "platform/settings/keystore.h"
+#include "fixtures/relance.h"
 
 #include <QProcess>
 #include <QtTest>
@@ -26,7 +27,7 @@ int Reglages(int argc, char **argv)
 QString AutreDemarrage(const QStringList &arguments)
 {
     QProcess p;
-    p.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--reglages")} + arguments);
+    p.start(QCoreApplication::applicationFilePath(), fixtures::ArgumentsRelance() << QStringLiteral("--reglages") << arguments);
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QStringLiteral("<échec>");
     return QString::fromUtf8(p.readAllStandardOutput());

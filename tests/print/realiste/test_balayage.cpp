@@ -112,7 +112,7 @@ private slots:
             t = realiste::EtiquettesHP(*dm, dib.get(), backend,
                                        quoi.endsWith(QLatin1String("posologie")) ? 2 : quoi.endsWith(QLatin1String("HP")) ? 1 : 0);
         else if (quoi.startsWith(QLatin1String("étiquettes")))
-            t = realiste::EtiquettesAvk(*dm, dib.get(), backend, quoi.endsWith(QLatin1String("contraceptifs")) ? 1 : 0);
+            t = realiste::TirageAvk(*dm, dib.get(), backend, quoi.endsWith(QLatin1String("contraceptifs")) ? 1 : 0);
         else if (quoi == QLatin1String("liste hors pilulier"))
             t = realiste::ListeHP(*dm, dib.get(), backend);
         else

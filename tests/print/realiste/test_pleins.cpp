@@ -226,7 +226,7 @@ private slots:
     {
         QFETCH(int, type);
         residentsEtiquettes();
-        const realiste::Tirage t = realiste::EtiquettesAvk(*dm, dib.get(), backend, type);
+        const realiste::Tirage t = realiste::TirageAvk(*dm, dib.get(), backend, type);
         QCOMPARE(int(t.documents.size()), 1);
         const QString texte = verifieFormulaire(t, QStringLiteral("plein-suivi%1").arg(type));
         if (QTest::currentTestFailed())

@@ -119,7 +119,7 @@ Tirage EtiquettesHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrin
     return t;
 }
 
-Tirage EtiquettesAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type)
+Tirage TirageAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type)
 {
     backend.jobs.clear();
     EtiquettesAvk e(dm, dib);

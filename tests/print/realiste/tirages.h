@@ -41,7 +41,7 @@ Tirage Chronologique(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
 /// resident, in a label mode (0 blank, 1 drugs, 2 drugs with their dose).
 Tirage EtiquettesHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int mode);
 /// The anticoagulant (0) or contraceptive (1) labels of that week, every line ticked.
-Tirage EtiquettesAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type);
+Tirage TirageAvk(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend, int type);
 /// The list "Hors pilulier et Au besoin" of that week through its window's work.
 Tirage ListeHP(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBackend &backend);
 /// The lists and labels printed for a selection of residents (every one):
