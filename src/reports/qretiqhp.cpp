@@ -189,8 +189,9 @@ void TQREtiqHP::entete()
     texte(QStringLiteral("QRChambre"), 16, police(9), [=, this] {
         return siChambre(QStringLiteral("Chambre : ") + m_entete.chambre + QStringLiteral("   Lit : ") + m_entete.lit);
     });
-    texte(QStringLiteral("QRService"), 16, police(9), [=, this] { return siChambre(QStringLiteral("Service : ") + m_entete.service); });
-    texte(QStringLiteral("QRMedecin"), 16, police(9), [this] { return m_entete.medecin; });
+    // A long service or doctor's name takes a second line.
+    texte(QStringLiteral("QRService"), 26, police(9), [=, this] { return siChambre(QStringLiteral("Service : ") + m_entete.service); });
+    texte(QStringLiteral("QRMedecin"), 26, police(9), [this] { return m_entete.medecin; });
     texte(QStringLiteral("QRPeriode"), 16, police(9, true), [this] {
         return rtl::DateToStr(m_debut) + QStringLiteral(" - ") + rtl::DateToStr(m_debut + 6);
     });

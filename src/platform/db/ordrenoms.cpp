@@ -2,8 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace db {
 
 namespace {
@@ -59,7 +57,7 @@ int CompareAscii(const char *a, int na, const char *b, int nb)
     }
     if (na != nb)
         return na < nb ? -1 : 1;
-    return Signe(std::memcmp(a, b, size_t(n)));
+    return 0;
 }
 
 int Collation(void *, int na, const void *a, int nb, const void *b)
@@ -77,9 +75,9 @@ int CompareNoms(QStringView a, QStringView b)
 {
     if (int r = Signe(Lettres(a).compare(Lettres(b))))
         return r;
-    if (int r = Signe(a.toString().toCaseFolded().compare(b.toString().toCaseFolded())))
-        return r;
-    return Signe(a.compare(b));
+    // Texts that differ only by case are one name, one service, one doctor
+    // (as the dossier's comparisons hold them): the next column decides.
+    return Signe(a.toString().toCaseFolded().compare(b.toString().toCaseFolded()));
 }
 
 QString ParNom(const QString &colonne)

@@ -20,7 +20,8 @@ inline constexpr char CollationNoms[] = "FRANCAIS";
 
 /// < 0, 0 or > 0 as a comes before, with or after b. Letters first without
 /// accents and case; then a word without accents before its accented
-/// spelling; then code units, so that only identical texts compare equal.
+/// spelling. Texts that differ only by case compare equal, as the dossier's
+/// own comparisons hold them: the next column of the ORDER BY decides.
 int CompareNoms(QStringView a, QStringView b);
 
 /// "colonne COLLATE FRANCAIS": a name column in an ORDER BY clause.

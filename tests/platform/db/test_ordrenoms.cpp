@@ -19,7 +19,7 @@ namespace {
 const QStringList kNomsEnOrdre = {
     QStringLiteral("CELIK"),        QStringLiteral("ÇELIK"),         QStringLiteral("Celikoglu"),
     QStringLiteral("DE LA TOUR"),   QStringLiteral("DELATOUR"),      QStringLiteral("ÉLOI"),
-    QStringLiteral("éloi"),         QStringLiteral("ÉLOI-DUCHÊNE"),  QStringLiteral("EMERY"),
+    QStringLiteral("ÉLOI-DUCHÊNE"), QStringLiteral("éloise"),        QStringLiteral("EMERY"),
     QStringLiteral("ÉMERY"),        QStringLiteral("MÜLLER"),        QStringLiteral("MULLIER"),
     QStringLiteral("ODIN"),         QStringLiteral("ŒUVRE"),         QStringLiteral("OFFRE"),
     QStringLiteral("ZORN"),
@@ -59,7 +59,7 @@ void TestOrdreNoms::compare_data()
     QTest::newRow("ligature en deux lettres") << "ŒUVRE" << "ODIN" << 1;
     QTest::newRow("ligature avant la lettre suivante") << "ŒUVRE" << "OFFRE" << -1;
     QTest::newRow("tréma") << "MÜLLER" << "MULLIER" << -1;
-    QTest::newRow("capitales d'abord, départage stable") << "DURAND" << "Durand" << -1;
+    QTest::newRow("la casse seule ne départage pas") << "DURAND" << "Durand" << 0;
     QTest::newRow("identiques") << "ÉLOI" << "ÉLOI" << 0;
     QTest::newRow("vide d'abord") << "" << "A" << -1;
 }

@@ -60,6 +60,9 @@ private slots:
         app->installeBaseLivree();
         dib = app->moduleDib();
         QVERIFY(dib->Ouvre_Mybase());
+        // The shipped base asks for the pharmacy's details at its first opening:
+        // that is not the forms' business.
+        app->prompts.clear();
     }
     void cleanupTestCase()
     {
@@ -108,10 +111,10 @@ private slots:
         QFETCH(QString, quoi);
         app->prompts.clear();
         realiste::Tirage t;
-        if (quoi.startsWith(QLatin1String("étiquettes HP")) || quoi == QLatin1String("étiquettes blanches"))
+        if (quoi.startsWith(QStringLiteral("étiquettes HP")) || quoi == QStringLiteral("étiquettes blanches"))
             t = realiste::EtiquettesHP(*dm, dib.get(), backend,
                                        quoi.endsWith(QLatin1String("posologie")) ? 2 : quoi.endsWith(QLatin1String("HP")) ? 1 : 0);
-        else if (quoi.startsWith(QLatin1String("étiquettes")))
+        else if (quoi.startsWith(QStringLiteral("étiquettes")))
             t = realiste::TirageAvk(*dm, dib.get(), backend, quoi.endsWith(QLatin1String("contraceptifs")) ? 1 : 0);
         else if (quoi == QLatin1String("liste hors pilulier"))
             t = realiste::ListeHP(*dm, dib.get(), backend);
@@ -124,13 +127,13 @@ private slots:
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
         QVERIFY(!t.documents.empty());
-        if (quoi.startsWith(QLatin1String("étiquettes HP")) || quoi == QLatin1String("étiquettes blanches"))
+        if (quoi.startsWith(QStringLiteral("étiquettes HP")) || quoi == QStringLiteral("étiquettes blanches"))
             QCOMPARE(int(t.documents.size()), Residents);
         qInfo("%s : %d documents, %d pages pour %d résidents", QTest::currentDataTag(), int(t.documents.size()),
               t.pages(), Residents);
         // Every resident's name read back where the form names residents.
-        if (quoi.startsWith(QLatin1String("étiquettes anti")) || quoi.startsWith(QLatin1String("étiquettes contra"))
-            || quoi == QLatin1String("distribués"))
+        if (quoi.startsWith(QStringLiteral("étiquettes anti")) || quoi.startsWith(QStringLiteral("étiquettes contra"))
+            || quoi == QStringLiteral("distribués"))
             return;
         const QString texte = realiste::TexteSansBlancs(t.documents, app->dossier());
         for (const essai::Resident &r : residents) {

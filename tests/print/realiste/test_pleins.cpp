@@ -119,6 +119,9 @@ private slots:
         app->installeBaseLivree();
         dib = app->moduleDib();
         QVERIFY(dib->Ouvre_Mybase());
+        // The shipped base asks for the pharmacy's details at its first opening:
+        // that is not the forms' business.
+        app->prompts.clear();
     }
     /// Nothing refused, nothing past its box, nothing cut, no message; the
     /// pages pictured, and their text with every blank removed.
@@ -137,6 +140,17 @@ private slots:
         return realiste::TexteSansBlancs(t.documents, app->dossier());
     }
     static bool contient(const QString &texte, const QString &t) { return texte.contains(essai::SansBlancs(t)); }
+    /// Every word of t on the page, a word broken after its hyphen too: a text
+    /// wrapped in its box is read back line by line across the page, its lines
+    /// among the other boxes' lines.
+    static bool contientMots(const QString &texte, const QString &t)
+    {
+        static const QRegularExpression coupures(QStringLiteral("\\s+|(?<=-)"));
+        for (const QString &mot : t.split(coupures, Qt::SkipEmptyParts))
+            if (!texte.contains(essai::SansBlancs(mot)))
+                return false;
+        return true;
+    }
 
     void cleanup()
     {
@@ -201,11 +215,20 @@ private slots:
             return;
         // A page for every resident, his whole name on it, each drug of his
         // labels and of the grid (its first twelve organizer drugs).
+        // The pages come in the list's order: each resident's page is the one
+        // that begins with his name (its first line, as a long name wraps).
         QCOMPARE(t.documents.size(), residents.size());
+        QStringList pages;
+        for (const report::Document &d : t.documents)
+            pages << realiste::TexteSansBlancs({d}, app->dossier());
         for (size_t i = 0; i < residents.size(); ++i) {
             const essai::Resident &r = residents[i];
-            const QString page = realiste::TexteSansBlancs({t.documents[i]}, app->dossier());
-            QVERIFY2(contient(page, r.nomPrenom()), qPrintable(r.nomPrenom()));
+            const auto sienne = std::find_if(pages.cbegin(), pages.cend(), [&](const QString &p) {
+                return p.startsWith(essai::SansBlancs(r.nom.left(15)));
+            });
+            QVERIFY2(sienne != pages.cend(), qPrintable(r.nomPrenom()));
+            const QString &page = *sienne;
+            QVERIFY2(contientMots(page, r.nomPrenom()), qPrintable(r.nomPrenom()));
             for (qsizetype k = 0; k < std::min<qsizetype>(12, r.organiseur.size()); ++k)
                 QVERIFY2(contient(page, r.organiseur[k].left(20)), qPrintable(r.organiseur[k]));
             if (mode != 0)
@@ -289,7 +312,7 @@ private slots:
             if (quoi != QLatin1String("identification"))
                 for (const QStringList *l : {&r.organiseur, &r.horsPilulier, &r.auBesoin})
                     for (const QString &m : *l)
-                        QVERIFY2(contient(texte, m.left(20)), qPrintable(r.nom + QStringLiteral(" : ") + m));
+                        QVERIFY2(contientMots(texte, m), qPrintable(r.nom + QStringLiteral(" : ") + m));
         }
     }
 

@@ -154,7 +154,9 @@ Tirage Liste(TDatamodule1 &dm, TDataModuleDib *dib, report::RecordingPrintBacken
         TQRlistetraitement etat(dm, dib, Requete, {});
         o.formulaire = etat.title;
         ImprimeEtat(etat, o);
-    } else if (quoi == QLatin1String("distribués")) {
+    } else if (quoi == QStringLiteral("distribués")) {
+        // The list's rows as its window makes them, the outside-organizer lines with them.
+        RemplitListeMedoc(dm, Requete, {}, essai::Lundi, true);
         TQRlisteaspect etat(dm, dib);
         etat.DateListe = essai::Lundi;
         o.formulaire = etat.title;
