@@ -559,9 +559,24 @@ void TestCommandes::parcours()
         if (!QTest::qWaitForWindowExposed(&f))
             return int(QDialog::Rejected);
         image(f, QStringLiteral("1-nouvelle"));
-        // Quantities: 3 on the first line, 12 on the third.
-        f.Lignes->setData(f.Lignes->index(0, 2), QStringLiteral("3"));
-        f.Lignes->setData(f.Lignes->index(2, 2), QStringLiteral("12"));
+        // Quantities typed in the grid: 3 on the first line, 12 on the third.
+        // Reaching a quantity cell opens its editor, which takes the keys;
+        // Enter puts the number in the order.
+        f.Grille->setFocus();
+        for (const auto &[rang, qte] : {std::pair{0, QStringLiteral("3")}, std::pair{2, QStringLiteral("12")}}) {
+            const QModelIndex cellule = f.Lignes->index(rang, 2);
+            f.Grille->setCurrentIndex(cellule);
+            QWidget *editeur = QApplication::focusWidget();
+            if (!qobject_cast<QLineEdit *>(editeur))
+                return int(QDialog::Rejected);
+            QTest::keyClicks(editeur, qte);
+            QTest::keyClick(editeur, Qt::Key_Return);
+            const QString attendue = qte;
+            QTest::qWaitFor([&] { return cellule.data().toString() == attendue; }, 2000);
+        }
+        if (f.Lignes->index(0, 2).data().toString() != QStringLiteral("3")
+            || f.Lignes->index(2, 2).data().toString() != QStringLiteral("12"))
+            return int(QDialog::Rejected);
         f.EditRemarque->setFocus();
         QTest::keyClicks(f.EditRemarque, QStringLiteral("Livrer a l'accueil, sonner deux fois"));
         image(f, QStringLiteral("2-lignes"));
@@ -569,7 +584,9 @@ void TestCommandes::parcours()
         // Sent after its question.
         b.app.prompts.answers = {ui::Answer::Yes};
         f.BtnEnvoyer->click();
-        envoi = f.LabelDateEnvoi->text();
+        envoi = f.LabelDateEnvoi->text() + QLatin1Char(' ') + f.LabelHeureEnvoi->text();
+        // The labels laid out again with their new texts before the picture.
+        QCoreApplication::processEvents();
         image(f, QStringLiteral("4-envoyee"));
         f.BtnFermer->click();
         return f.result();
@@ -579,7 +596,7 @@ void TestCommandes::parcours()
     image(liste, QStringLiteral("5-liste"));
 
     QCOMPARE(apercu.size(), 1);
-    QCOMPARE(envoi, QStringLiteral("19/03/2026"));
+    QCOMPARE(envoi, QStringLiteral("19/03/2026 12:00:00"));
     const qint64 no = liste.CommandeCourante();
     const CommandeBdc commande = b.commandes.Lit(no);
     QCOMPARE(commande.remarque, QStringLiteral("Livrer a l'accueil, sonner deux fois"));
