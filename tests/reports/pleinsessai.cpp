@@ -17,12 +17,8 @@ std::vector<essai::Resident> Residents(TDatamodule1 &dm, Population p)
     const auto medicaments = essai::MedicamentsLivres();
     std::vector<essai::Resident> r;
     if (p == Population::Pleins) {
-        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY"),
-                                         QStringLiteral("Marie-Clémentine")));
-        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("SAINT-EXUPÉRY DE VILLENEUVE"),
-                                         QStringLiteral("Anne-Sophie Bénédicte")));
-        r.push_back(essai::ResidentPlein(dm, medicaments, QStringLiteral("ABDELKADER BEN SAÏD"),
-                                         QStringLiteral("Fatima-Zohra")));
+        for (const auto &[nom, prenom] : essai::NomsPleins)
+            r.push_back(essai::ResidentPlein(dm, medicaments, nom, prenom));
         r.push_back(essai::ResidentPlein(dm, medicaments));
     } else {
         r = essai::DossierAleatoire(dm, medicaments, 60, 55);
