@@ -3,7 +3,7 @@
 #include "data/bcb.h"
 #include "data/datamoduledib.h"
 #include "data/routines.h"
-#include "patients/medicamentsbcb.h"
+#include "drugs/medicamentsbcb.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
 #include "platform/ui/prompts.h"

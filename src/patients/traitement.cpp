@@ -3,9 +3,9 @@
 #include "data/bcb.h"
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
-#include "patients/boitesdates.h"
 #include "platform/db/dberror.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/boitesdates.h"
 #include "platform/ui/prompts.h"
 
 #include <algorithm>

@@ -1,14 +1,14 @@
 #include "patients/wdetprescription.h"
 
-#include "patients/boitesdates.h"
 #include "data/datamoduledib.h"
 #include "data/minihtml.h"
 #include "data/pictures.h"
 #include "data/routines.h"
-#include "patients/wchoixbcb.h"
-#include "patients/wequivalent.h"
+#include "drugs/wchoixbcb.h"
+#include "drugs/wequivalent.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/boitesdates.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 

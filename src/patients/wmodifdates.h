@@ -12,7 +12,7 @@
 #include "platform/rtl/datetime.h"
 
 #include <QDialog>
-#include "patients/boitesdates.h"
+#include "platform/ui/boitesdates.h"
 
 #include <QString>
 

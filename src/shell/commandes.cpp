@@ -6,7 +6,7 @@
 #include "data/fpref.h"
 #include "data/globals.h"
 #include "data/preferences.h"
-#include "patients/wchoixbcb.h"
+#include "drugs/wchoixbcb.h"
 #include "patients/wdetpatient.h"
 #include "patients/wprteticbac.h"
 #include "platform/ui/fenetres.h"

@@ -3,7 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "data/routines.h"
-#include "patients/envoiemail.h"
+#include "drugs/envoiemail.h"
 #include "platform/archive/ziparchive.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/cp1252.h"

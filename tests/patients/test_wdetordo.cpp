@@ -4,11 +4,11 @@
 // back from their PDF copies.
 #include "data/datamodule1.h"
 #include "data/preferences.h"
+#include "drugs/wchoixbcb.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/drugbases.h"
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
-#include "patients/wchoixbcb.h"
 #include "patients/wdetordo.h"
 #include "patients/wdetpatient.h"
 #include "patients/wdetprescription.h"
