@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 
 struct Sources {
