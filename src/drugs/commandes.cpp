@@ -196,7 +196,7 @@ QString Commandes::Objet(const CoordonneesBdc &coord)
     return uneLigne(QStringLiteral("Commande Pharmacie ") + coord.codeClient + QStringLiteral(" - ") + coord.nomClient);
 }
 
-ResultatEnvoi Commandes::Envoie(qint64 noCommande, ui::Prompts &prompts, rtl::TDateTime maintenant,
+ResultatEnvoi Commandes::Envoie(qint64 noCommande, ui::Prompts &prompts, const rtl::Clock &horloge,
                                 const FonctionEnvoi &envoi)
 {
     const CommandeBdc c = Lit(noCommande);
@@ -223,7 +223,9 @@ ResultatEnvoi Commandes::Envoie(qint64 noCommande, ui::Prompts &prompts, rtl::TD
         prompts.warning(QStringLiteral("La commande n'a pas pu être envoyée. Erreur ") + erreur);
         return ResultatEnvoi::Echec;
     }
-    MarqueEnvoyee(noCommande, maintenant);
+    // Stamped when the server has the message: the questions and the sending
+    // may have taken a while since the click.
+    MarqueEnvoyee(noCommande, horloge.now());
     prompts.information(QStringLiteral("La commande a été envoyée avec succès"));
     return ResultatEnvoi::Envoyee;
 }

@@ -83,11 +83,13 @@ public:
 
     /// "Envoyer": the questions, the carriage warning, the sending to the
     /// supplier's order address ("serveurs.ini", group "Commandes", value
-    /// "adressecommande"), then DATEENVOI and the message. `envoi` is
-    /// EnvoyerEmail unless a caller gives another.
+    /// "adressecommande"), then DATEENVOI and the message. DATEENVOI is the
+    /// time `horloge` tells once the mail server has accepted the message,
+    /// not the time of the click; a failed sending leaves it as it was.
+    /// `envoi` is EnvoyerEmail unless a caller gives another.
     using FonctionEnvoi = std::function<QString(const QString &texte, const QString &de, const QString &a,
                                                 const QString &objet, qint64 port)>;
-    ResultatEnvoi Envoie(qint64 noCommande, ui::Prompts &prompts, rtl::TDateTime maintenant,
+    ResultatEnvoi Envoie(qint64 noCommande, ui::Prompts &prompts, const rtl::Clock &horloge,
                          const FonctionEnvoi &envoi = {});
 
     /// "Test" of the coordinates window: a test message to the maker's test

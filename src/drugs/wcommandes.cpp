@@ -208,7 +208,7 @@ void TFdetBdc::BtnEnvoyerClick()
 {
     if (!EnregistreEntete())
         return;
-    ui::execute([&] { m_commandes.Envoie(m_no, ui::prompts(), rtl::Now()); });
+    ui::execute([&] { m_commandes.Envoie(m_no, ui::prompts(), rtl::clock()); });
     Relit();
 }
 

@@ -215,12 +215,18 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
     Pages->addTab(disp, QStringLiteral("Dispensation"));
 
     auto *hor = new QWidget;
-    auto *lh = new QGridLayout(hor);
+    auto *lh = new QVBoxLayout(hor);
     auto *texteHor = new QLabel(QStringLiteral("Saisissez ici les horaires supplémentaires en plus de Matin, Midi, Soir, Coucher \n"
                                                "Lorsqu'ils sont saisis, ces horaires sont proposés par défaut dans les "
                                                "prescriptions de ce patient "), hor);
     texteHor->setWordWrap(true);
-    lh->addWidget(texteHor, 0, 0, 1, 2);
+    lh->addWidget(texteHor);
+    // Each time box beside its caption, the captions in one column: the
+    // boxes keep their width, whatever the window's.
+    auto *formeHor = new QFormLayout;
+    formeHor->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    formeHor->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    formeHor->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
     const QString libellesHor[4] = {QStringLiteral("Horaire supplémentaire n°1 :"), QStringLiteral("Horaire supplémentaire n°2 :"),
                                     QStringLiteral("Horaire supplémentaire n°3 :"), QStringLiteral("Horaire supplémentaire n°4 :")};
     for (int i = 0; i < 4; ++i) {
@@ -228,9 +234,10 @@ TFdetpatient::TFdetpatient(TDatamodule1 &dm, bool modifiable, QWidget *parent) :
         EHdiv[i]->setObjectName(QStringLiteral("EHdiv%1").arg(i + 5));
         EHdiv[i]->setInputMask(QStringLiteral("99:99;_"));
         EHdiv[i]->setFixedWidth(60);
-        lh->addWidget(new QLabel(libellesHor[i], hor), 1 + i, 0);
-        lh->addWidget(EHdiv[i], 1 + i, 1);
+        formeHor->addRow(new QLabel(libellesHor[i], hor), EHdiv[i]);
     }
+    lh->addLayout(formeHor);
+    lh->addStretch();
     Pages->addTab(hor, QStringLiteral("Horaires supplémentaires"));
 
     auto *res = new QWidget;

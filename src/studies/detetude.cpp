@@ -422,9 +422,11 @@ void TFdetEtude::CalculeAPrendre()
 void TFdetEtude::SaisieTest(int test)
 {
     TFdetmorisky w(etude::LitTest(m_etude, test), etude::ScoreStocke(m_etude, test), this);
-    if (ui::ouvre(w) != QDialog::Accepted)
+    // Nothing answered: the row keeps its answers and its score (none for a
+    // test never taken).
+    if (ui::ouvre(w) != QDialog::Accepted || !w.Repondu() || !w.Score())
         return;
-    etude::EcritTest(m_etude, test, w.Reponses(), w.Score());
+    etude::EcritTest(m_etude, test, w.Reponses(), *w.Score());
     AfficheScores();
 }
 

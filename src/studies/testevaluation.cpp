@@ -1,5 +1,7 @@
 #include "studies/testevaluation.h"
 
+#include "platform/ui/prompts.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -39,10 +41,11 @@ TFdetmorisky::TFdetmorisky(const etude::ReponsesTest &reponses, std::optional<do
 
     auto *pied = new QHBoxLayout;
     pied->addWidget(new QLabel(QStringLiteral("Score :"), this));
-    // Confirmed untouched, the test keeps the score it opened with: the one
-    // stored, or for a test never confirmed the score of the answers shown.
-    m_score = score ? *score : etude::ScoreTest(reponses);
-    LScore = new QLabel(etude::TexteScore(m_score), this);
+    // The score stored, as it is: the answers the window opens on are not
+    // the resident's until one is given (an empty eighth answer reads as the
+    // first item), so a test never taken shows none.
+    m_score = score;
+    LScore = new QLabel(m_score ? etude::TexteScore(*m_score) : QString(), this);
     LScore->setObjectName(QStringLiteral("LScore"));
     QFont f = LScore->font();
     f.setBold(true);
@@ -55,7 +58,7 @@ TFdetmorisky::TFdetmorisky(const etude::ReponsesTest &reponses, std::optional<do
     ok->setDefault(true);
     auto *annuler = new QPushButton(QStringLiteral("&Annuler"), this);
     annuler->setObjectName(QStringLiteral("BtnAnnuler"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, &TFdetmorisky::BtnOkClick);
     connect(annuler, &QPushButton::clicked, this, &QDialog::reject);
     pied->addWidget(ok);
     pied->addWidget(annuler);
@@ -77,6 +80,17 @@ etude::ReponsesTest TFdetmorisky::Reponses() const
 
 void TFdetmorisky::CalculeScore()
 {
+    m_repondu = true;
     m_score = etude::ScoreTest(Reponses());
-    LScore->setText(etude::TexteScore(m_score));
+    LScore->setText(etude::TexteScore(*m_score));
+}
+
+void TFdetmorisky::BtnOkClick()
+{
+    if (!m_score) {
+        ui::prompts().warning(QStringLiteral("Aucune réponse n'a été saisie pour ce test : cochez les réponses et "
+                                             "choisissez la fréquence de la question 8, ou cliquez sur \"Annuler\"."));
+        return;
+    }
+    accept();
 }

@@ -82,6 +82,24 @@ struct Banc {
     }
 };
 
+// A clock that tells one time while an SMTP server has no message and
+// another once it holds one; installed as the program's clock while it lives.
+class HorlogeServeur : public rtl::Clock {
+public:
+    HorlogeServeur(const ServeurSmtp &serveur, rtl::TDateTime avant, rtl::TDateTime apres)
+        : m_serveur(serveur), m_avant(avant), m_apres(apres), m_precedente(&rtl::clock())
+    {
+        rtl::setClock(this);
+    }
+    ~HorlogeServeur() override { rtl::setClock(m_precedente); }
+    rtl::TDateTime now() const override { return m_serveur.messages().isEmpty() ? m_avant : m_apres; }
+
+private:
+    const ServeurSmtp &m_serveur;
+    rtl::TDateTime m_avant, m_apres;
+    rtl::Clock *m_precedente;
+};
+
 } // namespace
 
 class TestCommandes : public QObject {
@@ -149,8 +167,12 @@ void TestCommandes::franco()
     b.quantites(no, quantites);
     b.app.prompts.answers = {ui::Answer::Yes};
     QString corps, de, a, objet;
-    const auto r = b.commandes.Envoie(no, b.app.prompts, 46100.75, [&](auto t, auto d, auto x, auto o, qint64) {
+    b.app.horloge.set(46100.75);
+    // The server takes eight seconds to accept the message: the order is
+    // stamped when it has it.
+    const auto r = b.commandes.Envoie(no, b.app.prompts, b.app.horloge, [&](auto t, auto d, auto x, auto o, qint64) {
         corps = t, de = d, a = x, objet = o;
+        b.app.horloge.advance(8.0 / 86400);
         return QString();
     });
     QCOMPARE(r, ResultatEnvoi::Envoyee);
@@ -159,7 +181,7 @@ void TestCommandes::franco()
         QCOMPARE(b.app.prompts.texts().first(),
                  QStringLiteral("Attention, vous n'avez pas atteint le franco de port\nMinimum 3 cartons panachés"));
     QCOMPARE(b.app.prompts.last(), QStringLiteral("La commande a été envoyée avec succès"));
-    QCOMPARE(b.dateEnvoi(no), 46100.75);
+    QCOMPARE(b.dateEnvoi(no), 46100.75 + 8.0 / 86400);
     QCOMPARE(de, QStringLiteral("pharmacie@exemple.fr"));
     QCOMPARE(a, QStringLiteral("commandes@fournisseur.test"));
     QCOMPARE(corps.count(QStringLiteral("<tr>")), lignesEnvoyees.size());
@@ -183,7 +205,8 @@ void TestCommandes::envoiAuServeur()
     b.commandes.EcritEntete(no, 46101, QStringLiteral("Livrer <b>avant</b> 14h & \"sonner\"\r\nBcc: x@y.test"));
     b.quantites(no, {2, 0, 1, -1, 3});
     b.app.prompts.answers = {ui::Answer::Yes};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46100.75), ResultatEnvoi::Envoyee);
+    b.app.horloge.set(46100.75);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge), ResultatEnvoi::Envoyee);
     QCOMPARE(b.dateEnvoi(no), 46100.75);
 
     const QList<QJsonObject> recus = serveur.messages();
@@ -223,7 +246,8 @@ void TestCommandes::envoiServeurArrete()
     const qint64 no = b.commandes.Nouvelle(b.app.horloge.now());
     b.quantites(no, {3});
     b.app.prompts.answers = {ui::Answer::Yes};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46100.75), ResultatEnvoi::Echec);
+    b.app.horloge.set(46100.75);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge), ResultatEnvoi::Echec);
     QCOMPARE(b.dateEnvoi(no), 0.0);
     QCOMPARE(b.app.prompts.count("warning"), 1);
     QVERIFY2(b.app.prompts.last().startsWith(QStringLiteral("La commande n'a pas pu être envoyée. Erreur L'envoi du courriel")),
@@ -239,14 +263,15 @@ void TestCommandes::envoiNonConfigure()
     const qint64 no = b.commandes.Nouvelle(b.app.horloge.now());
     b.quantites(no, {3});
     b.app.prompts.answers = {ui::Answer::Yes};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46100.75), ResultatEnvoi::Echec);
+    b.app.horloge.set(46100.75);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge), ResultatEnvoi::Echec);
     QCOMPARE(b.dateEnvoi(no), 0.0);
     QVERIFY2(b.app.prompts.last().contains(QStringLiteral("serveurs.ini")), qPrintable(b.app.prompts.last()));
 
     // The address of the supplier set, the mail server not.
     b.serveurs({}, QStringLiteral("c@f.test"));
     b.app.prompts.answers = {ui::Answer::Yes};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46100.75), ResultatEnvoi::Echec);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge), ResultatEnvoi::Echec);
     QVERIFY2(b.app.prompts.last().contains(QStringLiteral("n'est pas configuré")), qPrintable(b.app.prompts.last()));
     QCOMPARE(b.dateEnvoi(no), 0.0);
 }
@@ -260,24 +285,33 @@ void TestCommandes::renvoi()
     int envois = 0;
     auto envoi = [&](auto, auto, auto, auto, qint64) { ++envois; return QString(); };
     b.app.prompts.answers = {ui::Answer::Yes};
-    b.commandes.Envoie(no, b.app.prompts, 46100.5, envoi);
+    b.commandes.Envoie(no, b.app.prompts, b.app.horloge, envoi);   // 19/03/2026 12:00
+    b.app.horloge.set(46102.5);
 
     // Again: "Non" to the question stops before anything.
     b.app.prompts.clear();
     b.app.prompts.answers = {ui::Answer::No};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46102.5, envoi), ResultatEnvoi::Abandonnee);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge, envoi), ResultatEnvoi::Abandonnee);
     QCOMPARE(b.app.prompts.texts(),
              QStringList{QStringLiteral("Cette commande a déjà été envoyée. Voulez vous la renvoyer à nouveau ?")});
     QCOMPARE(envois, 1);
     // "Oui", then "Non" to the confirmation: nothing sent.
     b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::No};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46102.5, envoi), ResultatEnvoi::Abandonnee);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge, envoi), ResultatEnvoi::Abandonnee);
     QCOMPARE(envois, 1);
     QCOMPARE(b.dateEnvoi(no), 46100.5);
     // "Oui" twice: sent again, at the new time.
     b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
-    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, 46102.5, envoi), ResultatEnvoi::Envoyee);
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge, envoi), ResultatEnvoi::Envoyee);
     QCOMPARE(envois, 2);
+    QCOMPARE(b.dateEnvoi(no), 46102.5);
+    // Sent again, the server refusing: the last sending's time stays.
+    b.app.horloge.set(46103.5);
+    b.app.prompts.answers = {ui::Answer::Yes, ui::Answer::Yes};
+    QCOMPARE(b.commandes.Envoie(no, b.app.prompts, b.app.horloge,
+                                [](auto, auto, auto, auto, qint64) { return QStringLiteral("550 refusé"); }),
+             ResultatEnvoi::Echec);
+    QCOMPARE(b.app.prompts.last(), QStringLiteral("La commande n'a pas pu être envoyée. Erreur 550 refusé"));
     QCOMPARE(b.dateEnvoi(no), 46102.5);
 }
 
@@ -530,6 +564,9 @@ void TestCommandes::parcours()
     CoordonneesBdc c = CoordonneesBdc::Lit(b.dib);
     c.portSmtp = serveur.port();
     c.Ecrit(b.dib);
+    // The evening's clock: 23:51:55 when "Envoyer" is clicked, 23:52:03 once
+    // the supplier's server holds the order.
+    HorlogeServeur horloge(serveur, 46100 + rtl::encodeTime(23, 51, 55), 46100 + rtl::encodeTime(23, 52, 3));
     // As the program has them: the drug base's module and the print dialog.
     DataModuleDib = b.dm.get();
     fixtures::DialogueImpression dialogue;
@@ -596,7 +633,7 @@ void TestCommandes::parcours()
     image(liste, QStringLiteral("5-liste"));
 
     QCOMPARE(apercu.size(), 1);
-    QCOMPARE(envoi, QStringLiteral("19/03/2026 12:00:00"));
+    QCOMPARE(envoi, QStringLiteral("19/03/2026 23:52:03"));   // when the mail left, not the click
     const qint64 no = liste.CommandeCourante();
     const CommandeBdc commande = b.commandes.Lit(no);
     QCOMPARE(commande.remarque, QStringLiteral("Livrer a l'accueil, sonner deux fois"));

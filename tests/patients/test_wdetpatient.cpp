@@ -65,6 +65,8 @@ private slots:
     void dernierPilulier();
     void creation();
     void nomsLongsEntiers();
+    void horairesPresDeLeursLibelles_data();
+    void horairesPresDeLeursLibelles();
     void nomEtPrenomObligatoires();
     void annulationApresPhoto();
     void effacerAnnule();
@@ -195,6 +197,62 @@ void TestDetpatient::nomsLongsEntiers()
         QVERIFY2(LargeurTexte(e) >= e->fontMetrics().horizontalAdvance(e->text()),
                  qPrintable(e->objectName() + QString(" : %1 < %2").arg(LargeurTexte(e))
                                                   .arg(e->fontMetrics().horizontalAdvance(e->text()))));
+    }
+    dm->ADOpatient.Cancel();
+}
+
+void TestDetpatient::horairesPresDeLeursLibelles_data()
+{
+    QTest::addColumn<QSize>("taille");   // empty: the window's own size
+    QTest::newRow("taille propre") << QSize();
+    QTest::newRow("agrandie") << QSize(1600, 1000);
+}
+
+void TestDetpatient::horairesPresDeLeursLibelles()
+{
+    // The fullest resident with his four extra times: on the page "Horaires
+    // supplémentaires" each time box stands on its caption's line, just
+    // after it, at the window's own size as at a larger one.
+    QFETCH(QSize, taille);
+    Application app;
+    auto dm = app.ouvreDossier();
+    const essai::Resident r = essai::ResidentPlein(*dm, essai::MedicamentsLivres());
+    dm->ADOConnection1.exec("update T_PATIENT set HDIV5 = ?, HDIV6 = ?, HDIV7 = ?, HDIV8 = ? where NOPATIENT = ?",
+                            {rtl::encodeTime(6, 30), rtl::encodeTime(10, 0), rtl::encodeTime(15, 45),
+                             rtl::encodeTime(23, 15), r.no});
+    dm->ADOpatient.Refresh();
+    QVERIFY(dm->ADOpatient.Locate("NOPATIENT", r.no));
+    dm->ADOpatient.Edit();
+    TFdetpatient f(*dm, true);
+    if (taille.isValid())
+        f.resize(taille);
+    f.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f));
+    f.Pages->setCurrentIndex(2);
+    QCOMPARE(f.Pages->tabText(2), "Horaires supplémentaires");
+    QCoreApplication::processEvents();
+    QWidget *page = f.Pages->currentWidget();
+    f.grab().save(qEnvironmentVariable("VELMA_PNG_DIR", QDir::tempPath())
+                  + QString("/velma-fdetpatient-horaires-%1x%2.png").arg(f.width()).arg(f.height()));
+    const QStringList heures{"06:30", "10:00", "15:45", "23:15"};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit *e = f.EHdiv[i];
+        QCOMPARE(e->text(), heures[i]);
+        QVERIFY(e->isVisible());
+        QLabel *libelle = nullptr;
+        for (QLabel *l : page->findChildren<QLabel *>())
+            if (l->text() == QString("Horaire supplémentaire n°%1 :").arg(i + 1))
+                libelle = l;
+        QVERIFY(libelle);
+        const QRect rl(libelle->mapTo(page, QPoint(0, 0)), libelle->size());
+        const QRect re(e->mapTo(page, QPoint(0, 0)), e->size());
+        const int texteFin = rl.left() + libelle->fontMetrics().horizontalAdvance(libelle->text());
+        // After the caption's text, within two letters' width of it, and on its line.
+        QVERIFY2(re.left() >= texteFin && re.left() - texteFin <= 2 * libelle->fontMetrics().horizontalAdvance('M'),
+                 qPrintable(QString("n°%1 : texte fini à %2, case à %3").arg(i + 1).arg(texteFin).arg(re.left())));
+        QVERIFY2(qAbs(re.center().y() - rl.center().y()) <= re.height() / 4,
+                 qPrintable(QString("n°%1 : libellé %2, case %3").arg(i + 1).arg(rl.center().y()).arg(re.center().y())));
+        QVERIFY(re.right() < page->width());
     }
     dm->ADOpatient.Cancel();
 }

@@ -72,9 +72,10 @@ private slots:
         QCOMPARE(etude::TexteScore(score), texte);
     }
 
-    /// A new test confirmed without a click stores the score of what it
-    /// shows (7), and a score never confirmed stays empty.
-    void testConfirmeSansClic()
+    /// The answers written with the score computed from them (7 for no box
+    /// ticked and "Jamais rarement"), each test in its own columns; a score
+    /// never written stays empty.
+    void ecritTest()
     {
         essai::Banc b;
         db::Dataset e(&b.dm->ADOConnection1);

@@ -31,6 +31,8 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <algorithm>
+
 using rtl::TDateTime;
 using rtl::encodeDate;
 
@@ -177,9 +179,9 @@ private slots:
         liste.Etudes().Cancel();
     }
 
-    /// "Modifier", the first test confirmed untouched, then OK: the score of
-    /// the answers shown (7) is stored, and the study is sent at once
-    /// without an announcement.
+    /// "Modifier", the first test answered (question 5 ticked) and confirmed,
+    /// then OK: the score of the answers (8) is stored, and the study is sent
+    /// at once without an announcement.
     void modifierEtTest()
     {
         essai::Banc b;
@@ -191,6 +193,7 @@ private slots:
         b.app->fenetres.script(QStringLiteral("TFdetmorisky"), [&](QDialog &d) {
             auto &t = static_cast<TFdetmorisky &>(d);
             vu << t.LScore->text() << QString::number(t.Question8->currentIndex());
+            t.Questions[4]->click();
             t.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
             return t.result();
         });
@@ -206,13 +209,14 @@ private slots:
         });
         TFetudeARS liste(*b.dm, {}, {});
         liste.Modifier();
-        // Never confirmed: the score of the answers shown (7), "Jamais rarement"
-        // preselected; confirmed: 7.
-        QCOMPARE(vu, (QStringList{QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("7"),
+        // Never taken: no score shown, "Jamais rarement" preselected; the
+        // fifth question ticked: 8, stored.
+        QCOMPARE(vu, (QStringList{QString(), QStringLiteral("0"), QStringLiteral("8"),
                                   QStringLiteral("90,00 % (Observant)"), report::colorFromBgr(0x0000FF).name()}));
         QCOMPARE(envois, (QList<bool>{false}));
-        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where MOR1SCORE = 7 and MOR1Q8 = 0 "
-                                          "and P1APRENDRE = 10 and P1PRIS = 9 and MOR2SCORE is null")),
+        QCOMPARE(compte(c, QStringLiteral("select count(*) from T_ETUDEPATIENT where MOR1SCORE = 8 and MOR1Q8 = 0 "
+                                          "and MOR1Q5 = -1 and P1APRENDRE = 10 and P1PRIS = 9 "
+                                          "and MOR2SCORE is null")),
                  1);
         // Cancelled: nothing written, nothing sent.
         b.app->fenetres.script(QStringLiteral("TFdetEtude"), [](QDialog &d) {
@@ -226,37 +230,45 @@ private slots:
         QCOMPARE(compte(c, QStringLiteral("select P1PRIS from T_ETUDEPATIENT")), 9);
     }
 
-    /// The doses due of the control period, counted from the record's dates.
-    /// "Saisie du test" confirmed without a click stores the score the window
-    /// showed when it opened: the answers' score for a test never confirmed,
-    /// the stored one (even where it differs from the answers) otherwise.
+    /// "Saisie du test" confirmed without an answer: a test never taken
+    /// opens without a score, and "&Ok" is refused with a message, nothing
+    /// stored (not even the answers' score of the boxes as they opened); a
+    /// stored score is shown and kept as it is, even where it differs from
+    /// the answers. `stocke` -1: the column left empty.
     void testConfirmeSansClic_data()
     {
         QTest::addColumn<QString>("avant");    // the row's columns of the first test
         QTest::addColumn<QString>("montre");
         QTest::addColumn<double>("stocke");
-        QTest::newRow("never confirmed") << QStringLiteral("MOR1SCORE = null") << QStringLiteral("7") << 7.0;
-        QTest::newRow("never confirmed, answers") << QStringLiteral("MOR1SCORE = null, MOR1Q1 = -1, MOR1Q8 = 2")
-                                                  << QStringLiteral("5,5") << 5.5;
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("never taken") << QStringLiteral("MOR1SCORE = null") << QString() << -1.0 << true;
+        QTest::newRow("never taken, answers") << QStringLiteral("MOR1SCORE = null, MOR1Q1 = -1, MOR1Q8 = 2")
+                                              << QString() << -1.0 << true;
         QTest::newRow("stored") << QStringLiteral("MOR1SCORE = 5.75, MOR1Q5 = -1, MOR1Q8 = 2")
-                                << QStringLiteral("5,75") << 5.75;
-        QTest::newRow("stored 0") << QStringLiteral("MOR1SCORE = 0") << QString() << 0.0;
+                                << QStringLiteral("5,75") << 5.75 << false;
+        QTest::newRow("stored 0") << QStringLiteral("MOR1SCORE = 0") << QString() << 0.0 << false;
     }
     void testConfirmeSansClic()
     {
         QFETCH(QString, avant);
         QFETCH(QString, montre);
         QFETCH(double, stocke);
+        QFETCH(bool, refuse);
         essai::Banc b;
         const qint64 cle = etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
-        b.dm->ADOConnection1.exec(QStringLiteral("update T_ETUDEPATIENT set %1 where NOETUDEPATIENT = ?").arg(avant),
-                                  {cle});
+        auto &c = b.dm->ADOConnection1;
+        c.exec(QStringLiteral("update T_ETUDEPATIENT set %1 where NOETUDEPATIENT = ?").arg(avant), {cle});
+        const QString colonnes = QStringLiteral("select quote(MOR1SCORE) || '|' || MOR1Q1 || MOR1Q5 || '|' || "
+                                                "quote(MOR1Q8) from T_ETUDEPATIENT");
+        const QString lu = c.scalar(colonnes).toString();
         QString vu;
+        int resultat = -1;
         b.app->fenetres.script(QStringLiteral("TFdetmorisky"), [&](QDialog &d) {
             auto &t = static_cast<TFdetmorisky &>(d);
             vu = t.LScore->text();
             t.findChild<QPushButton *>(QStringLiteral("BtnOk"))->click();
-            return t.result();
+            resultat = t.result();
+            return resultat;
         });
         TFetudeARS liste(*b.dm, {}, {});
         liste.Etudes().First();
@@ -264,11 +276,45 @@ private slots:
         TFdetEtude w(*b.dm, liste.Etudes());
         w.SaisieTest(1);
         QCOMPARE(vu, montre);
+        QCOMPARE(resultat, int(refuse ? QDialog::Rejected : QDialog::Accepted));
+        QCOMPARE(b.app->prompts.count(QStringLiteral("warning")), refuse ? 1 : 0);
         QCOMPARE(w.LScore1->text(), montre);
-        QCOMPARE(liste.Etudes().FieldByName(QStringLiteral("MOR1SCORE")).asFloat(), stocke);
-        liste.Etudes().Cancel();
+        const db::Field score = liste.Etudes().FieldByName(QStringLiteral("MOR1SCORE"));
+        QCOMPARE(score.isNull(), stocke < 0);
+        QCOMPARE(score.asFloat(), std::max(stocke, 0.0));
+        liste.Etudes().Post();
+        QCOMPARE(c.scalar(colonnes).toString(), lu);   // the row as it was
     }
 
+    /// A test never taken, answered key by key: the score appears with the
+    /// first answer and is the one stored.
+    void testRepondu()
+    {
+        essai::Banc b;
+        etudePour(*b.dm, b.patient, QStringLiteral("DURAND Jean"), Debut, 12);
+        TFetudeARS liste(*b.dm, {}, {});
+        liste.Etudes().First();
+        TFdetmorisky t(etude::LitTest(liste.Etudes(), 1), etude::ScoreStocke(liste.Etudes(), 1));
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        QVERIFY(t.grab().toImage().save(image(QStringLiteral("test-evaluation-vide"))));
+        QCOMPARE(t.LScore->text(), QString());
+        QVERIFY(!t.Score());
+        // Question 8 reached by the keyboard, its next item chosen.
+        t.Question8->setFocus();
+        QTest::keyClick(t.Question8, Qt::Key_Down);
+        QCOMPARE(t.Question8->currentText(), QStringLiteral("De temps en temps"));
+        QCOMPARE(t.LScore->text(), QStringLiteral("6,75"));
+        t.Questions[0]->setFocus();
+        QTest::keyClick(t.Questions[0], Qt::Key_Space);
+        QCOMPARE(t.LScore->text(), QStringLiteral("5,75"));
+        QVERIFY(t.Repondu());
+        QTest::keyClick(&t, Qt::Key_Return);
+        QCOMPARE(t.result(), int(QDialog::Accepted));
+        QCOMPARE(t.Score().value_or(-1), 5.75);
+    }
+
+    /// The doses due of the control period, counted from the record's dates.
     void automatiqueAPrendre()
     {
         essai::Banc b;
