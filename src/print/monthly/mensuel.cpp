@@ -9,6 +9,8 @@
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 using rtl::TDateTime;
@@ -28,24 +30,53 @@ double LigneMensuelle::premiereQuantite(int t) const
     return 0;
 }
 
-void CarteMensuelle::sommeQuantitesHoraire(int t, double &a, double &b) const
+void CarteMensuelle::sommeQuantitesHoraire(int t, double &a, double &b, const std::optional<QString> &heure) const
 {
     a = 0;
     b = 0;
     if (t < 1 || t > 8)
         return;
-    for (const LigneMensuelle &e : tabdis)
+    for (const LigneMensuelle &e : tabdis) {
+        if (heure && e.heure(t) != *heure)
+            continue;
         for (const auto &jour : e.Jour)
             (e.Hp ? b : a) += jour[size_t(t - 1)];
+    }
 }
 
-bool CarteMensuelle::feuilleImprimee(int t, bool coche, int hor, bool imprimerVide) const
+bool CarteMensuelle::feuilleImprimee(int t, bool coche, int hor, bool imprimerVide,
+                                     const std::optional<QString> &heure) const
 {
     if (!coche || (hor != 0 && hor != 2))
         return false;
     double a = 0, b = 0;
-    sommeQuantitesHoraire(t, a, b);
+    sommeQuantitesHoraire(t, a, b, heure);
     return a > 0 || (a + b != 0 && imprimerVide);
+}
+
+std::vector<std::optional<QString>> CarteMensuelle::feuillesHoraire(int t) const
+{
+    QStringList heures;
+    for (const LigneMensuelle &e : tabdis)
+        if (e.aQuantite(t) && !heures.contains(e.heure(t)))
+            heures << e.heure(t);
+    if (heures.size() < 2)
+        return {std::nullopt};
+    // Clock order ("hh:nn" texts compare so); the lines without an hour last.
+    std::sort(heures.begin(), heures.end(), [](const QString &x, const QString &y) {
+        return x.isEmpty() != y.isEmpty() ? y.isEmpty() : x < y;
+    });
+    std::vector<std::optional<QString>> feuilles;
+    for (const QString &h : heures)
+        feuilles.emplace_back(h);
+    return feuilles;
+}
+
+bool CarteMensuelle::toutesAHeure(int t, const QString &heure) const
+{
+    return std::all_of(tabdis.begin(), tabdis.end(), [&](const LigneMensuelle &e) {
+        return !e.pilulier() || !e.aQuantite(t) || e.heure(t) == heure;
+    });
 }
 
 int CarteMensuelle::pages() const
@@ -87,12 +118,13 @@ QString DonneAspectAbsence(TDataModuleDib &dib, const QString &code)
 
 MoteurMensuel::MoteurMensuel(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm), m_dib(dib) {}
 
-CarteMensuelle MoteurMensuel::charge(int noPatient, PresenceSemaine presence, TDateTime debut)
+CarteMensuelle MoteurMensuel::charge(int noPatient, PresenceSemaine presence, TDateTime debut,
+                                     const std::array<TDateTime, 4> &hdiv)
 {
     JourSemainier jour(m_dm, m_dib);
     const std::vector<LigneSemainier> lignes = jour.litLignes(noPatient);
     ArchivesIllisibles = jour.ArchivesIllisibles;
-    return charge(lignes, presence, debut);
+    return charge(lignes, presence, debut, hdiv);
 }
 
 namespace {
@@ -144,7 +176,7 @@ void MoteurMensuel::remplit(LigneMensuelle &e, const LigneSemainier &l)
 }
 
 CarteMensuelle MoteurMensuel::charge(const std::vector<LigneSemainier> &lignes, PresenceSemaine presence,
-                                     TDateTime debut)
+                                     TDateTime debut, const std::array<TDateTime, 4> &hdiv)
 {
     CarteMensuelle c;
     c.Debut = rtl::dateOf(debut);
@@ -178,8 +210,11 @@ CarteMensuelle MoteurMensuel::charge(const std::vector<LigneSemainier> &lignes, 
                 if (q[size_t(t - 1)] == 0)
                     continue;
                 e->Jour[size_t(d - 1)][size_t(t - 1)] = q[size_t(t - 1)];
-                if (t >= 5)
-                    e->LibelleHoraire[size_t(t - 5)] = horaire(l.HeureDiv[size_t(t - 5)]);
+                if (t >= 5) {
+                    // The line's own hour; a line without one is given at the patient's.
+                    const QString propre = horaire(l.HeureDiv[size_t(t - 5)]);
+                    e->LibelleHoraire[size_t(t - 5)] = propre.isEmpty() ? horaire(hdiv[size_t(t - 5)]) : propre;
+                }
             }
         }
     }
@@ -202,7 +237,8 @@ int JourDeCellule(int ordre, int q, int s)
     }
 }
 
-std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int ordre, const ContexteMensuel &c)
+std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int ordre, const ContexteMensuel &c,
+                                         const std::optional<QString> &heure)
 {
     std::vector<LignePrint> rows;
     if ((ordre != 0 && ordre != 1) || t < 1 || t > 8)
@@ -218,7 +254,7 @@ std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int
             for (size_t k = 0; k < carte.tabdis.size(); ++k) {
                 const LigneMensuelle &e = carte.tabdis[k];
                 const double v = e.Jour[size_t(d - 1)][size_t(t - 1)];
-                if (v == 0)
+                if (v == 0 || (heure && e.heure(t) != *heure))
                     continue;
                 if (e.pilulier()) {
                     QString numero = QString::number(k + 1);
@@ -251,11 +287,14 @@ std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int
     return rows;
 }
 
-QString TitreHoraire(int t, const std::vector<LignePrint> &lignes)
+QString TitreHoraire(int t, const std::vector<LignePrint> &lignes, const std::optional<QString> &heure)
 {
     static const char *const titres[4] = {"MATIN", "MIDI", "SOIR", "NUIT"};
     if (t >= 1 && t <= 4)
         return QLatin1String(titres[t - 1]);
+    // One of the hours of the dose time: that hour names the sheet, whatever its rows hold.
+    if (heure && !heure->isEmpty())
+        return *heure;
     // The first row may have no line at that time: the first hour found names the sheet.
     for (const LignePrint &row : lignes)
         if (!row.Titre.isEmpty())

@@ -5,12 +5,13 @@
 // of one sheet, 7 rows of 4 day cells in the chosen label order.
 //
 //   MoteurMensuel moteur(*Datamodule1, DataModuleDib);
-//   CarteMensuelle carte = moteur.charge(noPatient, PresencePatient(patient), debut);
+//   CarteMensuelle carte = moteur.charge(noPatient, PresencePatient(patient), debut, hdiv);
 //   for (int t = 1; t <= 8; ++t)
-//       if (carte.feuilleImprimee(t, ...)) {
-//           EcritTPrint(dm, LignesMensuelles(carte, t, ordre, contexte));
-//           ... the sheet, then carte.supplements() supplement sheets
-//       }
+//       for (const std::optional<QString> &heure : carte.feuillesHoraire(t))   // one per hour
+//           if (carte.feuilleImprimee(t, ..., heure)) {
+//               EcritTPrint(dm, LignesMensuelles(carte, t, ordre, contexte, heure));
+//               ... the sheet, then carte.supplements() supplement sheets
+//           }
 
 #include "print/organizer/semainier.h"
 #include "print/organizer/lignesprint.h"
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class TDatamodule1;
@@ -41,7 +43,9 @@ struct LigneMensuelle {
     int Ordre = 0;
     /// Jour[d - 1][t - 1]: quantity given on day d (1..28) at dose time t (1..8); 0 nothing.
     std::array<std::array<double, 8>, JoursMensuels> Jour{};
-    std::array<QString, 4> LibelleHoraire;   // "hh:nn" of dose times 5 to 8; "" when unset
+    /// "hh:nn" of dose times 5 to 8: the line's own hour, else the patient's
+    /// hour of that extra time; "" when neither is set.
+    std::array<QString, 4> LibelleHoraire;
     bool Discontinu = false;   // the rhythm is not every day
     bool StopEnCours = false;
     bool Apiler = false;
@@ -61,6 +65,9 @@ struct LigneMensuelle {
     double premiereQuantite(int t) const;
     /// Some day has a quantity at dose time t.
     bool aQuantite(int t) const { return premiereQuantite(t) != 0; }
+    /// The hour of the line's doses at dose time t: LibelleHoraire for an
+    /// extra time, "" for dose times 1 to 4.
+    QString heure(int t) const { return t >= 5 && t <= 8 ? LibelleHoraire[size_t(t - 5)] : QString(); }
 };
 
 /// The card of one patient for 28 days.
@@ -72,12 +79,24 @@ struct CarteMensuelle {
     /// Date of day d (1..28).
     rtl::TDateTime date(int d) const { return Debut + (d - 1); }
     /// Over every line and day at dose time t: a = the quantities of the
-    /// lines not outside the organizer (as-needed included), b = those outside it.
-    void sommeQuantitesHoraire(int t, double &a, double &b) const;
-    /// Whether the sheet of dose time t prints: its box ticked; a quantity in
-    /// the organizer, or any quantity when the dossier prints empty
-    /// organizers; the patient's HORt 0 (weekly and monthly) or 2 (monthly only).
-    bool feuilleImprimee(int t, bool coche, int hor, bool imprimerVide) const;
+    /// lines not outside the organizer (as-needed included), b = those outside
+    /// it; with an hour, only the lines given at that hour.
+    void sommeQuantitesHoraire(int t, double &a, double &b, const std::optional<QString> &heure = std::nullopt) const;
+    /// Whether the sheet of dose time t (of that hour) prints: its box ticked;
+    /// a quantity in the organizer, or any quantity when the dossier prints
+    /// empty organizers; the patient's HORt 0 (weekly and monthly) or 2
+    /// (monthly only).
+    bool feuilleImprimee(int t, bool coche, int hor, bool imprimerVide,
+                         const std::optional<QString> &heure = std::nullopt) const;
+    /// The sheets of dose time t, each by the hour of the lines it holds: one
+    /// sheet of every line (no hour given), unless the lines with a quantity
+    /// at that extra time are given at different hours; then one sheet per
+    /// hour, in clock order, the lines without an hour ("") last. A
+    /// compartment thus never holds doses of two hours.
+    std::vector<std::optional<QString>> feuillesHoraire(int t) const;
+    /// Every organizer line with a quantity at dose time t is given at that
+    /// hour (true when none is).
+    bool toutesAHeure(int t, const QString &heure) const;
     /// Pages of the drug list: the sheet lists lines 1 to 10, each supplement
     /// ten more, up to the last organizer line.
     int pages() const;
@@ -101,10 +120,13 @@ public:
     /// dib may be null (no drug base open): the drug texts stay empty.
     MoteurMensuel(TDatamodule1 &dm, TDataModuleDib *dib);
 
-    CarteMensuelle charge(int noPatient, PresenceSemaine presence, rtl::TDateTime debut);
+    /// hdiv: the patient's own extra times HDIV5 .. HDIV8 (0: not set), the
+    /// hours of the lines that have none of their own.
+    CarteMensuelle charge(int noPatient, PresenceSemaine presence, rtl::TDateTime debut,
+                          const std::array<rtl::TDateTime, 4> &hdiv = {});
     /// The same from lines already read (in the line query's order).
     CarteMensuelle charge(const std::vector<LigneSemainier> &lignes, PresenceSemaine presence,
-                          rtl::TDateTime debut);
+                          rtl::TDateTime debut, const std::array<rtl::TDateTime, 4> &hdiv = {});
 
     /// Lines left out of the last read because their archive date could not be read.
     int ArchivesIllisibles = 0;
@@ -136,10 +158,12 @@ int JourDeCellule(int ordre, int q, int s);
 /// whose quantity is unknown marked "(??)" and counted no piece), their piece
 /// count, and one compartment line (NODISTRI = the cell) per outside-organizer
 /// line, and per as-needed line when asked. TITRE: for an extra dose time, the
-/// hour of the row's last organizer line at it. Another order writes no row.
-std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int ordre, const ContexteMensuel &c);
+/// hour of the row's last organizer line at it. With an hour, only the lines
+/// given at that hour. Another order writes no row.
+std::vector<LignePrint> LignesMensuelles(const CarteMensuelle &carte, int t, int ordre, const ContexteMensuel &c,
+                                         const std::optional<QString> &heure = std::nullopt);
 
 /// The sheet's title for dose time t: "MATIN", "MIDI", "SOIR", "NUIT"; for
-/// an extra dose time the first TITRE of the staged rows that has one, else
-/// "AUTRE 1" to "AUTRE 4".
-QString TitreHoraire(int t, const std::vector<LignePrint> &lignes);
+/// an extra dose time the sheet's hour when it has one of several, else the
+/// first TITRE of the staged rows that has one, else "AUTRE 1" to "AUTRE 4".
+QString TitreHoraire(int t, const std::vector<LignePrint> &lignes, const std::optional<QString> &heure = std::nullopt);

@@ -282,8 +282,11 @@ private:
                     s = QLatin1String(titres[t - 1]);
                 else if (m_supplement)
                     s = QStringLiteral("+");
-                else
-                    s = m_heures[size_t(t - 5)].isEmpty() ? QStringLiteral("  +  ") : m_heures[size_t(t - 5)];
+                else {
+                    // The patient's hour, unless a line of the list is given at another.
+                    const QString &heure = m_heures[size_t(t - 5)];
+                    s = !heure.isEmpty() && m_carte.toutesAHeure(t, heure) ? heure : QStringLiteral("  +  ");
+                }
             };
         }
         h.addShape(QStringLiteral("ligneListe"), report::ShapeKind::HorizontalLine, 0, HautListe - 0.2, larg, 0);

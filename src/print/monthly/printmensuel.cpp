@@ -79,7 +79,10 @@ bool ImpressionMensuelle::ImprimePatient(const PatientCoche &p, EtapeImpression 
     std::array<int, 8> hor{};
     for (int i = 1; i <= 8; ++i)
         hor[size_t(i - 1)] = int(formulaire::entier(patient, QStringLiteral("HOR%1").arg(i)));
-    carte = m_moteur.charge(p.first, PresencePatient(patient), JvDate);
+    std::array<rtl::TDateTime, 4> hdiv{};
+    for (int i = 5; i <= 8; ++i)
+        hdiv[size_t(i - 5)] = formulaire::reel(patient, QStringLiteral("HDIV%1").arg(i));
+    carte = m_moteur.charge(p.first, PresencePatient(patient), JvDate, hdiv);
     if (m_moteur.ArchivesIllisibles > 0 && !m_avertiArchives) {
         m_avertiArchives = true;
         ui::prompts().warning(QStringLiteral(
@@ -95,23 +98,27 @@ bool ImpressionMensuelle::ImprimePatient(const PatientCoche &p, EtapeImpression 
     const HistoriqueFeuille h{p.second + QStringLiteral(" (Mensuel)"), carte.Debut, p.first, true, JoursMensuels};
 
     for (int t = 1; t <= 8; ++t) {
-        if (!carte.feuilleImprimee(t, Horaires[size_t(t - 1)], hor[size_t(t - 1)], vide))
-            continue;
-        const std::vector<LignePrint> lignes = LignesMensuelles(carte, t, Ordre, c);
-        EcritTPrint(m_dm, lignes);
-        ContexteFeuilleMensuelle ctx{m_dm, carte, t, 1, TitreHoraire(t, lignes)};
-        {
-            std::unique_ptr<report::Report> feuille = CreeFeuilleMensuelle(ctx);
-            if (!etape.imprime(*feuille, p.second, p.first, &h))
-                return false;
-        }
-        // One supplement sheet per further ten lines; no history, no copy.
-        for (int k = 2; k <= carte.pages(); ++k) {
-            ctx.page = k;
-            std::unique_ptr<report::Report> supplement = CreeSupplementMensuel(ctx);
-            if (!etape.imprime(*supplement, p.second, p.first, nullptr))
-                return false;
-            ++Supplements;
+        // An extra time whose lines are given at different hours: a sheet
+        // for each hour, each recorded and copied as a sheet of its own.
+        for (const std::optional<QString> &heure : carte.feuillesHoraire(t)) {
+            if (!carte.feuilleImprimee(t, Horaires[size_t(t - 1)], hor[size_t(t - 1)], vide, heure))
+                continue;
+            const std::vector<LignePrint> lignes = LignesMensuelles(carte, t, Ordre, c, heure);
+            EcritTPrint(m_dm, lignes);
+            ContexteFeuilleMensuelle ctx{m_dm, carte, t, 1, TitreHoraire(t, lignes, heure)};
+            {
+                std::unique_ptr<report::Report> feuille = CreeFeuilleMensuelle(ctx);
+                if (!etape.imprime(*feuille, p.second, p.first, &h))
+                    return false;
+            }
+            // One supplement sheet per further ten lines; no history, no copy.
+            for (int k = 2; k <= carte.pages(); ++k) {
+                ctx.page = k;
+                std::unique_ptr<report::Report> supplement = CreeSupplementMensuel(ctx);
+                if (!etape.imprime(*supplement, p.second, p.first, nullptr))
+                    return false;
+                ++Supplements;
+            }
         }
     }
     return true;

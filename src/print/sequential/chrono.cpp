@@ -37,13 +37,21 @@ bool retireDernierJour(const LigneSemainier &l, TDateTime jour)
     return avant == 0;
 }
 
+/// The hour of a line's doses at extra time i (0 to 3): its own, else the
+/// patient's hour of that extra time; "" when neither is set.
+QString heureDeLaLigne(const LigneSemainier &l, const PatientChrono &patient, size_t i)
+{
+    const QString propre = horaire(l.HeureDiv[i]);
+    return propre.isEmpty() ? horaire(patient.Hdiv[i]) : propre;
+}
+
 } // namespace
 
 TableHeures HeuresNaturelles()
 {
-    TableHeures h;
+    TableHeures h(8);
     for (int k = 1; k <= 8; ++k)
-        h[size_t(k - 1)] = {k, QString()};
+        h[size_t(k - 1)] = {k, QString(), QString()};
     return h;
 }
 
@@ -51,12 +59,12 @@ namespace {
 
 TableHeures heuresFixes(const std::array<QString, 4> &extra)
 {
-    TableHeures h;
+    TableHeures h(8);
     static const char *const fixes[4] = {"08:00", "12:00", "18:00", "21:00"};
     for (int k = 1; k <= 4; ++k)
-        h[size_t(k - 1)] = {k, QLatin1String(fixes[k - 1])};
+        h[size_t(k - 1)] = {k, QLatin1String(fixes[k - 1]), QString()};
     for (int k = 5; k <= 8; ++k)
-        h[size_t(k - 1)] = {k, extra[size_t(k - 5)]};
+        h[size_t(k - 1)] = {k, extra[size_t(k - 5)], extra[size_t(k - 5)]};
     return h;
 }
 
@@ -68,6 +76,9 @@ TableHeures HeuresPatient(const std::array<TDateTime, 4> &hdiv, int &maxheure)
     for (size_t i = 0; i < 4; ++i)
         extra[i] = rtl::FormatDateTime(QStringLiteral("hh:nn"), hdiv[i]);
     TableHeures h = heuresFixes(extra);
+    // The compartments of an extra time the patient has no hour for hold the doses without one.
+    for (size_t i = 0; i < 4; ++i)
+        h[i + 4].Horaire = horaire(hdiv[i]);
     maxheure = 8;
     for (int k = 5; k <= 8; ++k)
         if (h[size_t(k - 1)].Libelle == QLatin1String("00:00")) {
@@ -91,7 +102,7 @@ TableHeures HeuresDesLignes(const std::array<QString, 4> &heures, int &maxheure)
 
 void TriHoraires(TableHeures &heures, int maxheure, const std::function<void(int a, int b)> &echange)
 {
-    const int n = std::clamp(maxheure, 0, 8);
+    const int n = std::clamp(maxheure, 0, int(heures.size()));
     for (int a = 0; a + 1 < n; ++a)
         for (int b = a + 1; b < n; ++b)
             if (heures[size_t(a)].Libelle > heures[size_t(b)].Libelle) {
@@ -167,8 +178,8 @@ void CarteChrono::calcule(std::vector<LigneSemainier> lignesLues, const PatientC
     lignesPrint.clear();
 
     scanJours();
-    remplitAlveoles();
     ordreHoraires();
+    remplitAlveoles();
     ecritAlveoles();
 }
 
@@ -198,7 +209,7 @@ void CarteChrono::scanJours()
                     for (size_t i = 0; i < 8; ++i)
                         e.Qte[i] = float(l.Qte[i]);
                     for (size_t i = 4; i < 8; ++i)
-                        e.Horaire[i] = horaire(patient.Hdiv[0] != 0 ? patient.Hdiv[i - 4] : l.HeureDiv[i - 4]);
+                        e.Horaire[i] = heureDeLaLigne(l, patient, i - 4);
                     e.Apiler = l.Apiler;
                     e.Manuel = l.Manuel;
                     e.Commentaire = l.Remarque;
@@ -238,7 +249,7 @@ void CarteChrono::scanJours()
             for (size_t i = 0; i < 8; ++i)
                 h.Qte[i] = float(l.Qte[i]);
             for (size_t i = 4; i < 8; ++i)
-                h.Horaire[i] = horaire(l.HeureDiv[i - 4]);
+                h.Horaire[i] = heureDeLaLigne(l, patient, i - 4);
             h.Ligne = int(x);
             it->Jour[jour] = !retire;
         }
@@ -252,55 +263,8 @@ bool CarteChrono::dansLeCompartiment(int ligne, int jour, int doseTime) const
     return DoseDuJour(lignes[size_t(ligne)], rtl::dateOf(JvDate1) + (jour - 1), doseTime);
 }
 
-void CarteChrono::remplitAlveoles()
-{
-    const size_t n = size_t(jours());
-    TabEtiq.assign(n, {});
-    TabQte.assign(n, {});
-    TabEtiqHP.assign(n, {});
-
-    // Every organizer entry, those without a drug code included.
-    for (size_t s = 0; s < tabdis.size(); ++s) {
-        const T_distriChrono &e = tabdis[s];
-        const QString numero = QString::number(s + 1);
-        for (size_t i = 0; i < n; ++i) {
-            if (!e.Jour[i])
-                continue;
-            for (size_t j = 0; j < 8; ++j) {
-                const float q = e.Qte[j];
-                if (q == 0 || !dansLeCompartiment(e.Ligne, int(i) + 1, int(j) + 1))
-                    continue;
-                // A quantity that is not known is shown as such and counts no piece.
-                const QString texte = q == float(QuantiteInconnue) ? numero + MarqueQuantiteInconnue : numero;
-                QString &etiq = TabEtiq[i][j];
-                etiq = etiq.isEmpty() ? texte : etiq + QLatin1Char('-') + texte;
-                if (q != float(QuantiteInconnue))
-                    TabQte[i][j] += CompteCachet(q, options.comptageLitteral, options.comptage3Quarts);
-            }
-        }
-    }
-
-    for (size_t s = 0; s < TabHP.size(); ++s) {
-        const T_hpChrono &h = TabHP[s];
-        for (size_t i = 0; i < n; ++i) {
-            if (!h.Jour[i])
-                continue;
-            for (size_t j = 0; j < 8; ++j)
-                if (h.Qte[j] != 0 && dansLeCompartiment(h.Ligne, int(i) + 1, int(j) + 1))
-                    TabEtiqHP[i][j].push_back({int(s) + 1, h.Horspilulier, h.Aubesoin, h.Manuel, h.Qte[j]});
-        }
-    }
-}
-
 void CarteChrono::ordreHoraires()
 {
-    auto echange = [this](int a, int b) {
-        for (size_t i = 0; i < TabEtiq.size(); ++i) {
-            std::swap(TabEtiq[i][size_t(a)], TabEtiq[i][size_t(b)]);
-            std::swap(TabQte[i][size_t(a)], TabQte[i][size_t(b)]);
-            std::swap(TabEtiqHP[i][size_t(a)], TabEtiqHP[i][size_t(b)]);
-        }
-    };
     if (patient.Hdiv[0] != 0) {
         Heure = HeuresPatient(patient.Hdiv, maxheure);
     } else {
@@ -308,32 +272,39 @@ void CarteChrono::ordreHoraires()
         // first entry that gives it a quantity.
         std::array<QString, 4> heures;
         for (int t = 5; t <= 8; ++t)
-            heures[size_t(t - 5)] = libelleHoraire(t);
+            heures[size_t(t - 5)] = premiereHeure(t);
         Heure = HeuresDesLignes(heures, maxheure);
-        // The tables are by dose time: bring them into the table's order first.
-        auto ordonne = [this](auto &table) {
-            for (auto &jour : table) {
-                auto parDose = std::move(jour);
-                for (size_t p = 0; p < 8; ++p)
-                    jour[p] = std::move(parDose[size_t(Heure[p].Ordre - 1)]);
-            }
-        };
-        ordonne(TabEtiq);
-        ordonne(TabQte);
-        ordonne(TabEtiqHP);
     }
-    TriHoraires(Heure, maxheure, echange);
+    // The doses of an extra time at another hour than its position's get a
+    // position of their own: sorted with the others when they have an hour,
+    // last when they have none.
+    auto ajoute = [this](int t, const QString &h) {
+        const bool connue = std::any_of(Heure.begin(), Heure.end(),
+                                        [&](const HeureChrono &x) { return x.Ordre == t && x.Horaire == h; });
+        if (connue)
+            return;
+        if (h.isEmpty()) {
+            Heure.push_back({t, h, h});
+        } else {
+            Heure.insert(Heure.begin() + maxheure, {t, h, h});
+            ++maxheure;
+        }
+    };
+    for (int t = 5; t <= 8; ++t) {
+        const size_t j = size_t(t - 1);
+        for (const T_distriChrono &e : tabdis)
+            if (e.Qte[j] != 0)
+                ajoute(t, e.Horaire[j]);
+        for (const T_hpChrono &h : TabHP)
+            if (h.Qte[j] != 0)
+                ajoute(t, h.Horaire[j]);
+    }
+    TriHoraires(Heure, maxheure);
 }
 
-QString CarteChrono::libelleHoraire(int ordre) const
+QString CarteChrono::premiereHeure(int t) const
 {
-    if (ordre <= 4)
-        return LibellePrise(ordre);
-    const size_t j = size_t(ordre - 1);
-    // A patient's own extra times; else the hour of the first entry that
-    // gives the dose time a quantity.
-    if (patient.Hdiv[0] != 0)
-        return horaire(patient.Hdiv[j - 4]);
+    const size_t j = size_t(t - 1);
     for (const T_distriChrono &e : tabdis)
         if (e.Qte[j] != 0)
             return e.Horaire[j];
@@ -343,11 +314,72 @@ QString CarteChrono::libelleHoraire(int ordre) const
     return QString();
 }
 
+size_t CarteChrono::positionDe(int t, const QString &heure) const
+{
+    for (size_t p = 0; p < Heure.size(); ++p)
+        if (Heure[p].Ordre == t && (t <= 4 || Heure[p].Horaire == heure))
+            return p;
+    return Heure.size();
+}
+
+bool CarteChrono::toutesAHeure(int t, const QString &heure) const
+{
+    if (t < 5 || t > 8)
+        return true;
+    const size_t j = size_t(t - 1);
+    return std::all_of(tabdis.begin(), tabdis.end(),
+                       [&](const T_distriChrono &e) { return e.Qte[j] == 0 || e.Horaire[j] == heure; });
+}
+
+void CarteChrono::remplitAlveoles()
+{
+    const size_t n = size_t(jours());
+    const size_t positions = Heure.size();
+    TabEtiq.assign(n, std::vector<QString>(positions));
+    TabQte.assign(n, std::vector<float>(positions));
+    TabEtiqHP.assign(n, std::vector<std::vector<EtiqHP>>(positions));
+
+    // Every organizer entry, those without a drug code included, in the
+    // compartment of its dose time at its hour.
+    for (size_t s = 0; s < tabdis.size(); ++s) {
+        const T_distriChrono &e = tabdis[s];
+        const QString numero = QString::number(s + 1);
+        for (size_t j = 0; j < 8; ++j) {
+            const float q = e.Qte[j];
+            const size_t p = positionDe(int(j) + 1, e.Horaire[j]);
+            if (q == 0 || p >= positions)
+                continue;
+            for (size_t i = 0; i < n; ++i) {
+                if (!e.Jour[i] || !dansLeCompartiment(e.Ligne, int(i) + 1, int(j) + 1))
+                    continue;
+                // A quantity that is not known is shown as such and counts no piece.
+                const QString texte = q == float(QuantiteInconnue) ? numero + MarqueQuantiteInconnue : numero;
+                QString &etiq = TabEtiq[i][p];
+                etiq = etiq.isEmpty() ? texte : etiq + QLatin1Char('-') + texte;
+                if (q != float(QuantiteInconnue))
+                    TabQte[i][p] += CompteCachet(q, options.comptageLitteral, options.comptage3Quarts);
+            }
+        }
+    }
+
+    for (size_t s = 0; s < TabHP.size(); ++s) {
+        const T_hpChrono &h = TabHP[s];
+        for (size_t j = 0; j < 8; ++j) {
+            const size_t p = positionDe(int(j) + 1, h.Horaire[j]);
+            if (h.Qte[j] == 0 || p >= positions)
+                continue;
+            for (size_t i = 0; i < n; ++i)
+                if (h.Jour[i] && dansLeCompartiment(h.Ligne, int(i) + 1, int(j) + 1))
+                    TabEtiqHP[i][p].push_back({int(s) + 1, h.Horspilulier, h.Aubesoin, h.Manuel, h.Qte[j]});
+        }
+    }
+}
+
 void CarteChrono::ecritAlveoles()
 {
     const int n = jours();
     for (int i = 1; i <= n; ++i)
-        for (int p = 1; p <= 8; ++p) {
+        for (int p = 1; p <= int(Heure.size()); ++p) {
             const size_t x = size_t(i - 1), y = size_t(p - 1);
             if (!TabEtiq[x][y].isEmpty() || (!TabEtiqHP[x][y].empty() && options.imprimerPilulierVide))
                 ecritAlveole(i, p);
@@ -371,8 +403,10 @@ void CarteChrono::ecritAlveole(int jour, int position)
     }
     const size_t x = size_t(jour - 1), y = size_t(position - 1);
     row.DateEtiq = rtl::dateOf(JvDate1) + (jour - 1);
+    // An extra time is labelled with the hour of the doses its compartment holds.
+    const HeureChrono &heure = Heure[y];
     row.Obs[0] = rtl::FormatDateTime(QStringLiteral("ddd dd"), row.DateEtiq) + QLatin1Char(' ')
-        + libelleHoraire(Heure[y].Ordre);
+        + (heure.Ordre <= 4 ? LibellePrise(heure.Ordre) : heure.Horaire);
     row.Detail[0] = TabEtiq[x][y];
     row.NbCachet[0] = double(TabQte[x][y]);
     for (const EtiqHP &e : TabEtiqHP[x][y]) {

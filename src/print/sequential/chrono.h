@@ -9,8 +9,10 @@
 // The engine reads the patient's lines once, scans the days from the last
 // back to the first (so the lines given on the last day get the first
 // numbers), fills the organizer list `tabdis`, the outside-organizer list
-// `TabHP` and the compartment tables, sorts the day's dose times by clock
-// time, then stages one T_PRINT row per compartment (blank ones up to a
+// `TabHP`, sorts the day's dose times by clock time (an extra time whose
+// lines are given at different hours takes a position for each hour, so that
+// a compartment never holds doses of two hours), fills the compartment
+// tables, then stages one T_PRINT row per compartment (blank ones up to a
 // multiple of 28) with a T_DETAILPRINT line per outside-organizer drug,
 // each row numbered with its place on the card.
 //
@@ -53,7 +55,9 @@ struct T_distriChrono {
     QString CodeCIP;                   // empty: a line without a drug code (listed by its label)
     QString NomMedicament;
     std::array<float, 8> Qte{};
-    std::array<QString, 8> Horaire;    // dose times 5 to 8: "hh:nn", or empty
+    /// Dose times 5 to 8: "hh:nn" of the line's own hour, else of the
+    /// patient's hour of that extra time; empty when neither is set.
+    std::array<QString, 8> Horaire;
     std::array<bool, JoursCarteChrono> Jour{};
     bool Apiler = false;
     bool Manuel = false;
@@ -75,7 +79,7 @@ struct T_hpChrono {
     bool Manuel = false;
     bool Horspilulier = false;
     std::array<float, 8> Qte{};
-    std::array<QString, 8> Horaire;
+    std::array<QString, 8> Horaire;    // as T_distriChrono::Horaire
     std::array<bool, JoursCarteChrono> Jour{};
     int Ligne = -1;
 };
@@ -90,13 +94,17 @@ struct EtiqHP {
 };
 
 /// A position of the day: its dose time (1 morning .. 4 night, 5 .. 8 the
-/// extra times) and its clock time "hh:nn".
+/// extra times), its clock time "hh:nn" (the sort key) and, for an extra
+/// time, the hour of the doses its compartments hold ("hh:nn", empty when
+/// they have none), which is what the compartments are labelled with.
 struct HeureChrono {
     int Ordre = 0;
     QString Libelle;
+    QString Horaire;
 };
-/// The eight positions of a day, in the order they are printed.
-using TableHeures = std::array<HeureChrono, 8>;
+/// The positions of a day, in the order they are printed: the eight dose
+/// times, and one more for each further hour of an extra time.
+using TableHeures = std::vector<HeureChrono>;
 
 /// The natural order: dose time k at position k, the extra times after the night.
 TableHeures HeuresNaturelles();
@@ -113,8 +121,8 @@ TableHeures HeuresDesLignes(const std::array<QString, 4> &heures, int &maxheure)
 
 /// Sorts positions 1 .. maxheure of the day by clock time: for each position
 /// a and each later one b, when a's time text is greater than b's, the two
-/// are exchanged, and echange(a, b) (0-based) moves the compartment tables'
-/// columns with them. Equal times stay; positions after maxheure keep their place.
+/// are exchanged, and echange(a, b) (0-based) is told of it. Equal times
+/// stay; positions after maxheure keep their place.
 void TriHoraires(TableHeures &heures, int maxheure, const std::function<void(int a, int b)> &echange = {});
 
 /// The place on the card (NUMERO) of the n-th compartment in time order: the
@@ -168,10 +176,10 @@ public:
     std::vector<LigneSemainier> lignes;     // in the order of the line query
     std::vector<T_distriChrono> tabdis;     // drug k of the card is tabdis[k - 1]
     std::vector<T_hpChrono> TabHP;
-    /// Compartment tables [day index - 1][position - 1].
-    std::vector<std::array<QString, 8>> TabEtiq;
-    std::vector<std::array<float, 8>> TabQte;
-    std::vector<std::array<std::vector<EtiqHP>, 8>> TabEtiqHP;
+    /// Compartment tables [day index - 1][position - 1], a position of Heure each.
+    std::vector<std::vector<QString>> TabEtiq;
+    std::vector<std::vector<float>> TabQte;
+    std::vector<std::vector<std::vector<EtiqHP>>> TabEtiqHP;
     TableHeures Heure = HeuresNaturelles();
     int maxheure = 4;
     int DernierIndex = 0;                   // highest tabdis index used; 0: no organizer drug
@@ -188,17 +196,23 @@ public:
     int pagesCarte() const;
     /// Lines left out because their archive date cannot be read.
     int archivesIllisibles() const { return m_jour.ArchivesIllisibles; }
+    /// Every organizer drug with a quantity at dose time t (5 to 8) is given
+    /// at that hour (true when none is).
+    bool toutesAHeure(int t, const QString &heure) const;
 
 private:
     void scanJours();
-    void remplitAlveoles();
     void ordreHoraires();
+    void remplitAlveoles();
     void ecritAlveoles();
     void ecritAlveole(int jour, int position);
+    /// The position of the doses of dose time t given at that hour.
+    size_t positionDe(int t, const QString &heure) const;
     /// Whether the quantity of a line at dose time i goes into that day's
     /// compartment (the first and last days of a line that starts at a later dose time).
     bool dansLeCompartiment(int ligne, int jour, int doseTime) const;
-    QString libelleHoraire(int ordre) const;
+    /// The hour the first entry with a quantity at extra time t gives it ("" when none).
+    QString premiereHeure(int t) const;
 
     TDatamodule1 &m_dm;
     TDataModuleDib *m_dib;

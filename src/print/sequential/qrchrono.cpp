@@ -310,9 +310,11 @@ void TQRmodeleChrono::entete(report::Band &h)
         t.alignment = Qt::AlignHCenter;
         if (j > 4)
             t.onPrint = [this, j](QString &s) {
+                // The patient's hour, unless a drug of the card is given at another.
                 const rtl::TDateTime hdiv = m_carte.patient.Hdiv[size_t(j - 5)];
-                if (rtl::timeOf(hdiv) != 0)
-                    s = rtl::FormatDateTime(QStringLiteral("hh:nn"), hdiv);
+                const QString heure = rtl::FormatDateTime(QStringLiteral("hh:nn"), hdiv);
+                if (rtl::timeOf(hdiv) != 0 && m_carte.toutesAHeure(j, heure))
+                    s = heure;
             };
     }
     for (int k = 1; k <= MedicamentsParPage; ++k) {

@@ -1,5 +1,6 @@
 #include "chronoessai.h"
 
+#include "data/preferences.h"
 #include "platform/db/dataset.h"
 
 #include <QFile>
@@ -64,6 +65,16 @@ QStringList Attendu(const QString &fichier)
     while (!lignes.isEmpty() && lignes.last().isEmpty())
         lignes.removeLast();
     return lignes;
+}
+
+const report::PageItem *DansAlveole(const report::Page &p, const QString &nom, int colonne, int rangee)
+{
+    const double l = (210 - double(MargeGauche)) / 4, h = double(Etiquettehauteur);
+    const QRectF zone(double(MargeGauche) + (colonne - 1) * l, double(Margehaut) + 87.5 + (rangee - 1) * h, l, h);
+    for (const report::PageItem *it : p.named(nom))
+        if (zone.contains(it->rect.topLeft() + QPointF(0.01, 0.01)))
+            return it;
+    return nullptr;
 }
 
 void HeuresPatient(TDatamodule1 &dm, int noPatient, const QStringList &heures)

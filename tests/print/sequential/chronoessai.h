@@ -4,6 +4,7 @@
 // kept beside the tests.
 
 #include "data/datamodule1.h"
+#include "platform/report/pagemodel.h"
 #include "platform/rtl/datetime.h"
 
 #include <QString>
@@ -22,6 +23,11 @@ QStringList Releve(TDatamodule1 &dm);
 
 /// The lines of an expected dump in tests/print/sequential/donnees.
 QStringList Attendu(const QString &fichier);
+
+/// The item of an element whose box starts inside the compartment at that
+/// column (1..4) and row (1..7) of the page (margins and label height of the
+/// workstation's settings, as the card lays them out), or nullptr.
+const report::PageItem *DansAlveole(const report::Page &p, const QString &nom, int colonne, int rangee);
 
 /// Sets the patient's extra dose times HDIV5 .. HDIV8 ("hh:mm", empty: not set).
 void HeuresPatient(TDatamodule1 &dm, int noPatient, const QStringList &heures);

@@ -20,17 +20,7 @@
 
 namespace {
 
-/// The item of an element whose box starts inside the compartment at that
-/// column (1..4) and row (1..7) of the page.
-const report::PageItem *dansAlveole(const report::Page &p, const QString &nom, int colonne, int rangee)
-{
-    const double l = (210 - double(MargeGauche)) / 4, h = 28.4;
-    const QRectF zone(double(MargeGauche) + (colonne - 1) * l, double(Margehaut) + 87.5 + (rangee - 1) * h, l, h);
-    for (const report::PageItem *it : p.named(nom))
-        if (zone.contains(it->rect.topLeft() + QPointF(0.01, 0.01)))
-            return it;
-    return nullptr;
-}
+using chrono::DansAlveole;
 
 
 /// What another workstation printing MARTIN Paul in the same dossier does
@@ -122,14 +112,14 @@ private slots:
         QCOMPARE(p.named(QStringLiteral("QRDBzone1")).size(), size_t(28));
         struct Cas { int n, colonne, rangee; };
         for (const Cas c : {Cas{1, 1, 7}, Cas{2, 2, 7}, Cas{4, 4, 7}, Cas{5, 1, 6}, Cas{25, 1, 1}, Cas{28, 4, 1}}) {
-            const report::PageItem *it = dansAlveole(p, QStringLiteral("QRDBzone1"), c.colonne, c.rangee);
+            const report::PageItem *it = DansAlveole(p, QStringLiteral("QRDBzone1"), c.colonne, c.rangee);
             QVERIFY2(it, qPrintable(QString::number(c.n)));
             QCOMPARE(it->text, k->lignesPrint[size_t(c.n - 1)].Obs[0]);
         }
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBzone1"), 1, 7)->text, QStringLiteral("ven. 01 MATIN"));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBText8"), 1, 7)->text, QStringLiteral("Pr:1"));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRdbqte1"), 1, 7)->fill, QColor(0xC9, 0xDE, 0xEF));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRdbqte1"), 4, 7)->fill, QColor(0xC7, 0xC8, 0xC3));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBzone1"), 1, 7)->text, QStringLiteral("ven. 01 MATIN"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBText8"), 1, 7)->text, QStringLiteral("Pr:1"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRdbqte1"), 1, 7)->fill, QColor(0xC9, 0xDE, 0xEF));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRdbqte1"), 4, 7)->fill, QColor(0xC7, 0xC8, 0xC3));
         QCOMPARE(p.item(QStringLiteral("QRLabel1"))->text, QStringLiteral("Page 1/1"));
         QCOMPARE(p.item(QStringLiteral("QRperiode"))->text, QStringLiteral("01/03/2024 - 07/03/2024"));
 
@@ -150,13 +140,13 @@ private slots:
         TQRmodeleChrono etat(*dm, nullptr, *k);
         const report::Document doc = etat.run();
         const report::Page &p = doc.pages[0];
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBzone1"), 1, 6)->text, QStringLiteral(" "));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBzone2"), 1, 6)->text, QStringLiteral("DURAND Jean"));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBText8"), 1, 6)->text, QStringLiteral("NEANT"));
-        const report::PageItem *boite = dansAlveole(p, QStringLiteral("QRdbqte1"), 1, 6);
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBzone1"), 1, 6)->text, QStringLiteral(" "));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBzone2"), 1, 6)->text, QStringLiteral("DURAND Jean"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBText8"), 1, 6)->text, QStringLiteral("NEANT"));
+        const report::PageItem *boite = DansAlveole(p, QStringLiteral("QRdbqte1"), 1, 6);
         QCOMPARE(boite->text, QString());
         QCOMPARE(boite->fill, QColor(Qt::white));
-        QVERIFY(!dansAlveole(p, QStringLiteral("QRRT1"), 1, 6));
+        QVERIFY(!DansAlveole(p, QStringLiteral("QRRT1"), 1, 6));
     }
 
     void voirTableau()
@@ -170,13 +160,13 @@ private slots:
         TQRmodeleChrono etat(*dm, nullptr, *k);
         const report::Document doc = etat.run();
         essai::Images(doc, QStringLiteral("chrono-voirtableau"));
-        const report::PageItem *liste = dansAlveole(doc.pages[0], QStringLiteral("QRRT1"), 1, 7);
+        const report::PageItem *liste = DansAlveole(doc.pages[0], QStringLiteral("QRRT1"), 1, 7);
         QVERIFY(liste);
         QCOMPARE(liste->text.count(QStringLiteral("+++ Voir tableau")), 2);
         QVERIFY(liste->text.contains(QStringLiteral("HORS PILULIER 3")));
         QVERIFY(!liste->text.contains(QStringLiteral("HORS PILULIER 4")));
-        QCOMPARE(dansAlveole(doc.pages[0], QStringLiteral("QRDBText8"), 1, 7)->text, QStringLiteral("NEANT"));
-        QCOMPARE(dansAlveole(doc.pages[0], QStringLiteral("QRdbqte1"), 1, 7)->text, QString());
+        QCOMPARE(DansAlveole(doc.pages[0], QStringLiteral("QRDBText8"), 1, 7)->text, QStringLiteral("NEANT"));
+        QCOMPARE(DansAlveole(doc.pages[0], QStringLiteral("QRdbqte1"), 1, 7)->text, QString());
         const QStringList d = fixtures::Debordements(doc);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         const QString texte = fixtures::TextePdf(pdf(doc, QStringLiteral("voir")));
@@ -220,7 +210,7 @@ private slots:
         QCOMPARE(doc.pages[1].item(QStringLiteral("QRM2"))->text, QStringLiteral("MEDICAMENT 12"));
         QCOMPARE(doc.pages[1].item(QStringLiteral("QRM3"))->text, QStringLiteral("---"));
         QVERIFY(doc.pages[1].named(QStringLiteral("QRDBzone1")).empty());
-        QCOMPARE(dansAlveole(doc.pages[0], QStringLiteral("QRDBText8"), 1, 7)->text,
+        QCOMPARE(DansAlveole(doc.pages[0], QStringLiteral("QRDBText8"), 1, 7)->text,
                  QStringLiteral("Pr:1-2-3-4-5-6-7-8-9-10-11-12"));
         const QString texte = fixtures::TextePdf(pdf(doc, QStringLiteral("douze")));
         QVERIFY(texte.contains(QStringLiteral("MEDICAMENT 12")));
@@ -286,13 +276,13 @@ private slots:
         QCOMPARE(p.item(QStringLiteral("QRz5"))->text, QStringLiteral("Ch:12"));
         QCOMPARE(p.item(QStringLiteral("QRh5"))->text, QStringLiteral("14:00"));
         // The morning compartment, then the 14:00 one.
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBzone1"), 1, 7)->text, QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine"));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRDBzone2"), 2, 7)->text, QStringLiteral("ven. 01 14:00"));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRinfosupp1"), 1, 7)->text, QStringLiteral("Ch:12"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBzone1"), 1, 7)->text, QStringLiteral("DE LA FONTAINE-MARTIN Marie-Christine"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRDBzone2"), 2, 7)->text, QStringLiteral("ven. 01 14:00"));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRinfosupp1"), 1, 7)->text, QStringLiteral("Ch:12"));
         // The dose-time pictogram in the morning, none at the extra time.
-        QVERIFY(dansAlveole(p, QStringLiteral("QRImageP1"), 1, 7));
-        QVERIFY(!dansAlveole(p, QStringLiteral("QRImageP1"), 2, 7));
-        QCOMPARE(dansAlveole(p, QStringLiteral("QRdbqte1"), 2, 7)->fill, QColor(Qt::white));
+        QVERIFY(DansAlveole(p, QStringLiteral("QRImageP1"), 1, 7));
+        QVERIFY(!DansAlveole(p, QStringLiteral("QRImageP1"), 2, 7));
+        QCOMPARE(DansAlveole(p, QStringLiteral("QRdbqte1"), 2, 7)->fill, QColor(Qt::white));
     }
 
     void hauteurEtiquette()
