@@ -232,6 +232,8 @@ QString Empreinte(const FichierLu &f)
                               &p.miseAJour.medecinSiVide})
             Ajoute(e, *s);
         Ajoute(e, p.dateNaissance);
+        for (const QString &a : p.avertissementsCreation)
+            Ajoute(e, a);
         const OrdonnanceLue &o = l.ordonnance;
         Ajoute(e, o.medecin);
         Ajoute(e, o.date);

@@ -169,6 +169,7 @@ EcrivainDossier::PatientConnu EcrivainDossier::patient(const PatientLu &p)
     for (int jour = 0; jour < 7; ++jour)
         q << true;   // present every weekday
     const PatientConnu nouveau{q.execute(), ou(p.nom, maj.nom).value_or(QString()), p.prenom.value_or(QString())};
+    m_avertissements += p.avertissementsCreation;
     // A line without a key makes a patient of its own, whom no other line finds.
     if (!cle.isEmpty()) {
         m_nouveaux.push_back(cle);
@@ -307,7 +308,7 @@ int EcrivainDossier::Ecrit(const FichierLu &fichier)
           << false                // NONRENOUVELABLE
           << m.codage << m.frequenceJour << m.dateDebut << m.dateFin << horsPilulier << m.auBesoin;
         for (const std::optional<double> &qte : m.qte)
-            q << qte;
+            q << qte.value_or(0);   // a dose the file does not give is none, as on a line typed in
         for (const std::optional<rtl::TDateTime> &h : m.heureDiv)
             q << h;
         for (bool jour : m.jours)

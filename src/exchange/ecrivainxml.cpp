@@ -7,6 +7,7 @@
 #include "exchange/ecrivain.h"
 
 #include "exchange/insertionpreparee.h"
+#include "exchange/lignesxml.h"
 #include "exchange/medicaments.h"
 #include "exchange/tablesxml.h"
 #include "platform/db/connection.h"
@@ -14,12 +15,13 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 /// A prescribed line as the XML rules fill it; what stays unset keeps the
-/// dossier's default (NULL).
+/// dossier's default (NULL), but for the quantities, stored 0.
 struct LigneEcrite {
     std::optional<qint64> noOrdo;
     qint64 noPatient = 0;
@@ -40,15 +42,6 @@ struct LigneEcrite {
 };
 
 std::optional<double> Date(rtl::TDateTime d) { return d != 0 ? std::optional<double>(d) : std::nullopt; }
-
-/// "hhnn" or "hh:nn" read as a time of day.
-std::optional<double> Heure(const QString &hhnn)
-{
-    rtl::TDateTime h = 0;
-    if (hhnn.size() >= 4 && rtl::TryStrToTime(hhnn.left(2) + QLatin1Char(':') + hhnn.right(2), h))
-        return h;
-    return std::nullopt;
-}
 
 /// Asclepios' frequency codes.
 void FrequenceAsclepios(const QString &texte, LigneEcrite &l)
@@ -154,7 +147,7 @@ void EcritLigne(InsertionPreparee &q, const LigneEcrite &l)
     q << l.codeCip << QStringLiteral("") << false << l.codage << l.frequenceJour << l.dateDebut << l.dateFin
       << l.dateVerification << l.horsPilulier << l.auBesoin << false << l.medecin << l.ordre << l.idOsiris;
     for (const auto &v : l.qte)
-        q << v;
+        q << v.value_or(0);   // a dose the file does not give is none, as on a line typed in
     for (const auto &v : l.heureDiv)
         q << v;
     for (bool j : l.jours)
@@ -332,7 +325,7 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 }
                 // A dose at another time keeps its time.
                 if (m.chaqueJour.quantite[4] != 0)
-                    l.heureDiv[0] = Heure(m.chaqueJour.heure[4]);
+                    l.heureDiv[0] = HeureXml(m.chaqueJour.heure[4]);
                 EcritLigne(*x.ligne, l);
                 ++ecrites;
                 continue;
@@ -368,9 +361,11 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 l.auBesoin = premiere && premiere->sibesoin == u"1";
             else
                 l.auBesoin = m.sibesoin;
+            // The first take's note makes the remark, which the comment takes
+            // after the drug's own note, on a line of its own.
             if (premiere && !premiere->notes.isEmpty()) {
                 l.remarque = (m.nomMedicament.left(30) + QLatin1Char(' ') + premiere->notes).left(50);
-                l.commentaire = l.remarque;
+                l.commentaire = m.noteMedic.isEmpty() ? *l.remarque : m.noteMedic + QLatin1Char('\n') + *l.remarque;
             }
             if (o.ordoNote.startsWith(QLatin1String("HP"), Qt::CaseInsensitive))
                 l.horsPilulier = true;
@@ -392,7 +387,7 @@ int EcrivainDossier::EcritOrdonnances(const TableOrdonnances &t)
                 for (size_t s = 0; s < 5; ++s)
                     l.qte[s] = pr.quantite[s];
                 if (v != VarianteOrdo::Euraf && pr.quantite[4] != 0)
-                    l.heureDiv[0] = Heure(pr.heure[4]);
+                    l.heureDiv[0] = HeureXml(pr.heure[4]);
             }
             if (v == VarianteOrdo::TitanGros) {
                 int dernier = 1;
@@ -457,20 +452,11 @@ int EcrivainDossier::EcritResidents(const TableResidents &t)
                 l.qte[1] = m.midi;
                 l.qte[2] = m.soir;
                 l.qte[3] = m.coucher;
-                // The afternoon, then the other times, in the first free extra slots.
-                size_t extra = 0;
-                if (m.apMidi != 0) {
-                    l.heureDiv[0] = rtl::encodeTime(16, 0);
-                    l.qte[4] = m.apMidi;
-                    extra = 1;
-                }
-                for (const MedocAsclepios::Autre &a : m.autres) {
-                    if (extra >= 4)
-                        break;   // told by the reader
-                    l.heureDiv[extra] = Heure(a.moment);
-                    l.qte[4 + extra] = a.qte;
-                    ++extra;
-                }
+                // The afternoon and the other times in the extra slots (an
+                // overflow is told by the reader).
+                std::array<std::optional<double>, 4> divers{};
+                m.DosesDiverses(divers, l.heureDiv);
+                std::copy(divers.begin(), divers.end(), l.qte.begin() + 4);
                 if (t.bergerLevrault) {
                     if (SiBesoin(tr.commentaire))
                         l.auBesoin = l.horsPilulier = true;

@@ -22,6 +22,10 @@ struct PatientLu {
     QString identifiant;   // empty: a new patient for this line alone, found by no later line
     std::optional<QString> nom, prenom, jeuneFille, numeroChambre, service, noSecu, sexe, allergies, medecin;
     std::optional<rtl::TDateTime> dateNaissance;
+    /// What the reader found wrong in the identity above (a birth date that
+    /// cannot be read): told only when the line makes the patient, as a
+    /// patient already in the dossier takes nothing of it.
+    QStringList avertissementsCreation;
 
     /// What the formats that refresh a patient from every line write into a
     /// patient already in the dossier; an unset column is left as it is.
@@ -94,7 +98,7 @@ struct PrescriptionLue {
     std::optional<rtl::TDateTime> dateDebut, dateFin;   // unset when absent or unreadable
     RegleHorsPilulier horsPilulier;
     bool auBesoin = false;
-    std::array<std::optional<double>, 8> qte{};         // QTE1..QTE8
+    std::array<std::optional<double>, 8> qte{};         // QTE1..QTE8; one left unset is stored 0
     std::array<std::optional<rtl::TDateTime>, 4> heureDiv{};
     std::array<bool, 31> jours{};                       // D01..D31
     std::optional<QString> remarque, commentaireAuBesoin, noLot1;

@@ -60,8 +60,15 @@ FichierLu LecteurProgor::Lit(const QByteArray &octets, const OptionsLecture &opt
         p.identifiant = c[5];
         p.nom = SansBlancsFinaux(c.vue(6).left(50));
         p.noSecu = SansBlancsFinaux(c.vue(7).left(50));
-        p.dateNaissance =
-            lecture::DateAAAAMMJJ(c[8], QStringLiteral("Erreur de format de date de naissance"), fichier);
+        // Only a new patient takes the birth date: so does its warning.
+        rtl::TDateTime naissance = 0;
+        switch (LitDateAAAAMMJJ(c[8], naissance)) {
+        case EtatDate::Lue: p.dateNaissance = naissance; break;
+        case EtatDate::Vide: break;
+        case EtatDate::Illisible:
+            p.avertissementsCreation << QStringLiteral("Erreur de format de date de naissance");
+            break;
+        }
 
         l.ordonnance.medecin = SansBlancsFinaux(c.vue(10));
         l.ordonnance.date = debut;

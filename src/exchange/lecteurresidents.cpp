@@ -5,6 +5,8 @@
 #include "exchange/lecteursxml.h"
 #include "exchange/lignesxml.h"
 
+#include "platform/rtl/format.h"
+
 namespace {
 
 /// The moment of a MOMENTPRISE: a numbered moment of the day ("1 - Matin"
@@ -17,9 +19,38 @@ QString Moment(const QString &v, const FenetresPrise &fenetres)
         if (v.contains(QLatin1String(n[0])))
             return QLatin1String(n[1]);
     static const char *const fenetre[] = {"MATIN", "MIDI", "SOIR", "NUIT"};
-    const int creneau = CreneauXml(v, fenetres, false);
-    return creneau <= 4 ? QLatin1String(fenetre[creneau - 1]) : v;
+    // A time in another spelling ("10:00", "10h00") is written "hhnn", so
+    // that one time is one moment, in its window as among the other times.
+    const std::optional<rtl::TDateTime> heure = LitHeure(v);
+    const QString hhnn = heure ? rtl::FormatDateTime(QStringLiteral("hhnn"), *heure) : v;
+    const int creneau = CreneauXml(hhnn, fenetres, false);
+    return creneau <= 4 ? QLatin1String(fenetre[creneau - 1]) : hhnn;
 }
+
+} // namespace
+
+bool MedocAsclepios::DosesDiverses(std::array<std::optional<double>, 4> &qte,
+                                   std::array<std::optional<rtl::TDateTime>, 4> &heures) const
+{
+    CreneauxDivers divers;
+    bool places = true;
+    auto place = [&](const std::optional<rtl::TDateTime> &heure, const QString &texte, double q) {
+        const int n = divers.Place(heure, texte);
+        if (n < 0) {
+            places = false;
+            return;
+        }
+        heures[size_t(n)] = heure;
+        qte[size_t(n)] = q;
+    };
+    if (apMidi != 0)
+        place(rtl::encodeTime(16, 0), QString(), apMidi);
+    for (const Autre &a : autres)
+        place(HeureXml(a.moment), a.moment, a.qte);
+    return places;
+}
+
+namespace {
 
 void Quantite(MedocAsclepios &m, const QString &moment, double q)
 {
@@ -142,8 +173,9 @@ TableResidents LitResidents(const QByteArray &octets, bool bergerLevrault, const
             bool medicaments = false;
             for (const MedocAsclepios &z : y.medocs) {
                 medicaments = medicaments || !z.codeCip7.isEmpty();
-                const size_t autres = z.autres.size() + (z.apMidi != 0 ? 1 : 0);
-                if (!z.codeCip7.isEmpty() && autres > 4)
+                std::array<std::optional<double>, 4> qte{};
+                std::array<std::optional<rtl::TDateTime>, 4> heures{};
+                if (!z.codeCip7.isEmpty() && !z.DosesDiverses(qte, heures))
                     f.avertissements << QStringLiteral("Débordement des posologies par jour pour %1 - %2")
                                             .arg(x.nom, z.libelleMedoc);
             }

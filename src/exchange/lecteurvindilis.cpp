@@ -157,7 +157,7 @@ FichierLu LecteurVindilis::Lit(const QByteArray &octets, const OptionsLecture &o
             m.codage = 0;
             m.horsPilulier = RegleHorsPilulier::SelonBase(false);
             m.dateDebut = debut;
-            std::array<QString, 4> heuresDiv;
+            CreneauxDivers divers;
             for (const Prise &t : g.prises) {
                 if (t.date - debut >= kJoursRetenus)
                     continue;
@@ -166,25 +166,26 @@ FichierLu LecteurVindilis::Lit(const QByteArray &octets, const OptionsLecture &o
                 const std::int64_t jour = std::int64_t(std::floor(t.date - debut)) + 1;
                 if (jour >= 1 && jour <= 31)
                     m.jours[size_t(jour - 1)] = true;
-                const int creneau = CreneauPrise(t.heure, QStringLiteral("hh:nn:ss"), options.fenetres);
+                // One time written "10:00" on a day and "10:00:00" on another
+                // is one dose: the time goes by its value, to its window as to
+                // its extra slot.
+                const std::optional<rtl::TDateTime> heure = LitHeure(t.heure);
+                const QString texte = heure ? rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), *heure) : t.heure;
+                const int creneau = CreneauPrise(texte, QStringLiteral("hh:nn:ss"), options.fenetres);
                 if (creneau < 0)
                     continue;   // no time
                 if (creneau > 0) {
                     m.qte[size_t(creneau - 1)] = t.qte;
                     continue;
                 }
-                // An extra time: the slot of that hour, or the first free one;
-                // past four other hours the take is dropped.
-                for (size_t n = 0; n < 4; ++n) {
-                    if (!heuresDiv[n].isEmpty() && heuresDiv[n] != t.heure)
-                        continue;
-                    heuresDiv[n] = t.heure;
-                    rtl::TDateTime heure = 0;
-                    if (rtl::TryStrToTime(t.heure, heure))
-                        m.heureDiv[n] = heure;
-                    m.qte[4 + n] = t.qte;
-                    break;
-                }
+                // An extra time: the slot of that time, or the first free one;
+                // past four other times the take is dropped.
+                const int n = divers.Place(heure, t.heure);
+                if (n < 0)
+                    continue;
+                if (heure)
+                    m.heureDiv[size_t(n)] = *heure;
+                m.qte[size_t(4 + n)] = t.qte;
             }
             fichier.lignes.push_back(std::move(l));
         }

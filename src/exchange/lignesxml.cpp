@@ -333,3 +333,11 @@ int CreneauXml(const QString &heure, const FenetresPrise &fenetres, bool debutsI
 }
 
 double QuantiteXml(const QString &texte) { return ChaineVersReel(texte); }
+
+std::optional<rtl::TDateTime> HeureXml(const QString &hhnn)
+{
+    rtl::TDateTime h = 0;
+    if (hhnn.size() >= 4 && rtl::TryStrToTime(hhnn.left(2) + QLatin1Char(':') + hhnn.right(2), h))
+        return h;
+    return std::nullopt;
+}

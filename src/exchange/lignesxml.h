@@ -21,6 +21,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 /// The file is not well-formed XML; `what()` holds the parser's message and place.
@@ -69,3 +70,8 @@ int CreneauXml(const QString &heure, const FenetresPrise &fenetres, bool debutsI
 
 /// A quantity with a comma or a point; 0 for an empty or unreadable text.
 double QuantiteXml(const QString &texte);
+
+/// The time of a take at another time as the XML writers store it: the first
+/// two characters are the hour, the last two the minutes ("hhnn", "hh:nn");
+/// unset when that is not a time.
+std::optional<rtl::TDateTime> HeureXml(const QString &hhnn);

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 ChampsLigne::ChampsLigne(const QString &ligne, QChar separateur) : m_ligne(ligne)
 {
     const QStringView v(m_ligne);
@@ -138,4 +140,40 @@ int CreneauPrise(const QString &heure, const QString &masque, const FenetresPris
             creneau = i + 1;
     }
     return creneau;
+}
+
+std::optional<rtl::TDateTime> LitHeure(const QString &texte)
+{
+    // "1000" and "10h00" are read as "10:00".
+    static const QRegularExpression compacte(QStringLiteral("^([0-9]{2})([0-9]{2})$|^([0-9]{1,2})[hH]([0-9]{2})$"));
+    const QString t = texte.trimmed();
+    const QRegularExpressionMatch m = compacte.match(t);
+    QString hms = t;
+    if (m.hasMatch())
+        hms = m.hasCaptured(1) ? m.captured(1) + QLatin1Char(':') + m.captured(2)
+                               : m.captured(3) + QLatin1Char(':') + m.captured(4);
+    rtl::TDateTime heure = 0;
+    if (rtl::TryStrToTime(hms, heure))
+        return heure;
+    return std::nullopt;
+}
+
+int CreneauxDivers::Place(const std::optional<rtl::TDateTime> &heure, const QString &texte)
+{
+    Creneau voulu;
+    voulu.pris = true;
+    if (heure)
+        voulu.secondes = std::llround(*heure * 86400.0);
+    else
+        voulu.texte = texte;
+    for (size_t n = 0; n < m_creneaux.size(); ++n) {
+        Creneau &c = m_creneaux[n];
+        if (!c.pris) {
+            c = voulu;
+            return int(n);
+        }
+        if (c.secondes == voulu.secondes && c.texte == voulu.texte)
+            return int(n);
+    }
+    return -1;
 }

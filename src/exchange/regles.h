@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 /// The fields of one line cut at a separator, as the outside systems write
 /// them: no quoting, no escaping, nothing trimmed. A field asked beyond the
@@ -81,3 +82,28 @@ struct FenetresPrise {
 /// form, the last window that holds it wins: 1 morning, 2 noon, 3 evening,
 /// 4 night; 0 for a time in no window (an extra time); -1 for an empty time.
 int CreneauPrise(const QString &heure, const QString &masque, const FenetresPrise &fenetres);
+
+/// A time of day as the outside systems write it: "hh:nn" or "hh:nn:ss" (an
+/// hour of one figure too), "hhnn" or "hh'h'nn", so that "10:00", "10:00:00",
+/// "1000" and "10h00" are one time; unset for any other text.
+std::optional<rtl::TDateTime> LitHeure(const QString &texte);
+
+/// The four extra dose slots of a line (QTE5..QTE8, their hours HEUREDIV1..
+/// HEUREDIV4), given to the takes at other times one by one: a take goes to
+/// the slot that already holds its time, the times compared by their value
+/// whatever their spelling, else to the first free slot.
+class CreneauxDivers {
+public:
+    /// The slot (0 to 3) of a take at `heure`, its time as read, unset when
+    /// its text `texte` is not a time (the text itself then marks the slot);
+    /// a free slot is kept for that time. -1 when the four hold other times.
+    int Place(const std::optional<rtl::TDateTime> &heure, const QString &texte);
+
+private:
+    struct Creneau {
+        bool pris = false;
+        std::optional<qint64> secondes;   // the time to the second, when it is one
+        QString texte;                    // else the text that stands for it
+    };
+    std::array<Creneau, 4> m_creneaux;
+};

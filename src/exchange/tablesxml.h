@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class EcrivainDossier;
@@ -101,6 +102,13 @@ struct MedocAsclepios {
         double qte = 0;
     };
     std::vector<Autre> autres;   // the quantities at other times, in the order met
+    /// Its doses at other times in the line's four extra slots (QTE5..QTE8
+    /// and their hours): the afternoon at 16:00, then each other time, each
+    /// in the slot that holds its time, else the first free one; a slot's
+    /// time stays unset when its moment is not a time. False when a time
+    /// found no slot left (that dose is not kept).
+    bool DosesDiverses(std::array<std::optional<double>, 4> &qte,
+                       std::array<std::optional<rtl::TDateTime>, 4> &heures) const;
 };
 
 struct TraitementAsclepios {

@@ -121,7 +121,7 @@ QString DepotXml(db::Connection &c)
                     t = rtl::FormatDateTime(QStringLiteral("hh:nn"), v.toDouble());
                 else
                     t = v.toString();
-                l << nom + QLatin1Char('=') + t;
+                l << nom + QLatin1Char('=') + t.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
             }
             texte += l.join(QLatin1Char(' ')) + QLatin1Char('\n');
         }

@@ -45,7 +45,8 @@ struct Banc {
 QString Depot(db::Connection &c);
 /// As Depot, with the columns the XML formats fill besides: the patients'
 /// identity and doctor, the lines' other times, batch, notes, rhythm, order
-/// of the lines, prescriber and sender's key.
+/// of the lines, prescriber and sender's key; a line break within a value
+/// written "\n".
 QString DepotXml(db::Connection &c);
 /// As Depot, with every column the readers write: the patient's social
 /// security number, sex, allergies, doctor and birth date, the lines' frequency,

@@ -119,6 +119,30 @@ QString Prise(const QString &date, const QString &heure, const QString &ligne, c
                  QLatin1Char(';'));
 }
 
+// The doses of a line as read: QTE1..QTE4, then each extra slot as its
+// quantity "@" its hour; "-" for a dose left unset.
+QString Doses(const PrescriptionLue &m)
+{
+    QStringList s;
+    for (size_t i = 0; i < 4; ++i)
+        s << (m.qte[i] ? QString::number(*m.qte[i]) : QStringLiteral("-"));
+    s << QStringLiteral("|");
+    for (size_t n = 0; n < 4; ++n)
+        s << (m.qte[4 + n] ? QString::number(*m.qte[4 + n]) + QLatin1Char('@')
+                                 + (m.heureDiv[n] ? rtl::FormatDateTime(QStringLiteral("hh:nn"), *m.heureDiv[n])
+                                                  : QString())
+                           : QStringLiteral("-"));
+    return s.join(QLatin1Char(' '));
+}
+
+// A Progor line of patient `cle` born on `naissance`, starting on `debut`.
+QString LigneProgor(const QString &cle, const QString &naissance, const QString &debut)
+{
+    return Ligne(24, {{2, "EHPAD"}, {5, cle}, {6, "NOM " + cle}, {8, naissance}, {12, debut}, {13, "28"},
+                      {14, "3148716"}, {15, "DOLIPRANE"}, {18, "0"}, {20, "1"}},
+                 QLatin1Char('\t'));
+}
+
 } // namespace
 
 class TestFormatsTexte : public QObject {
@@ -143,6 +167,10 @@ private slots:
     void vindilis();
     void vindilisGrandFichier();
     void vindilisOrdreDesPrises();
+    void vindilisHeuresDiverses_data();
+    void vindilisHeuresDiverses();
+    void progorNaissance_data();
+    void progorNaissance();
     void retourChariotTitan();
     void echecBaseDeDonnees();
 };
@@ -543,6 +571,92 @@ void TestFormatsTexte::vindilisOrdreDesPrises()
         QCOMPARE(*m.qte[3], 0.5);   // 20:00, the night
         QCOMPARE(rtl::DateToStr(*f->lignes[0].ordonnance.date), QStringLiteral("29/02/2024"));
     }
+}
+
+void TestFormatsTexte::vindilisHeuresDiverses_data()
+{
+    // The takes of one line: "day time quantity" (March 2024); the doses read.
+    // The windows: morning 06:00-09:00, noon 11:00-13:59, evening
+    // 18:00-19:59, night 20:00-23:00.
+    QTest::addColumn<QStringList>("prises");
+    QTest::addColumn<QString>("doses");
+
+    QTest::newRow("two spellings of two times, two slots")
+        << QStringList{"01 05:30:00 1", "01 10:00:00 1", "02 05:30 1", "02 10:00 1"}
+        << "- - - - | 1@05:30 1@10:00 - -";
+    QTest::newRow("the later take's quantity") << QStringList{"01 10:00 1", "02 10:00:00 2"}
+                                               << "- - - - | 2@10:00 - - -";
+    QTest::newRow("10h00 is 10:00:00") << QStringList{"01 10h00 1", "02 10:00:00 1"} << "- - - - | 1@10:00 - - -";
+    QTest::newRow("1000 is 10:00:00") << QStringList{"01 1000 1", "02 10:00:00 1"} << "- - - - | 1@10:00 - - -";
+    QTest::newRow("20:00 starts the night as 20:00:00")
+        << QStringList{"01 20:00 1", "02 20:00:00 1"} << "- - - 1 | - - - -";
+    QTest::newRow("06:00 starts the morning as 06:00:00")
+        << QStringList{"01 06:00 0,5", "02 06:00:00 0,5"} << "0.5 - - - | - - - -";
+    QTest::newRow("a time already held when the four slots are taken")
+        << QStringList{"01 05:00:00 1", "01 10:00:00 1", "01 15:00:00 1", "01 16:00:00 1", "02 10:00 2"}
+        << "- - - - | 1@05:00 2@10:00 1@15:00 1@16:00";
+    QTest::newRow("a fifth other time is left out")
+        << QStringList{"01 05:00:00 1", "01 10:00:00 1", "01 15:00:00 1", "01 16:00:00 1", "01 17:00:00 1"}
+        << "- - - - | 1@05:00 1@10:00 1@15:00 1@16:00";
+    QTest::newRow("a time that cannot be read keeps one slot without hour")
+        << QStringList{"01 vers dix heures 1", "02 vers dix heures 2"} << "- - - - | 2@ - - -";
+}
+
+void TestFormatsTexte::vindilisHeuresDiverses()
+{
+    QFETCH(QStringList, prises);
+    QFETCH(QString, doses);
+    QStringList lignes;
+    for (const QString &p : prises) {
+        const QStringList t = p.split(QLatin1Char(' '));
+        lignes << Prise(t[0] + QStringLiteral("/03/2024"), t.mid(1, t.size() - 2).join(QLatin1Char(' ')), "L1", "7",
+                        t.last());
+    }
+    const FichierLu f = LecteurVindilis(false, QString()).Lit(rtl::toCp1252Lines(lignes), Lecture());
+    QCOMPARE(f.lignes.size(), size_t(1));
+    QCOMPARE(Doses(f.lignes[0].prescription), doses);
+}
+
+void TestFormatsTexte::progorNaissance_data()
+{
+    // The patients of the dossier before the import, the lines (key and
+    // birth date), the birth-date warnings the import gives.
+    QTest::addColumn<QStringList>("dossier");
+    QTest::addColumn<QStringList>("lignes");
+    QTest::addColumn<int>("avertissements");
+
+    QTest::newRow("a resident of the dossier: nothing said")
+        << QStringList{"G1"} << QStringList{"G1 19451301", "G1 1945"} << 0;
+    QTest::newRow("a new resident on two lines: said once")
+        << QStringList{} << QStringList{"G1 19451301", "G1 19451301"} << 1;
+    QTest::newRow("two new residents") << QStringList{"G0"} << QStringList{"G1 1945", "G2 abc", "G0 abc"} << 2;
+    QTest::newRow("a date that reads, or none") << QStringList{} << QStringList{"G1 19450302", "G2 "} << 0;
+}
+
+void TestFormatsTexte::progorNaissance()
+{
+    QFETCH(QStringList, dossier);
+    QFETCH(QStringList, lignes);
+    QFETCH(int, avertissements);
+    Banc b;
+    LitPreferences(b.app.reglages.get());
+    for (const QString &cle : dossier)
+        b.Patient(QStringLiteral("NOM ") + cle, cle);
+    QStringList texte;
+    int jour = 0;
+    for (const QString &l : lignes) {
+        const QStringList c = l.split(QLatin1Char(' '));
+        texte << LigneProgor(c[0], c[1], QStringLiteral("202403%1").arg(++jour, 2, 10, QLatin1Char('0')));
+    }
+    Importation imp(*b.dm, *b.dib);
+    const BilanImportation bilan =
+        imp.Execute(LecteurProgor(), {b.Ecrit("progor.txt", rtl::toCp1252Lines(texte))}, options(1));
+    QCOMPARE(bilan.fichiers[0].lignes, int(lignes.size()));
+    QCOMPARE(bilan.fichiers[0].avertissements,
+             QStringList(avertissements, QStringLiteral("Erreur de format de date de naissance")));
+    // The resident of the dossier keeps his birth date (none).
+    for (const QString &cle : dossier)
+        QCOMPARE(Compte(b, "select count(*) from T_PATIENT where Identifiant = ? and DateNaissance is null", {cle}), 1);
 }
 
 void TestFormatsTexte::retourChariotTitan()

@@ -5,6 +5,8 @@
 
 #include "banc.h"
 #include "data/globals.h"
+#include "data/preferences.h"
+#include "exchange/formats.h"
 #include "exchange/importation.h"
 #include "exchange/medicaments.h"
 #include "fixtures/pages.h"
@@ -81,6 +83,8 @@ private slots:
     void progression();
     void referentiel();
     void correspondanceSansOrigine();
+    void aucuneDoseNulle_data();
+    void aucuneDoseNulle();
 };
 
 void TestImportation::titan()
@@ -376,6 +380,48 @@ void TestImportation::correspondanceSansOrigine()
     QCOMPARE(r.Cherche(sansCip7.cip13)->libelle, sansCip7.libelle);
     QCOMPARE(r.Correspondance(sansCip7.cip13), sansCip7.cip13);
     QCOMPARE(r.Correspondance(fixtures::kDoliprane.cip13), fixtures::kDoliprane.cip13);
+}
+
+void TestImportation::aucuneDoseNulle_data()
+{
+    // Each format's hand-written file: a dose it does not give is stored 0,
+    // as on a line typed in, never NULL.
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("fichier");
+    QTest::newRow("TITAN text") << 0 << "titan.txt";
+    QTest::newRow("Progor V1") << 1 << "progor.txt";
+    QTest::newRow("ALLIADIS CSV") << 3 << "alliadis.csv";
+    QTest::newRow("OSIRIS") << 4 << "osiris.xml";
+    QTest::newRow("MdrWin") << 5 << "mdrwin.txt";
+    QTest::newRow("Elite Medical Server") << 6 << "premier.ems";
+    QTest::newRow("TITAN XML, large files") << 7 << "titan_gros.xml";
+    QTest::newRow("PharmaGest") << 8 << "pharmagest1.txt";
+    QTest::newRow("Cédi'Acte") << 10 << "cediacte.txt";
+    QTest::newRow("Euraf") << 12 << "euraf.xml";
+    QTest::newRow("Solware") << 13 << "solware.csv";
+    QTest::newRow("Vindilis") << 14 << "vindilis.txt";
+    QTest::newRow("ALLIADIS XML") << 15 << "alliadis.xml";
+    QTest::newRow("Asclepios") << 16 << "asclepios.xml";
+    QTest::newRow("TITAN XML, small files") << 17 << "titan_petit.xml";
+    QTest::newRow("Berger-Levrault") << 18 << "bergerlevrault.xml";
+}
+
+void TestImportation::aucuneDoseNulle()
+{
+    QFETCH(int, format);
+    QFETCH(QString, fichier);
+    Banc b;
+    LitPreferences(b.app.reglages.get());   // the take-time windows of a new workstation
+    const std::unique_ptr<LecteurImport> lecteur = LecteurDuFormat(format);
+    Importation imp(*b.dm, *b.dib);
+    OptionsImport o = miseAJour();
+    o.format = format;
+    QVERIFY(imp.Execute(*lecteur, {b.Copie(fichier)}, o).fichiers[0].lignes > 0);
+    QCOMPARE(b.dm->ADOConnection1
+                 .scalar("select count(*) from T_PRESCRIPTION where QTE1 is null or QTE2 is null or QTE3 is null or "
+                         "QTE4 is null or QTE5 is null or QTE6 is null or QTE7 is null or QTE8 is null")
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestImportation)

@@ -26,6 +26,8 @@ private slots:
     void creneaux_data();
     void creneaux();
     void creneauxQuiSeChevauchent();
+    void heures_data();
+    void heures();
 };
 
 void TestRegles::champs_data()
@@ -241,6 +243,37 @@ void TestRegles::creneauxQuiSeChevauchent()
     f.debut[0] = f.fin[0] = f.debut[1] = f.fin[1] = 0.99;
     QCOMPARE(CreneauPrise(QStringLiteral("20:30"), QStringLiteral("hh:nn"), f), 4);
     QCOMPARE(CreneauPrise(QStringLiteral("19:00"), QStringLiteral("hh:nn"), f), 3);
+}
+
+void TestRegles::heures_data()
+{
+    QTest::addColumn<QString>("texte");
+    QTest::addColumn<QString>("heure");   // "hh:nn:ss"; empty: not a time
+
+    QTest::newRow("hh:nn") << "10:00" << "10:00:00";
+    QTest::newRow("hh:nn:ss") << "10:00:00" << "10:00:00";
+    QTest::newRow("hhnn") << "1000" << "10:00:00";
+    QTest::newRow("hh h nn") << "10h00" << "10:00:00";
+    QTest::newRow("hh H nn") << "10H30" << "10:30:00";
+    QTest::newRow("h h nn") << "8h15" << "08:15:00";
+    QTest::newRow("h:nn") << "8:15" << "08:15:00";
+    QTest::newRow("blanks around") << " 05:30 " << "05:30:00";
+    QTest::newRow("seconds kept") << "05:30:15" << "05:30:15";
+    QTest::newRow("midnight") << "0000" << "00:00:00";
+    QTest::newRow("three figures") << "930" << "";
+    QTest::newRow("hour 24") << "2400" << "";
+    QTest::newRow("minute 60") << "10:60" << "";
+    QTest::newRow("a word") << "Matin" << "";
+    QTest::newRow("hour alone") << "10h" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestRegles::heures()
+{
+    QFETCH(QString, texte);
+    QFETCH(QString, heure);
+    const std::optional<rtl::TDateTime> lue = LitHeure(texte);
+    QCOMPARE(lue ? rtl::FormatDateTime(QStringLiteral("hh:nn:ss"), *lue) : QString(), heure);
 }
 
 QTEST_GUILESS_MAIN(TestRegles)

@@ -10,6 +10,7 @@
 #include "exchange/importation.h"
 #include "exchange/lecteursxml.h"
 #include "platform/db/connection.h"
+#include "platform/rtl/format.h"
 #include "tablesessai.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QSqlQuery>
 #include <QtTest>
 
 using banc::Banc;
@@ -53,6 +55,41 @@ QString Ligne(Banc &b)
         .toString();
 }
 
+/// An Asclepios file of one resident with one drug given at the moments
+/// "moment=quantity".
+QByteArray AuxMoments(const QStringList &moments)
+{
+    QString x = QStringLiteral("<X><RESIDENT><COMPTERESIDENT>R</COMPTERESIDENT><NOMRESIDENT>UN</NOMRESIDENT>"
+                               "<TRAITEMENTS><DATEDEBUTTRAITEMENT>20240301</DATEDEBUTTRAITEMENT>"
+                               "<MEDICAMENT><CODECIP7MEDICAMENT>3148716</CODECIP7MEDICAMENT>");
+    for (const QString &m : moments)
+        x += QStringLiteral("<MOMENTPRISE>%1</MOMENTPRISE><QUANTITEPRISE>%2</QUANTITEPRISE>")
+                 .arg(m.section(QLatin1Char('='), 0, 0), m.section(QLatin1Char('='), 1));
+    return (x + QStringLiteral("</MEDICAMENT></TRAITEMENTS></RESIDENT></X>")).toUtf8();
+}
+
+/// The doses of the dossier's one line: QTE1..QTE4, then each extra slot as
+/// its quantity "@" its hour.
+QString Doses(Banc &b)
+{
+    QSqlQuery q = b.dm->ADOConnection1.run(
+        db::parseSql("select QTE1, QTE2, QTE3, QTE4, QTE5, QTE6, QTE7, QTE8, HEUREDIV1, HEUREDIV2, HEUREDIV3, "
+                     "HEUREDIV4 from T_PRESCRIPTION"),
+        {});
+    if (!q.next())
+        return QString();
+    auto texte = [&](int i) { return q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString(); };
+    QStringList s;
+    for (int i = 0; i < 4; ++i)
+        s << texte(i);
+    s << QStringLiteral("|");
+    for (int n = 0; n < 4; ++n)
+        s << texte(4 + n) + QLatin1Char('@')
+                 + (q.value(8 + n).isNull() ? QString()
+                                            : rtl::FormatDateTime(QStringLiteral("hh:nn"), q.value(8 + n).toDouble()));
+    return s.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestResidents : public QObject {
@@ -64,6 +101,8 @@ private slots:
     void plusDeTrenteMedicaments();
     void frequenceAsclepios_data();
     void frequenceAsclepios();
+    void heuresDiverses_data();
+    void heuresDiverses();
     void bergerLevrault();
     void siBesoin_data();
     void siBesoin();
@@ -157,6 +196,43 @@ void TestResidents::frequenceAsclepios()
     Importation imp(*b.dm, *b.dib);
     imp.Execute(LecteurResidents(false), {b.Ecrit("r.xml", UnTraitement(false, "", "", code))}, Options(16));
     QCOMPARE(Ligne(b), ligne);
+}
+
+void TestResidents::heuresDiverses_data()
+{
+    // The windows: morning 06:00-09:00, noon 11:00-13:59, evening
+    // 18:00-19:59, night 20:00-23:00 (starts left out but at night).
+    QTest::addColumn<QStringList>("moments");
+    QTest::addColumn<QString>("doses");
+    QTest::addColumn<bool>("debordement");
+
+    QTest::newRow("1000 and 10:00, one time: the later quantity")
+        << QStringList{"1000=1", "10:00=2"} << "0 0 0 0 | 2@10:00 0@ 0@ 0@" << false;
+    QTest::newRow("10h00 and 1000") << QStringList{"10h00=1", "1000=0,5"} << "0 0 0 0 | 0.5@10:00 0@ 0@ 0@" << false;
+    QTest::newRow("the afternoon and 1600, one time")
+        << QStringList{"3 - Après-midi=1", "1600=0,5"} << "0 0 0 0 | 0.5@16:00 0@ 0@ 0@" << false;
+    QTest::newRow("13:00 is noon as 1300") << QStringList{"13:00=1"} << "0 1 0 0 | 0@ 0@ 0@ 0@" << false;
+    QTest::newRow("four times and one of them again")
+        << QStringList{"3 - Après-midi=1", "1000=1", "1500=1", "1700=1", "10:00=2"}
+        << "0 0 0 0 | 1@16:00 2@10:00 1@15:00 1@17:00" << false;
+    QTest::newRow("a fifth time is told")
+        << QStringList{"3 - Après-midi=1", "1000=1", "1500=1", "1700=1", "0500=2"}
+        << "0 0 0 0 | 1@16:00 1@10:00 1@15:00 1@17:00" << true;
+}
+
+void TestResidents::heuresDiverses()
+{
+    QFETCH(QStringList, moments);
+    QFETCH(QString, doses);
+    QFETCH(bool, debordement);
+    Banc b;
+    LitPreferences(b.app.reglages.get());   // the take-time windows of a new workstation
+    Importation imp(*b.dm, *b.dib);
+    const BilanImportation bilan =
+        imp.Execute(LecteurResidents(false), {b.Ecrit("r.xml", AuxMoments(moments))}, Options(16));
+    QCOMPARE(Doses(b), doses);
+    QCOMPARE(bilan.fichiers[0].avertissements.contains(QStringLiteral("Débordement des posologies par jour pour UN - ")),
+             debordement);
 }
 
 void TestResidents::bergerLevrault()

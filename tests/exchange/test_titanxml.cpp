@@ -53,6 +53,31 @@ QByteArray GrosJours(const QList<int> &jours)
     return x + "</MEDITEM>\n</ORDERINFO>\n</ORDERS>\n";
 }
 
+/// One order for P1 of one drug with its note and one take with its note, in
+/// the layout of format 17 (small TITAN), 7 (large TITAN) or 12 (Euraf).
+QByteArray DeuxNotes(int format, const QString &noteMedicament, const QString &notePrise)
+{
+    QStringList x = {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"};
+    if (format == 12)
+        x << "<EURAF>" << "<ORDONNANCE>" << "<DATEPRESC>20240301</DATEPRESC>" << "<PTNTID>P1</PTNTID>"
+          << "<NOMBEN>UN</NOMBEN>" << "<LIGNEPRESC>" << "<CIP>1234567</CIP>" << "<LIBELLE>FLUDEX LP 1,5MG CPR</LIBELLE>";
+    else
+        x << "<ORDERS>" << "<ORDERINFO>" << "<ORDERDT>20240301</ORDERDT>" << "<ORDERSTARTDT>20240301</ORDERSTARTDT>"
+          << "<PTNTITEM><PTNTID>P1</PTNTID>" << "<PTNTNOM>UN</PTNTNOM>" << "</PTNTITEM>" << "<MEDITEM><MEDID>1234567</MEDID>"
+          << "<MEDNOM>FLUDEX LP 1,5MG CPR</MEDNOM>";
+    if (!noteMedicament.isEmpty())
+        x << "<MEDNOTE>" + noteMedicament + "</MEDNOTE>";
+    x << "<MEDITEMDOSE><TAKEDT>20240301</TAKEDT>" << "<TAKETIME>0800</TAKETIME>" << "<TAKEQTY>1</TAKEQTY>";
+    if (!notePrise.isEmpty())
+        x << "<TAKENOTE>" + notePrise + "</TAKENOTE>";
+    x << "</MEDITEMDOSE>";
+    if (format == 12)
+        x << "</LIGNEPRESC>" << "</ORDONNANCE>" << "</EURAF>";
+    else
+        x << "</MEDITEM>" << "</ORDERINFO>" << "</ORDERS>";
+    return x.join(QLatin1Char('\n')).toUtf8();
+}
+
 } // namespace
 
 class TestTitanXml : public QObject {
@@ -72,6 +97,8 @@ private slots:
     void codePartageDansLaBase();
     void euraf();
     void eurafSansOrdonnance();
+    void deuxNotes_data();
+    void deuxNotes();
 };
 
 void TestTitanXml::petitEtGrosDonnentLaMemeTable()
@@ -295,6 +322,55 @@ void TestTitanXml::eurafSansOrdonnance()
     QCOMPARE(b.app.prompts.texts().last(), QStringLiteral("Aucune ordonnance n'a été importée du fichier vide.xml"));
     QVERIFY(QFile::exists(chemin));
     QCOMPARE(b.dm->ADOConnection1.scalar("select count(*) from T_ORDONNANCE").toInt(), 0);
+}
+
+void TestTitanXml::deuxNotes_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("noteMedicament");
+    QTest::addColumn<QString>("notePrise");
+    QTest::addColumn<QString>("commentaire");   // CommentaireAuBesoin | REMARQUE
+
+    const QString medicament = QStringLiteral("Ne pas écraser, avaler entier");
+    const QString prise = QStringLiteral("Au petit-déjeuner");
+    const QString lesDeux =
+        QStringLiteral("Ne pas écraser, avaler entier\nFLUDEX LP 1,5MG CPR Au petit-déjeuner|FLUDEX LP 1,5MG CPR Au "
+                       "petit-déjeuner");
+    const struct {
+        int format;
+        const char *nom;
+    } formats[] = {{17, "small TITAN"}, {7, "large TITAN"}, {12, "Euraf"}};
+    for (const auto &f : formats) {
+        QTest::addRow("%s, both notes", f.nom) << f.format << medicament << prise << lesDeux;
+        QTest::addRow("%s, the drug's note", f.nom) << f.format << medicament << QString() << medicament + "|NULL";
+        QTest::addRow("%s, the take's note", f.nom)
+            << f.format << QString() << prise
+            << QStringLiteral("FLUDEX LP 1,5MG CPR Au petit-déjeuner|FLUDEX LP 1,5MG CPR Au petit-déjeuner");
+    }
+}
+
+void TestTitanXml::deuxNotes()
+{
+    QFETCH(int, format);
+    QFETCH(QString, noteMedicament);
+    QFETCH(QString, notePrise);
+    QFETCH(QString, commentaire);
+    Banc b;
+    LitPreferences(b.app.reglages.get());   // the take-time windows of a new workstation
+    std::unique_ptr<LecteurImport> lecteur;
+    if (format == 12)
+        lecteur = std::make_unique<LecteurEuraf>();
+    else
+        lecteur = std::make_unique<LecteurTitanXml>(format == 7);
+    Importation imp(*b.dm, *b.dib);
+    const BilanImportation bilan =
+        imp.Execute(*lecteur, {b.Ecrit("notes.xml", DeuxNotes(format, noteMedicament, notePrise))}, MiseAJour(format));
+    QCOMPARE(bilan.fichiers[0].lignes, 1);
+    QCOMPARE(b.dm->ADOConnection1
+                 .scalar("select coalesce(CommentaireAuBesoin, 'NULL') || '|' || coalesce(REMARQUE, 'NULL') "
+                         "from T_PRESCRIPTION")
+                 .toString(),
+             commentaire);
 }
 
 QTEST_GUILESS_MAIN(TestTitanXml)
