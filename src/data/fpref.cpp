@@ -3,6 +3,7 @@
 #include "data/pictures.h"
 #include "platform/report/barcode.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champheure.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -25,7 +26,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -298,10 +298,9 @@ QWidget *TFpref::pageGeneral()
         grilleHoraires->addWidget(etiquette(tranches[i]), i, 0);
         for (int j = 0; j < 2; ++j) {
             const int n = 2 * i + j;
-            auto *t = new QTimeEdit;
+            auto *t = new ui::ChampHeure;
             t->setObjectName(noms[n]);
-            t->setDisplayFormat(QStringLiteral("HH:mm"));
-            connect(t, &QTimeEdit::timeChanged, this, [this, n](const QTime &h) {
+            connect(t, &ui::ChampHeure::timeChanged, this, [this, n](const QTime &h) {
                 if (!m_remplissage)
                     m_edition.poste.Horaires[size_t(n)] = rtl::fromTime(h);
             });
@@ -768,6 +767,14 @@ void TFpref::redessineApercu()
 
 void TFpref::accept()
 {
+    // A time still being typed (OK by its shortcut leaves the focus in the
+    // box) is read first; one that is not a time is told and nothing is written.
+    for (ui::ChampHeure *t : m_horaires)
+        if (!t->valide()) {
+            PageControl->setCurrentWidget(TabGeneral);
+            t->setFocus();
+            return;
+        }
     switch (m_edition.Enregistre()) {
     case EditionPreferences::Issue::Enregistre:
         QDialog::accept();

@@ -21,9 +21,9 @@ class QLineEdit;
 class QMenu;
 class QSpinBox;
 class QTabWidget;
-class QTimeEdit;
 
 namespace settings { class KeyStore; }
+namespace ui { class ChampHeure; }
 
 class TFpref : public QDialog {
     Q_OBJECT
@@ -97,5 +97,5 @@ private:
     struct LienListe { QComboBox *c; QString PostePreferences::*membre; bool imprimante; };
     std::vector<LienCase> m_casesPoste;
     std::vector<LienListe> m_listesPoste;
-    std::array<QTimeEdit *, 8> m_horaires{};
+    std::array<ui::ChampHeure *, 8> m_horaires{};
 };

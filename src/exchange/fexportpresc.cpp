@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/filedialogs.h"
@@ -12,7 +13,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,12 +75,8 @@ TFexportPresc::TFexportPresc(TDatamodule1 &dm, TDataModuleDib *dib, const QStrin
 
     auto *periode = new QHBoxLayout;
     periode->addWidget(new QLabel(QStringLiteral("Période d'exportation :"), this));
-    DateDebut = new QDateEdit(this);
-    DateFin = new QDateEdit(this);
-    for (QDateEdit *d : {DateDebut, DateFin}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DateDebut = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
+    DateFin = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
     periode->addWidget(DateDebut);
     periode->addWidget(new QLabel(QStringLiteral("au :"), this));
     periode->addWidget(DateFin);
@@ -204,9 +200,9 @@ void TFexportPresc::Exporter()
 {
     bool ferme = false;
     ui::execute([&] {
+        const QDate debut = DateDebut->dateSaisie(), fin = DateFin->dateSaisie();
         Enregistre();
-        const ParametresExport p =
-            travail.Parametres(rtl::fromDate(DateDebut->date()), rtl::fromDate(DateFin->date()));
+        const ParametresExport p = travail.Parametres(rtl::fromDate(debut), rtl::fromDate(fin));
         if (!p.complets()) {
             ui::prompts().error(kErreurParametrage);
             return;

@@ -4,13 +4,13 @@
 // name, and exports; the work is ExportPresc's. The format, folder and name
 // are the dossier's (T_MISC), kept at every close and before each export.
 
+#include "platform/ui/champdate.h"
 #include "exchange/exportpresc.h"
 #include "print/common/listecoches.h"
 
 #include <QDialog>
 
 class QButtonGroup;
-class QDateEdit;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -34,8 +34,8 @@ public:
     QLineEdit *DBDossier = nullptr;          // DOSSIEREXPORT
     QToolButton *BDossier = nullptr;         // "..."
     QLineEdit *DBNom = nullptr;              // NOMEXPORT
-    QDateEdit *DateDebut = nullptr;          // "Période d'exportation :"
-    QDateEdit *DateFin = nullptr;            // "au :"
+    ui::ChampDate *DateDebut = nullptr;          // "Période d'exportation :"
+    ui::ChampDate *DateFin = nullptr;            // "au :"
     QPushButton *Plus7 = nullptr, *Plus14 = nullptr, *Plus21 = nullptr, *Plus28 = nullptr;
     QProgressBar *Barre = nullptr;
     QPushButton *BExporter = nullptr;        // "&Exporter"

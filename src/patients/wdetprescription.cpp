@@ -130,9 +130,8 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     auto *dates = new QGridLayout;
     auto date = [&](const QString &libelle, int colonne) {
         auto *l = new QLabel(libelle, this);
-        auto *e = new QLineEdit(this);
-        e->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-        e->setMaximumWidth(100);
+        auto *e = new ui::ChampDate(this);
+        e->setMaximumWidth(120);
         e->installEventFilter(this);
         l->setBuddy(e);
         dates->addWidget(l, 0, colonne);
@@ -184,10 +183,8 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     for (int i = 0; i < 4; ++i) {
         EQte[size_t(4 + i)] = new QLineEdit(posologie);
         EQte[size_t(4 + i)]->setMaximumWidth(60);
-        EHeure[size_t(i)] = new QLineEdit(posologie);
-        EHeure[size_t(i)]->setPlaceholderText(QStringLiteral("HH:mm"));
+        EHeure[size_t(i)] = new ui::ChampHeure(posologie, ui::ChampHeure::PeutEtreVide);
         EHeure[size_t(i)]->setMaximumWidth(60);
-        EHeure[size_t(i)]->installEventFilter(this);
         pg->addWidget(EQte[size_t(4 + i)], 4, i);
         pg->addWidget(EHeure[size_t(i)], 5, i);
     }
@@ -326,9 +323,8 @@ TFdetPrescription::TFdetPrescription(db::Dataset &ligne, const PatientTraitement
     for (int i = 0; i < 3; ++i) {
         ELot[size_t(i)] = new QLineEdit(this);
         ELot[size_t(i)]->setMaxLength(50);
-        EDlu[size_t(i)] = new QLineEdit(this);
-        EDlu[size_t(i)]->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-        EDlu[size_t(i)]->setMaximumWidth(100);
+        EDlu[size_t(i)] = new ui::ChampDate(this);
+        EDlu[size_t(i)]->setMaximumWidth(120);
         EDlu[size_t(i)]->installEventFilter(this);
         lots->addWidget(ELot[size_t(i)], i + 1, 0);
         lots->addWidget(EDlu[size_t(i)], i + 1, 1);
@@ -656,17 +652,6 @@ bool TFdetPrescription::eventFilter(QObject *o, QEvent *e)
         } else if (o == EDlu[0] || o == EDlu[1] || o == EDlu[2]) {
             const size_t i = o == EDlu[0] ? 0 : o == EDlu[1] ? 1 : 2;
             SortieDate(EDlu[i], l.Dlu[i]);
-        } else if (o == EHeure[0] || o == EHeure[1] || o == EHeure[2] || o == EHeure[3]) {
-            auto *edit = static_cast<QLineEdit *>(o);
-            const size_t i = o == EHeure[0] ? 0 : o == EHeure[1] ? 1 : o == EHeure[2] ? 2 : 3;
-            if (!LitHeureBoite(edit->text())) {
-                ui::prompts().warning(
-                    QStringLiteral("L'horaire \"%1\" est incorrect (hh:mm).").arg(edit->text()));
-                const bool avant = m_affichage;
-                m_affichage = true;
-                edit->setText(TexteHeureBoite(l.HeureDiv[i]));
-                m_affichage = avant;
-            }
         } else if (o == EN19 || o == EN20) {
             auto *edit = static_cast<QLineEdit *>(o);
             AfficheTexte(edit, Edition.SortieN(edit->text()));
@@ -691,6 +676,17 @@ void TFdetPrescription::SortieDate(QLineEdit *e, TDateTime &champ)
 
 void TFdetPrescription::BtnOkClick()
 {
+    // A date or a time still being typed ("&Ok" by its shortcut leaves the
+    // focus in its box) is read first; one its box cannot read is told there
+    // and nothing is saved.
+    const std::array<ui::ChampSaisie *, 11> boites = {EDateDebut, EDateFin, EDateVerification, EDateRenouvelle,
+                                                     EDlu[0],    EDlu[1],  EDlu[2],           EHeure[0],
+                                                     EHeure[1],  EHeure[2], EHeure[3]};
+    for (ui::ChampSaisie *b : boites)
+        if (!b->valide()) {
+            b->setFocus();
+            return;
+        }
     // A dose the program cannot read is never saved as 0: the window stays
     // open on the box, the row untouched.
     for (int i = 0; i < 8; ++i) {

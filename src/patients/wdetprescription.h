@@ -13,6 +13,8 @@
 //   if (f.exec() == QDialog::Accepted) dm.ADOprescription.Post(); else dm.ADOprescription.Cancel();
 
 #include "patients/editionprescription.h"
+#include "platform/ui/champdate.h"
+#include "platform/ui/champheure.h"
 
 #include <QDialog>
 #include <QImage>
@@ -76,16 +78,16 @@ public:
 
     // Doctor and dates.
     QComboBox *CBMedecin = nullptr;
-    QLineEdit *EDateDebut = nullptr;
-    QLineEdit *EDateFin = nullptr;
-    QLineEdit *EDateVerification = nullptr;
-    QLineEdit *EDateRenouvelle = nullptr;
+    ui::ChampDate *EDateDebut = nullptr;
+    ui::ChampDate *EDateFin = nullptr;
+    ui::ChampDate *EDateVerification = nullptr;
+    ui::ChampDate *EDateRenouvelle = nullptr;
     QToolButton *BtnRenouvellement = nullptr;
     QMenu *MenuRenouvellement = nullptr;
 
     // Doses.
     std::array<QLineEdit *, 8> EQte{};        // QTE1..QTE8
-    std::array<QLineEdit *, 4> EHeure{};      // HEUREDIV1..4
+    std::array<ui::ChampHeure *, 4> EHeure{};   // HEUREDIV1..4
     std::array<QRadioButton *, 4> RBDebut{};  // start points under the four dose times
     QRadioButton *RBHeureFixe = nullptr;
     QRadioButton *RBSiBesoin = nullptr;
@@ -116,7 +118,7 @@ public:
 
     // Batch rows.
     std::array<QLineEdit *, 3> ELot{};
-    std::array<QLineEdit *, 3> EDlu{};
+    std::array<ui::ChampDate *, 3> EDlu{};
     QPushButton *BtnDescendLot = nullptr;
 
     QPushButton *BtnOk = nullptr;

@@ -71,11 +71,10 @@ TFmodifDates::TFmodifDates(QWidget *parent) : QDialog(parent)
         return c;
     };
     auto boite = [&](const QString &nom, const QString &texte) {
-        auto *e = new QLineEdit(texte, this);
+        auto *e = new ui::ChampDate(this);
+        e->setText(texte);
         e->setObjectName(nom);
-        e->setMaxLength(10);
-        e->setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
-        e->setFixedWidth(100);
+        e->setFixedWidth(120);
         return e;
     };
     const QString aujourdhui = TexteDateBoite(rtl::Date());

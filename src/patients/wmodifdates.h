@@ -13,6 +13,7 @@
 
 #include <QDialog>
 #include "platform/ui/boitesdates.h"
+#include "platform/ui/champdate.h"
 
 #include <QString>
 
@@ -53,7 +54,7 @@ public:
     void BtnOkClick();
 
     QCheckBox *CBDebut, *CBFin, *CBVerif, *CBRenouv;
-    QLineEdit *JvDateDebut, *JVdateFin, *JvDateVerif, *JvDateRenouv;
+    ui::ChampDate *JvDateDebut, *JVdateFin, *JvDateVerif, *JvDateRenouv;
     QPushButton *BtnRenouv;
     QMenu *MenuRenouv;
     QPushButton *BtnOk, *BtnAnnuler;

@@ -326,9 +326,12 @@ void TFprintRenouvelle::montreGroupe()
     GBverif->setVisible(t == TypeControle::Verifiees);
 }
 
-DemandeControle TFprintRenouvelle::demande() const
+DemandeControle TFprintRenouvelle::demande()
 {
-    auto jour = [](const ui::ChampDate *e) { return e->vide() ? TDateTime(0) : rtl::fromDate(e->date()); };
+    auto jour = [](ui::ChampDate *e) {
+        const QDate d = e->dateSaisie();
+        return e->vide() ? TDateTime(0) : rtl::fromDate(d);
+    };
     DemandeControle d;
     d.type = type();
     switch (d.type) {

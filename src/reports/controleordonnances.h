@@ -100,7 +100,7 @@ public:
     TypeControle type() const;
     /// What the window asks for; throws with a French message when a date the
     /// list needs is not given.
-    DemandeControle demande() const;
+    DemandeControle demande();
     /// "&Imprimer": the print dialog, then the list of the chosen type; the
     /// window closes once printed or previewed.
     void Imprimer();

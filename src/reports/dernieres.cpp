@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/sqltext.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "print/common/formulaire.h"
@@ -14,7 +15,6 @@
 #include "print/common/printdialog.h"
 #include "reports/rangeesouple.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -213,9 +213,8 @@ TFderniere::TFderniere(TDatamodule1 &dm, QWidget *parent) : QDialog(parent), m_d
     auto *racine = new QVBoxLayout(this);
     auto *haut = new QHBoxLayout;
     haut->addWidget(new QLabel(QStringLiteral("Date de calcul :"), this));
-    JvDate = new QDateEdit(rtl::toDate(rtl::clock().today()), this);
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
+    JvDate->setDate(rtl::toDate(rtl::clock().today()));
     haut->addWidget(JvDate);
     BtnAffiche = new QPushButton(QStringLiteral("Afficher"), this);
     haut->addWidget(BtnAffiche);
@@ -252,12 +251,13 @@ TFderniere::TFderniere(TDatamodule1 &dm, QWidget *parent) : QDialog(parent), m_d
 
 void TFderniere::BtnAfficheClick()
 {
-    const rtl::TDateTime c = rtl::fromDate(JvDate->date());
+    const rtl::TDateTime c = rtl::fromDate(JvDate->dateSaisie());
     Modele->remplit(LignesDernieres(m_dm.ADOConnection1, c), c);
 }
 
 void TFderniere::Imprimer()
 {
+    JvDate->dateSaisie();
     if (!DemandeImpression(Imprimantepardefaut))
         return;
     // The lines and their colours are those of the day in the box, whatever

@@ -7,6 +7,7 @@
 //   TFderniere w(dm);  w.BtnAfficheClick();  ui::ouvre(w);
 //   ImprimeListePatients(dm, lignes, parametres, parent);
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/rtl/datetime.h"
@@ -20,7 +21,6 @@
 #include <memory>
 #include <vector>
 
-class QDateEdit;
 class QPushButton;
 class QTableView;
 class TDatamodule1;
@@ -84,7 +84,7 @@ class TFderniere : public QDialog {
 public:
     explicit TFderniere(TDatamodule1 &dm, QWidget *parent = nullptr);
 
-    QDateEdit *JvDate = nullptr;        // "Date de calcul :"
+    ui::ChampDate *JvDate = nullptr;        // "Date de calcul :"
     QPushButton *BtnAffiche = nullptr;  // "Afficher"
     QPushButton *BtnImprimer = nullptr; // "Imprimer"
     QPushButton *BtnFermer = nullptr;   // "Fermer"

@@ -9,6 +9,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
@@ -19,7 +20,6 @@
 #include "platform/db/ordrenoms.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -430,9 +430,7 @@ TFavk::TFavk(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : QDialog(p
     auto *pv = new QVBoxLayout(patients);
     auto *date = new QHBoxLayout;
     date->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit;
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     date->addWidget(JvDate);
     BtnAfficher = new QPushButton(QStringLiteral("Afficher"));
     date->addWidget(BtnAfficher);
@@ -483,7 +481,7 @@ TFavk::TFavk(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : QDialog(p
     auto affiche = [this] { ui::execute([this] { BtnAfficherClick(); }); };
     connect(BtnAfficher, &QPushButton::clicked, this, affiche);
     connect(ComboType, &QComboBox::currentIndexChanged, this, affiche);
-    connect(JvDate, &QDateEdit::editingFinished, this, affiche);
+    connect(JvDate, &ui::ChampDate::editingFinished, this, affiche);
     connect(BtnCocher, &QPushButton::clicked, this, [this] { travail.toutCocher(true); remplitListe(); });
     connect(BtnDecocher, &QPushButton::clicked, this, [this] { travail.toutCocher(false); remplitListe(); });
     connect(CBListe, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
@@ -524,7 +522,7 @@ void TFavk::remplitListe()
 void TFavk::BtnAfficherClick()
 {
     travail.Type = TypeProduitAvk(std::clamp(ComboType->currentIndex(), 0, 1));
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     travail.Affiche();
     remplitListe();
     GrilleProduits->setRowCount(int(travail.produits.size()));

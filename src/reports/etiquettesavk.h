@@ -13,6 +13,7 @@
 //   EcritTPrint(dm, LignesPrintAvk(e.lignesCochees(), lundi));
 //   TQRAVK etat(dm, e.Type, lundi);  etat.PrintQte = true;
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/rtl/datetime.h"
@@ -28,7 +29,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -159,7 +159,7 @@ public:
     EtiquettesAvk travail;
     QComboBox *ComboType = nullptr;
     QTabWidget *Pages = nullptr;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QPushButton *BtnAfficher = nullptr, *BtnDecocher = nullptr, *BtnCocher = nullptr, *BtnPrint = nullptr,
                 *BtnFermer = nullptr;
     QListWidget *CBListe = nullptr;

@@ -6,6 +6,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 #include "print/common/cadreperiode.h"
@@ -16,7 +17,6 @@
 #include "reports/qretiqhp.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -229,9 +229,7 @@ TFetiqHP::TFetiqHP(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : QDi
                                {SBpref, SBReglages, BFermer}));
     auto *choix = new QHBoxLayout;
     choix->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit;
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     choix->addWidget(JvDate);
     choix->addWidget(new QLabel(QStringLiteral("Impression pour une semaine (7 jours)")));
     choix->addSpacing(20);
@@ -301,7 +299,7 @@ void TFetiqHP::done(int r)
 
 void TFetiqHP::BImprimerClick()
 {
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     travail.Mode = ModeEtiquettesHP(std::clamp(CBprintHP->currentIndex(), 0, 2));
     travail.Quantite = CBQte->currentIndex() + 1;
     travail.Imprime();

@@ -12,6 +12,7 @@
 //   std::vector<LignePrint> rows = LignesEtiquettesHP(s, ModeEtiquettesHP::AvecPosologie, 1, lundi, numero);
 //   EcritTPrint(dm, rows);   // then TQREtiqHP prints them
 
+#include "platform/ui/champdate.h"
 #include "platform/rtl/datetime.h"
 #include "print/common/etapeimpression.h"
 #include "print/common/listecoches.h"
@@ -27,7 +28,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QPushButton;
 class QToolButton;
 class TDatamodule1;
@@ -133,7 +133,7 @@ public:
 
     ImpressionEtiquettesHP travail;
     CadreListePatients *cadre = nullptr;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QComboBox *CBprintHP = nullptr;
     QComboBox *CBQte = nullptr;
     QToolButton *Info = nullptr;

@@ -3,6 +3,7 @@
 #include "data/datamodule1.h"
 #include "data/preferences.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "print/common/formulaire.h"
@@ -15,7 +16,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDateEdit>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGridLayout>
@@ -175,9 +175,8 @@ TFstat::TFstat(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : QDialog
 
     auto *ligneDate = new QHBoxLayout;
     ligneDate->addWidget(new QLabel(QStringLiteral("Calcul au :"), this));
-    JvDate = new QDateEdit(QDate::currentDate(), this);
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
+    JvDate->setDate(QDate::currentDate());
     ligneDate->addWidget(JvDate);
     BtnCalcul = new QPushButton(QStringLiteral("Calculer"), this);
     ligneDate->addWidget(BtnCalcul);
@@ -266,13 +265,13 @@ QMenu *TFstat::menu(QWidget *cible, std::function<void()> copier, std::function<
     return m;
 }
 
-QString TFstat::jourAffiche() const { return JvDate->text(); }
+QString TFstat::jourAffiche() const { return JvDate->date().toString(QStringLiteral("dd/MM/yyyy")); }
 
 void TFstat::Calculer()
 {
     Progression->show();
     Progression->setRange(0, 0);
-    m_stat = CalculeStatistiques(m_dm.ADOConnection1, rtl::fromDate(JvDate->date()));
+    m_stat = CalculeStatistiques(m_dm.ADOConnection1, rtl::fromDate(JvDate->dateSaisie()));
     const TextesStatistiques t = TextesStat(m_stat);
     LNbPatients->setText(t.patients);
     LNbLignes->setText(t.lignes);

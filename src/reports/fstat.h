@@ -5,6 +5,7 @@
 // (the shared print dialog, then a page of its own). The counting is
 // statistiques.h's; the window only shows it.
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "reports/statistiques.h"
@@ -15,7 +16,6 @@
 #include <functional>
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -50,7 +50,7 @@ public:
     TFstat(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent = nullptr);
     ~TFstat() override;
 
-    QDateEdit *JvDate = nullptr;          // "Calcul au :"
+    ui::ChampDate *JvDate = nullptr;          // "Calcul au :"
     QPushButton *BtnCalcul = nullptr;     // "Calculer"
     QLabel *LNbPatients = nullptr;
     QLabel *LNbLignes = nullptr;

@@ -1,6 +1,7 @@
 #include "reports/fstatdistri.h"
 
 #include "data/preferences.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/filedialogs.h"
 #include "platform/ui/opener.h"
@@ -10,7 +11,6 @@
 #include "reports/statdistri.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -37,9 +37,8 @@ TFstatDistri::TFstatDistri(TDatamodule1 &dm, TDataModuleDib *dib, RequeteListe l
     racine->addWidget(entete);
     auto *dates = new QGridLayout;
     auto boiteDate = [this](rtl::TDateTime j) {
-        auto *d = new QDateEdit(rtl::toDate(j), this);
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *d = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
+        d->setDate(rtl::toDate(j));
         return d;
     };
     dates->addWidget(new QLabel(QStringLiteral("Période de recherche du :"), this), 0, 0);
@@ -67,17 +66,24 @@ TFstatDistri::TFstatDistri(TDatamodule1 &dm, TDataModuleDib *dib, RequeteListe l
     connect(BtnFermer, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+std::pair<QDate, QDate> TFstatDistri::periode()
+{
+    const QDate debut = DateDebut->dateSaisie(), fin = DateFin->dateSaisie();
+    if (fin < debut)
+        throw std::runtime_error("La date de fin de la période précède sa date de début.");
+    return {debut, fin};
+}
+
 Distribution TFstatDistri::calcule()
 {
-    if (DateFin->date() < DateDebut->date())
-        throw std::runtime_error("La date de fin de la période précède sa date de début.");
+    const auto [debut, fin] = periode();
     Progression->show();
     struct Cache {
         QProgressBar *b;
         ~Cache() { b->hide(); }
     } cache{Progression};
-    Distribution d = CalculeDistribution(m_dm, m_dib, m_liste, rtl::fromDate(DateDebut->date()),
-                                         rtl::fromDate(DateFin->date()), [this](int fait, int total) {
+    Distribution d = CalculeDistribution(m_dm, m_dib, m_liste, rtl::fromDate(debut), rtl::fromDate(fin),
+                                         [this](int fait, int total) {
                                              Progression->setRange(0, std::max(total, 1));
                                              Progression->setValue(fait);
                                              QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -108,8 +114,7 @@ void TFstatDistri::Exporter()
 
 void TFstatDistri::Imprimer()
 {
-    if (DateFin->date() < DateDebut->date())
-        throw std::runtime_error("La date de fin de la période précède sa date de début.");
+    periode();
     if (!DemandeImpression(Imprimantepardefaut))
         return;
     const Distribution d = calcule();

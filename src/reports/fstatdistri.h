@@ -4,11 +4,11 @@
 // distribués" or the tab-separated file, opened afterwards with the
 // program the desktop associates with it. The computing is statdistri.h's.
 
+#include "platform/ui/champdate.h"
 #include "print/common/listecoches.h"
 
 #include <QDialog>
 
-class QDateEdit;
 class QProgressBar;
 class QPushButton;
 class TDatamodule1;
@@ -21,8 +21,8 @@ public:
     /// liste: the main list's query, order included, and its values.
     TFstatDistri(TDatamodule1 &dm, TDataModuleDib *dib, RequeteListe liste, QWidget *parent = nullptr);
 
-    QDateEdit *DateDebut = nullptr;      // "Période de recherche du :"
-    QDateEdit *DateFin = nullptr;        // "au :"
+    ui::ChampDate *DateDebut = nullptr;      // "Période de recherche du :"
+    ui::ChampDate *DateFin = nullptr;        // "au :"
     QPushButton *BtnExport = nullptr;    // "&Export Excel"
     QPushButton *BtnImprimer = nullptr;  // "&Imprimer"
     QPushButton *BtnFermer = nullptr;    // "Fermer"
@@ -34,6 +34,8 @@ public:
     void Imprimer();
 
 private:
+    /// The period as typed, its end not before its start.
+    std::pair<QDate, QDate> periode();
     /// The period checked, then the drugs computed (the progress bar shown meanwhile).
     Distribution calcule();
 

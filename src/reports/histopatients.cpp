@@ -5,6 +5,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 #include "print/common/formulaire.h"
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -293,9 +293,8 @@ TFhisto::TFhisto(TDatamodule1 &dm, QWidget *parent)
 
     auto *dates = new QHBoxLayout;
     auto date = [](const QDate &d) {
-        auto *e = new QDateEdit(d);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *e = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
+        e->setDate(d);
         return e;
     };
     const QDate aujourdhui = rtl::toDate(rtl::Date());
@@ -354,11 +353,12 @@ void TFhisto::Service()
 
 void TFhisto::Imprimer()
 {
+    const QDate du = DateDu->dateSaisie(), au = DateAu->dateSaisie();
     if (!DemandeImpression(Imprimantepardefaut))
         return;
     std::vector<int> patients;
     for (const PatientCoche &p : liste.patientsCoches())
         patients.push_back(p.first);
-    ImprimeHistoriques(m_dm, patients, rtl::fromDate(DateDu->date()), rtl::fromDate(DateAu->date()),
+    ImprimeHistoriques(m_dm, patients, rtl::fromDate(du), rtl::fromDate(au),
                        FprintDialog && FprintDialog->apercu(), this);
 }

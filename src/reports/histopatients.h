@@ -6,6 +6,7 @@
 //
 //   TQRHisto etat(dm, noPatient, debut, fin);   ImprimeEtat(etat, o);
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "print/common/listecoches.h"
@@ -18,7 +19,6 @@
 #include <memory>
 #include <vector>
 
-class QDateEdit;
 class QPushButton;
 class TDatamodule1;
 namespace rapports { class RangeeSouple; }
@@ -71,8 +71,8 @@ public:
     ListeCochePatients liste;
     CadreListePatients *cadre = nullptr;
     QPushButton *BtnService = nullptr;   // "Service..."
-    QDateEdit *DateDu = nullptr;         // "Prescriptions du "
-    QDateEdit *DateAu = nullptr;         // "au"
+    ui::ChampDate *DateDu = nullptr;         // "Prescriptions du "
+    ui::ChampDate *DateAu = nullptr;         // "au"
     QPushButton *BtnImprimer = nullptr;  // "&Imprimer"
     QPushButton *BtnFermer = nullptr;    // "Fermer"
 

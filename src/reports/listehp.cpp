@@ -9,6 +9,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/textfit.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
@@ -19,7 +20,6 @@
 #include "platform/db/ordrenoms.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -461,9 +461,8 @@ TFPrintHP::TFPrintHP(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : Q
     g->addWidget(new QLabel(QStringLiteral("Médicaments cochés \"Hors Piluliers\" ou \"Au besoin\"")));
     auto *date = new QHBoxLayout;
     date->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit(QDate::currentDate());
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
+    JvDate->setDate(QDate::currentDate());
     date->addWidget(JvDate);
     date->addStretch(1);
     g->addLayout(date);
@@ -490,7 +489,7 @@ TFPrintHP::TFPrintHP(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent) : Q
 
 void TFPrintHP::BImprimerClick()
 {
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     travail.Tri = TriListeHP(std::clamp(CBtri->currentIndex(), 0, 1));
     travail.Imprime();
 }

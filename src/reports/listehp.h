@@ -12,6 +12,7 @@
 //   etat.DateDebut = lundi;  etat.Tri = TriListeHP::Chambre;
 //   ImprimeEtat(etat, o);
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/rtl/datetime.h"
@@ -26,7 +27,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QPushButton;
 class TDatamodule1;
 class TDataModuleDib;
@@ -138,7 +138,7 @@ public:
     TFPrintHP(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *parent = nullptr);
 
     ImpressionListeHP travail;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QComboBox *CBtri = nullptr;
     QPushButton *BImprimer = nullptr, *BAnnuler = nullptr;
 

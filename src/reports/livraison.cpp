@@ -7,6 +7,7 @@
 #include "platform/db/dataset.h"
 #include "platform/db/sqltext.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/historique.h"
@@ -18,7 +19,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -63,11 +63,10 @@ report::PageNumberText &numeroPage(report::Band &b, double gauche, double haut)
     return numero;
 }
 
-QDateEdit *boiteDate(QWidget *parent, rtl::TDateTime jour)
+ui::ChampDate *boiteDate(QWidget *parent, rtl::TDateTime jour)
 {
-    auto *d = new QDateEdit(rtl::toDate(jour), parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    auto *d = new ui::ChampDate(parent, ui::ChampDate::Obligatoire);
+    d->setDate(rtl::toDate(jour));
     return d;
 }
 
@@ -440,6 +439,8 @@ OptionsLivraison TFprintLivraison::options() const
 
 void TFprintLivraison::Imprimer()
 {
+    DateDebut->dateSaisie();
+    DateFin->dateSaisie();
     if (!DemandeImpression(Imprimantepardefaut))
         return;
     TQRlivraison etat(m_dm, options());
@@ -476,6 +477,8 @@ TFprepsemainier::TFprepsemainier(TDatamodule1 &dm, QWidget *parent) : QDialog(pa
 
 void TFprepsemainier::Imprimer()
 {
+    DateDebut->dateSaisie();
+    DateFin->dateSaisie();
     if (!DemandeImpression(Imprimantepardefaut))
         return;
     TQRprepSemaine etat(m_dm, rtl::fromDate(DateDebut->date()), rtl::fromDate(DateFin->date()), DateDebut->text(),

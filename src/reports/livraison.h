@@ -10,6 +10,7 @@
 //   TQRlivraison etat(dm, o);   ImprimeEtat(etat);
 //   TQRprepSemaine prep(dm, premier, dernier, "01/03/2024", "08/03/2024");
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
 #include "platform/rtl/datetime.h"
@@ -24,7 +25,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QPushButton;
 class TDatamodule1;
 namespace rapports { class RangeeSouple; }
@@ -113,8 +113,8 @@ public:
     TFprintLivraison(TDatamodule1 &dm, const QStringList &services, int serviceCourant, const QStringList &liste,
                      const QVariantMap &parametres, QWidget *parent = nullptr);
 
-    QDateEdit *DateDebut = nullptr;        // "du"
-    QDateEdit *DateFin = nullptr;          // "au"
+    ui::ChampDate *DateDebut = nullptr;        // "du"
+    ui::ChampDate *DateFin = nullptr;          // "au"
     QPushButton *Btn7 = nullptr;           // "+7"
     QPushButton *Btn14 = nullptr;          // "+14"
     QComboBox *ComboTri = nullptr;
@@ -141,8 +141,8 @@ class TFprepsemainier : public QDialog {
 public:
     explicit TFprepsemainier(TDatamodule1 &dm, QWidget *parent = nullptr);
 
-    QDateEdit *DateDebut = nullptr;   // "Impression des semainiers qui démarrent à partir du :"
-    QDateEdit *DateFin = nullptr;     // "Jusqu'au :"
+    ui::ChampDate *DateDebut = nullptr;   // "Impression des semainiers qui démarrent à partir du :"
+    ui::ChampDate *DateFin = nullptr;     // "Jusqu'au :"
     QPushButton *BtnImprimer = nullptr;
     QPushButton *BtnFermer = nullptr;
 

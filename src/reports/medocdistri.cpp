@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/textfit.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,9 +252,7 @@ TFmedocDistri::TFmedocDistri(TDatamodule1 &dm, TDataModuleDib *dib, QStringList 
     v->addWidget(banniere);
 
     auto *form = new QFormLayout;
-    Jvdate1 = new QDateEdit;
-    Jvdate1->setCalendarPopup(true);
-    Jvdate1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    Jvdate1 = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     form->addRow(QStringLiteral("Prescriptions actives au :"), Jvdate1);
     v->addLayout(form);
     CBhp = new QCheckBox(QStringLiteral("Lister aussi les hors piluliers"));
@@ -286,7 +284,7 @@ void TFmedocDistri::showEvent(QShowEvent *e)
 
 void TFmedocDistri::Imprimer()
 {
-    const TDateTime jour = rtl::fromDate(Jvdate1->date());
+    const TDateTime jour = rtl::fromDate(Jvdate1->dateSaisie());
     pb1->setValue(0);
     pb1->setVisible(true);
     struct Fin {

@@ -9,6 +9,7 @@
 //   TQRlisteaspect etat(dm, DataModuleDib);  etat.DateListe = jour;  etat.DetailPatient = true;
 //   ImprimeEtat(etat);
 
+#include "platform/ui/champdate.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
 #include "reports/listesaspect.h"
@@ -22,7 +23,6 @@
 #include <vector>
 
 class QCheckBox;
-class QDateEdit;
 class QProgressBar;
 class QPushButton;
 class TDatamodule1;
@@ -78,7 +78,7 @@ public:
     TFmedocDistri(TDatamodule1 &dm, TDataModuleDib *dib, QStringList requete, QVariantMap parametres,
                   QWidget *parent = nullptr);
 
-    QDateEdit *Jvdate1 = nullptr;          // "Prescriptions actives au :"
+    ui::ChampDate *Jvdate1 = nullptr;          // "Prescriptions actives au :"
     QCheckBox *CBhp = nullptr;             // "Lister aussi les hors piluliers"
     QCheckBox *CBdetailpatient = nullptr;  // "Lister les noms de chaque patient"
     QProgressBar *pb1 = nullptr;

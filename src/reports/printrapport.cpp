@@ -3,12 +3,12 @@
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/cadreperiode.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -96,7 +96,7 @@ void TFprintRapport::done(int r)
 
 void TFprintRapport::litChoix()
 {
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     travail.NombreSemaines = ComboDureeSemaine->currentIndex() + 1;
     travail.directives = CBdirective->isChecked();
     travail.sansLot = DBCheckBoxLot->isChecked();

@@ -4,13 +4,13 @@
 // adherence or adherence-with-aspect report of each ticked patient and week.
 // The work is done by ImpressionRapports; the window gathers the choices.
 
+#include "platform/ui/champdate.h"
 #include "reports/impressionrapports.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QListView;
 class QMenu;
 class QPushButton;
@@ -30,7 +30,7 @@ public:
     QPushButton *Button4 = nullptr;        // "&Tout sélectionner"
     QPushButton *Button5 = nullptr;        // "Tout &déselectionner"
     QComboBox *ComboDureeSemaine = nullptr;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QCheckBox *CBdirective = nullptr;
     QCheckBox *DBCheckBoxLot = nullptr;    // T_MISC.RAPPORTSANSLOT
     QToolButton *JvBoutonPrint = nullptr;  // "&Imprimer" with the kinds

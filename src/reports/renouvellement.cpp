@@ -4,6 +4,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 #include "platform/db/ordrenoms.h"
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -135,9 +135,8 @@ TFrenouvelle::TFrenouvelle(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)
     setWindowTitle(QStringLiteral("Renouvellement d'ordonnances"));
     const QDate aujourdhui = rtl::toDate(rtl::Date());
     auto date = [](const QDate &d) {
-        auto *e = new QDateEdit(d);
-        e->setCalendarPopup(true);
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        auto *e = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
+        e->setDate(d);
         return e;
     };
     auto *v = new QVBoxLayout(this);
@@ -189,25 +188,27 @@ TFrenouvelle::TFrenouvelle(TDatamodule1 &dm, qint64 noPatient, QWidget *parent)
     connect(BtnFermer, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-DemandeRenouvellement TFrenouvelle::demande() const
+DemandeRenouvellement TFrenouvelle::demande()
 {
     DemandeRenouvellement d;
     d.unPatient = RBpatient->isChecked();
     d.noPatient = m_noPatient;
-    d.du = rtl::fromDate(DateDu->date());
-    d.au = rtl::fromDate(DateAu->date());
+    d.du = rtl::fromDate(DateDu->dateSaisie());
+    d.au = rtl::fromDate(DateAu->dateSaisie());
     d.dateDuJour = RBdateDuJour->isChecked();
-    d.jour = rtl::fromDate(DateJour->date());
+    d.jour = rtl::fromDate(DateJour->dateSaisie());
     return d;
 }
 
 void TFrenouvelle::Renouveler()
 {
+    // The dates typed are read before the question: a wrong one is told and
+    // nothing is renewed.
+    const DemandeRenouvellement d = demande();
     if (!ui::prompts().yesNo(QStringLiteral("Confirmez vous le renouvellement ?"))) {
         reject();
         return;
     }
-    const DemandeRenouvellement d = demande();
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
     struct Fin {

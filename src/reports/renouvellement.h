@@ -12,6 +12,7 @@
 // NONRENOUVELABLE; the chosen lines are read before anything is written, so
 // a successor is never renewed in the same run.
 
+#include "platform/ui/champdate.h"
 #include "platform/rtl/datetime.h"
 
 #include <QDialog>
@@ -20,7 +21,6 @@
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -59,11 +59,11 @@ public:
 
     QRadioButton *RBpatient = nullptr;     // "Renouveler uniquement ce patient"
     QRadioButton *RBecheance = nullptr;    // "Renouveler les prescriptions qui arrivent à échéance"
-    QDateEdit *DateDu = nullptr;           // "du"
-    QDateEdit *DateAu = nullptr;           // "au"
+    ui::ChampDate *DateDu = nullptr;           // "du"
+    ui::ChampDate *DateAu = nullptr;           // "au"
     QCheckBox *CBarchive = nullptr;        // "Renouveler aussi la prescription si elle est archivée" (disabled)
     QRadioButton *RBdateDuJour = nullptr;  // "date du jour :"
-    QDateEdit *DateJour = nullptr;
+    ui::ChampDate *DateJour = nullptr;
     QRadioButton *RBlendemain = nullptr;   // "Automatiquement au lendemain du dernier jour ..."
     QPushButton *BtnRenouveler = nullptr;  // "&Renouveler"
     QPushButton *BtnFermer = nullptr;      // "Fermer"
@@ -72,7 +72,7 @@ public:
     /// "&Renouveler": the confirmation, the run, then the window closes.
     void Renouveler();
     /// What the window asks for as it stands.
-    DemandeRenouvellement demande() const;
+    DemandeRenouvellement demande();
 
 private:
     TDatamodule1 &m_dm;

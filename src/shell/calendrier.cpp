@@ -6,6 +6,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/report/fonts.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "print/common/formulaire.h"
@@ -14,7 +15,6 @@
 #include "print/weekly/printsemainier.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,13 +2,13 @@
 
 #include "data/datamodule1.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/pagesetup.h"
 #include "reports/rangeesouple.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -119,17 +119,13 @@ TFlistEvenement::TFlistEvenement(TDatamodule1 &dm, QWidget *parent)
 
     auto *periode = new QHBoxLayout;
     periode->addWidget(new QLabel(QStringLiteral("Période du "), this));
-    Jvdate1 = new QDateEdit(this);
+    Jvdate1 = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
     Jvdate1->setObjectName(QStringLiteral("Jvdate1"));
     periode->addWidget(Jvdate1);
     periode->addWidget(new QLabel(QStringLiteral("au"), this));
-    Jvdate2 = new QDateEdit(this);
+    Jvdate2 = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
     Jvdate2->setObjectName(QStringLiteral("Jvdate2"));
     periode->addWidget(Jvdate2);
-    for (QDateEdit *e : {Jvdate1, Jvdate2}) {
-        e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        e->setCalendarPopup(true);
-    }
     BtnAfficher = new QPushButton(QStringLiteral("&Afficher"), this);
     BtnAfficher->setAutoDefault(false);
     periode->addWidget(BtnAfficher);
@@ -187,8 +183,9 @@ TFlistEvenement::~TFlistEvenement()
 void TFlistEvenement::Afficher()
 {
     Qtrace.Close();
-    Qtrace.setParam(QStringLiteral("d1"), rtl::fromDate(Jvdate1->date()));
-    Qtrace.setParam(QStringLiteral("d2"), rtl::fromDate(Jvdate2->date()));
+    const QDate du = Jvdate1->dateSaisie(), au = Jvdate2->dateSaisie();
+    Qtrace.setParam(QStringLiteral("d1"), rtl::fromDate(du));
+    Qtrace.setParam(QStringLiteral("d2"), rtl::fromDate(au));
     Qtrace.Open();
     if (Modele->rowCount() > 0)
         Grille->setCurrentIndex(Modele->index(0, 0));

@@ -7,6 +7,7 @@
 //   TFlistEvenement w(*Datamodule1, this);
 //   ui::ouvre(w);
 
+#include "platform/ui/champdate.h"
 #include "platform/db/dataset.h"
 #include "platform/report/datasetrows.h"
 #include "platform/report/report.h"
@@ -18,7 +19,6 @@
 #include <memory>
 
 class QAction;
-class QDateEdit;
 class QPushButton;
 class QTableView;
 class TDatamodule1;
@@ -59,8 +59,8 @@ public:
     QAction *ActSuivant = nullptr;
     QAction *ActDernier = nullptr;
     QAction *ActImprimer = nullptr;
-    QDateEdit *Jvdate1 = nullptr;
-    QDateEdit *Jvdate2 = nullptr;
+    ui::ChampDate *Jvdate1 = nullptr;
+    ui::ChampDate *Jvdate2 = nullptr;
     QPushButton *BtnAfficher = nullptr;
     QTableView *Grille = nullptr;
 

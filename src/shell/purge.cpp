@@ -3,10 +3,10 @@
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "platform/db/connection.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
 
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,10 +78,8 @@ TFpurge::TFpurge(TDatamodule1 &dm, QWidget *parent) : QDialog(parent), travail(d
 
     auto *g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("Suppression des archives antérieures au :"), this), 0, 0);
-    Jvd1 = new QDateEdit(this);
+    Jvd1 = new ui::ChampDate(this, ui::ChampDate::Obligatoire);
     Jvd1->setObjectName(QStringLiteral("Jvd1"));
-    Jvd1->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    Jvd1->setCalendarPopup(true);
     Jvd1->setDate(rtl::toDate(Purge::DateProposee(rtl::Date())));
     g->addWidget(Jvd1, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("Confirmez en tapant OUI :"), this), 1, 0);
@@ -111,7 +109,9 @@ void TFpurge::PurgerClick()
         ui::prompts().beep();
         return;
     }
-    const rtl::TDateTime date = rtl::fromDate(Jvd1->date());
+    rtl::TDateTime date = 0;
+    if (!ui::execute([&] { date = rtl::fromDate(Jvd1->dateSaisie()); }))
+        return;
     if (const std::optional<QString> refus = Purge::Refus(date, Eouinon->text(), rtl::Date())) {
         ui::prompts().warning(*refus);
         return;

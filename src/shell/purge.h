@@ -7,6 +7,7 @@
 //
 //   if (!DroitModification) beep; else { TFpurge w(*Datamodule1, this); ui::ouvre(w); }
 
+#include "platform/ui/champdate.h"
 #include "platform/rtl/datetime.h"
 
 #include <QDialog>
@@ -14,7 +15,6 @@
 
 #include <optional>
 
-class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class TDatamodule1;
@@ -51,7 +51,7 @@ public:
 
     Purge travail;
 
-    QDateEdit *Jvd1 = nullptr;
+    ui::ChampDate *Jvd1 = nullptr;
     QLineEdit *Eouinon = nullptr;
     QPushButton *BtnPurger = nullptr;
     QPushButton *BtnAnnuler = nullptr;

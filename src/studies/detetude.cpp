@@ -469,6 +469,10 @@ void TFdetEtude::Valide()
         ui::prompts().warning(etude::MessageSansPatient());
         return;
     }
+    // A date still being typed ("&Ok" by its shortcut leaves the focus in its
+    // box) is read first; one that is not a date is told and nothing is written.
+    if (!DateP1->valide() || !DateP2->valide())
+        return;
     Ecrit();
     etude::EcritDatesSemaines(m_etude);
     accept();

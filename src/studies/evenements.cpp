@@ -2,14 +2,15 @@
 
 #include "data/datamodule1.h"
 #include "platform/db/datasetmodel.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
 #include "studies/cadresetude.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -67,10 +68,8 @@ TFdetEve::TFdetEve(const Evenement &evenement, const PeriodeEtude &periode, QWid
     auto *v = new QVBoxLayout(this);
     auto *groupe = new QGroupBox(this);
     auto *f = new QFormLayout(groupe);
-    DBDateEven = new QDateEdit(groupe);
+    DBDateEven = new ui::ChampDate(groupe, ui::ChampDate::Obligatoire);
     DBDateEven->setObjectName(QStringLiteral("DBDateEven"));
-    DBDateEven->setCalendarPopup(true);
-    DBDateEven->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     DBDateEven->setDate(rtl::toDate(evenement.date != 0 ? evenement.date : periode.debut));
     DBDateEven->installEventFilter(this);
     f->addRow(QStringLiteral("Date :"), DBDateEven);
@@ -109,8 +108,14 @@ TFdetEve::TFdetEve(const Evenement &evenement, const PeriodeEtude &periode, QWid
 
 bool TFdetEve::eventFilter(QObject *o, QEvent *e)
 {
-    if (o == DBDateEven && e->type() == QEvent::FocusOut)
-        DateSortie();
+    // Leaving the box (not for its calendar or another window): what was
+    // typed is read first, and the study's period is checked on the date the
+    // user gave.
+    if (o == DBDateEven && e->type() == QEvent::FocusOut) {
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(e)->reason();
+        if (r != Qt::PopupFocusReason && r != Qt::ActiveWindowFocusReason && DBDateEven->valide())
+            DateSortie();
+    }
     return QDialog::eventFilter(o, e);
 }
 

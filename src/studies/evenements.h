@@ -7,6 +7,7 @@
 //   TFevenements w(dm, noPatient, QStringLiteral("DURAND Jean"), PeriodeDeLEtude(p2debut, p2duree));
 //   ui::ouvre(w);
 
+#include "platform/ui/champdate.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
 
@@ -16,7 +17,6 @@
 #include <vector>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -66,7 +66,7 @@ public:
     rtl::TDateTime DateDebut = 0;
     rtl::TDateTime DateFin = 0;
 
-    QDateEdit *DBDateEven = nullptr;     // "Date :"
+    ui::ChampDate *DBDateEven = nullptr;     // "Date :"
     QComboBox *ComboType = nullptr;      // "Type :"
     QLineEdit *DBNotes = nullptr;        // "&Notes :"
     QPushButton *BtnOk = nullptr;

@@ -1,6 +1,7 @@
 // The preferences dialog: each kind of value reaches its store on OK,
 // "Annuler" leaves every store as it was, a bad printer delay is refused,
-// the PDF copy folder, the folder buttons and the card's picture menus.
+// the PDF copy folder, the folder buttons and the card's picture menus, the
+// import's time slots typed key by key.
 #include "data/fpref.h"
 #include "data/globals.h"
 #include "data/preferences.h"
@@ -19,7 +20,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimeEdit>
 #include <QtTest>
 
 #include <memory>
@@ -95,7 +95,7 @@ class TestFpref : public QObject {
         controle<QComboBox>(&f, "BacMensuel")->setCurrentText("Tractor");
         controle<QCheckBox>(&f, "ouvredernierdossier")->setChecked(false);
         controle<QCheckBox>(&f, "ExportActif")->setChecked(true);
-        controle<QTimeEdit>(&f, "DebutMidi")->setTime(QTime(11, 30));
+        controle<QWidget>(&f, "DebutMidi")->setProperty("time", QTime(11, 30));
         controle<QCheckBox>(&f, "QuelesHP")->setChecked(true);
         f.EditTemporisation->setText("250");
         controle<QCheckBox>(&f, "IMPRESSIONNB")->setChecked(true);
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(imprimante->currentText(), QStringLiteral("Bureau"));
         QCOMPARE(imprimante->count(), 3);   // the printers the print dialog offers
         QCOMPARE(controle<QComboBox>(f.get(), "BacParDefaut")->count(), 15);   // the fourteen bins, and none chosen
-        QCOMPARE(controle<QTimeEdit>(f.get(), "FinMidi")->time(), QTime(13, 59));
+        QCOMPARE(controle<QWidget>(f.get(), "FinMidi")->property("time").toTime(), QTime(13, 59));
         QCOMPARE(f->EditTemporisation->text(), QStringLiteral("40"));
         QCOMPARE(controle<QCheckBox>(f.get(), "ouvredernierdossier")->isChecked(), true);
         QCOMPARE(f->PageControl->currentWidget(), f->TabGeneral);
@@ -194,6 +194,69 @@ private slots:
         QVERIFY(q.exec("SELECT LIBELLE FROM T_trace"));
         while (q.next())
             QVERIFY(!q.value(0).toString().contains("Secret"));
+    }
+
+    // The eight time boxes of "Horaires", typed into as the pharmacist does:
+    // clicked, the whole time selected, the new one typed, Tab. A time is
+    // taken and reaches the store on OK; a text that is not a time is told,
+    // and the box keeps its time.
+    void timeSlotsTyped_data()
+    {
+        QTest::addColumn<QString>("boite");
+        QTest::addColumn<QString>("tape");
+        QTest::addColumn<QTime>("heure");   // invalid: told, the stored time kept
+        for (const char *nom : {"DebutMatin", "FinMatin", "DebutMidi", "FinMidi", "DebutSoir", "FinSoir",
+                                "DebutNuit", "FinNuit"}) {
+            QTest::addRow("%s 10:45", nom) << QString::fromLatin1(nom) << QStringLiteral("10:45") << QTime(10, 45);
+            QTest::addRow("%s 7:05", nom) << QString::fromLatin1(nom) << QStringLiteral("7:05") << QTime(7, 5);
+            QTest::addRow("%s 24:10", nom) << QString::fromLatin1(nom) << QStringLiteral("24:10") << QTime();
+            QTest::addRow("%s 1045", nom) << QString::fromLatin1(nom) << QStringLiteral("1045") << QTime();
+        }
+    }
+    void timeSlotsTyped()
+    {
+        QFETCH(QString, boite);
+        QFETCH(QString, tape);
+        QFETCH(QTime, heure);
+        auto f = ouvre();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QWidget *b = controle<QWidget>(f.get(), boite);
+        const QTime avant = b->property("time").toTime();
+        QVERIFY(avant.isValid());
+        b->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, tape);
+        QTest::keyClick(b, Qt::Key_Tab);
+        QVERIFY(f->isVisible());
+        if (heure.isValid()) {
+            QCOMPARE(b->property("time").toTime(), heure);
+            QCOMPARE(m_app->prompts.texts(), QStringList());
+        } else {
+            QCOMPARE(b->property("time").toTime(), avant);
+            QCOMPARE(m_app->prompts.texts(),
+                     QStringList{QStringLiteral("L'horaire \"%1\" est incorrect (hh:mm).").arg(tape)});
+        }
+        bouton(f.get(), "&Ok")->click();
+        QCOMPARE(f->result(), int(QDialog::Accepted));
+        QCOMPARE(m_app->reglages->readString(boite),
+                 (heure.isValid() ? heure : avant).toString(QStringLiteral("HH:mm:ss")));
+    }
+
+    // Enter in a time box reads the time; it does not reach "&Ok".
+    void enterInATimeSlotReadsIt()
+    {
+        auto f = ouvre();
+        QApplication::setActiveWindow(f.get());
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QWidget *b = controle<QWidget>(f.get(), "FinSoir");
+        b->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, QStringLiteral("20:15"));
+        QTest::keyClick(b, Qt::Key_Return);
+        QVERIFY(f->isVisible());
+        QCOMPARE(f->result(), 0);
+        QCOMPARE(b->property("time").toTime(), QTime(20, 15));
     }
 
     void passwordsAreMasked()

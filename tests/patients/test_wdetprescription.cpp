@@ -13,6 +13,7 @@
 #include "patients/wdetprescription.h"
 #include "platform/db/connection.h"
 #include "platform/rtl/format.h"
+#include "platform/ui/boitesdates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,6 +140,7 @@ private slots:
     void casesJours_data();
     void casesJours();
     void dateFinALaSortieDeLaCase();
+    void datesEtHorairesTapes();
     void renouvellement_data();
     void renouvellement();
     void rythme();
@@ -272,6 +274,62 @@ void TestDetPrescription::dateFinALaSortieDeLaCase()
     QVERIFY(app->prompts.last().contains("31/02/2019"));
     QCOMPARE(f.EDateDebut->text(), "01/03/2019");
     QCOMPARE(f.Edition.Ligne.DateDebut, D(1, 3, 2019));
+}
+
+// The dates and times typed key by key in the shown window: Enter reads the
+// box and never saves the line ("&Ok" is the default button); a text that is
+// not a date is told and the box and the line keep their date; "&Ok" with a
+// wrong text still in a box tells it and saves nothing.
+void TestDetPrescription::datesEtHorairesTapes()
+{
+    LigneDoliprane(*dm);
+    dm->ADOprescription.FieldByName("DATEDEBUT").setValue(D(1, 3, 2019));
+    TFdetPrescription f(dm->ADOprescription, Patient(), dib.get());
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QCOMPARE(f.EDateDebut->text(), "01/03/2019");
+    auto tape = [](QLineEdit *b, const QString &texte, Qt::Key fin) {
+        b->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(b, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(b, texte);
+        QTest::keyClick(b, fin);
+    };
+    tape(f.EDateDebut, "15/12/202", Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QCOMPARE(app->prompts.texts(), QStringList{"La date \"15/12/202\" est incorrecte (jj/mm/aaaa)."});
+    QCOMPARE(f.EDateDebut->text(), "01/03/2019");
+    QCOMPARE(f.Edition.Ligne.DateDebut, D(1, 3, 2019));
+    app->prompts.clear();
+    tape(f.EDateDebut, "15/12/2026", Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.Edition.Ligne.DateDebut, D(15, 12, 2026));
+    QCOMPARE(f.EDateDebut->date(), QDate(2026, 12, 15));
+    tape(f.EHeure[0], "8:05", Qt::Key_Tab);
+    QCOMPARE(f.EHeure[0]->text(), "08:05");
+    QCOMPARE(TexteHeureBoite(f.Edition.Ligne.HeureDiv[0]), "08:05");
+    tape(f.EHeure[1], "25:00", Qt::Key_Return);
+    QCOMPARE(app->prompts.texts(), QStringList{"L'horaire \"25:00\" est incorrect (hh:mm)."});
+    QCOMPARE(f.EHeure[1]->text(), "");
+    QCOMPARE(f.Edition.Ligne.HeureDiv[1], 0.0);
+    QVERIFY(f.isVisible());
+    // "&Ok" by its shortcut leaves the focus in the box being typed into.
+    app->prompts.clear();
+    f.EDlu[0]->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(f.EDlu[0], "31/02/2027");
+    f.BtnOk->click();
+    QCOMPARE(app->prompts.texts(), QStringList{"La date \"31/02/2027\" est incorrecte (jj/mm/aaaa)."});
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QCOMPARE(f.EDlu[0]->text(), "");
+    f.BtnOk->click();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    dm->ADOprescription.Post();
+    const LignePrescription lue = Relue(*dm);
+    QCOMPARE(lue.DateDebut, D(15, 12, 2026));
+    QCOMPARE(TexteHeureBoite(lue.HeureDiv[0]), "08:05");
+    QCOMPARE(lue.Dlu[0], 0.0);
 }
 
 void TestDetPrescription::renouvellement_data()

@@ -71,6 +71,7 @@ private slots:
     void renouvellement_data();
     void renouvellement();
     void dateIllisibleRefusee();
+    void entreeLitLaDate();
 };
 
 void TestModifDates::appliqueDates_data()
@@ -269,6 +270,31 @@ void TestModifDates::dateIllisibleRefusee()
     f.BtnOk->click();
     QCOMPARE(f.result(), 1);
     QCOMPARE(f.Choix().DateFin, J(2019, 2, 28));
+}
+
+// Enter in a date box reads the date typed and stops there: "&Ok", the
+// default button, would change the dates of every line of the order.
+void TestModifDates::entreeLitLaDate()
+{
+    Application app;
+    TFmodifDates f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.JvDateDebut->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(f.JvDateDebut, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.JvDateDebut, "1/4/2024");
+    QTest::keyClick(f.JvDateDebut, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(f.result(), 0);
+    QCOMPARE(f.JvDateDebut->text(), "01/04/2024");
+    QTest::keyClick(f.JvDateDebut, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.JvDateDebut, "31/04/2024");
+    QTest::keyClick(f.JvDateDebut, Qt::Key_Return);
+    QVERIFY(f.isVisible());
+    QCOMPARE(app.prompts.texts(), QStringList{"La date \"31/04/2024\" est incorrecte (jj/mm/aaaa)."});
+    QCOMPARE(f.JvDateDebut->text(), "01/04/2024");
+    QCOMPARE(f.Choix().DateDebut, J(2024, 4, 1));
 }
 
 QTEST_MAIN(TestModifDates)

@@ -335,7 +335,8 @@ private slots:
     }
 
     /// The exact start dates of phases 1 and 3, typed key by key into their
-    /// empty boxes and confirmed with Enter: the record stores the date typed.
+    /// empty boxes: Enter reads the date and the record stays open ("&Ok" is
+    /// its default button); "&Ok" stores the date typed.
     void dateTapeeDansUneBoiteVide_data()
     {
         QTest::addColumn<QString>("boite");
@@ -366,6 +367,10 @@ private slots:
         QCOMPARE(champ->text(), QStringLiteral("15/06/2026"));
         QVERIFY(w.grab().toImage().save(image(QStringLiteral("etude-date-tapee-") + boite)));
         QTest::keyClick(champ, Qt::Key_Return);
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(champ->date(), QDate(2026, 6, 15));
+        w.BtnOk->click();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(liste.Etudes().FieldByName(colonne).asDateTime(), encodeDate(2026, 6, 15));
         liste.Etudes().Cancel();

@@ -2,11 +2,9 @@
 
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
-#include "platform/ui/prompts.h"
 
 #include <QAction>
 #include <QCalendarWidget>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QStyle>
@@ -17,7 +15,7 @@ namespace {
 const QString FormatBoite = QStringLiteral("dd/MM/yyyy");
 }
 
-ChampDate::ChampDate(QWidget *parent) : QLineEdit(parent), m_date(DateVide())
+ChampDate::ChampDate(QWidget *parent, Mode mode) : ChampSaisie(parent), m_date(DateVide()), m_mode(mode)
 {
     setPlaceholderText(QStringLiteral("jj/mm/aaaa"));
     setMaxLength(10);
@@ -25,6 +23,17 @@ ChampDate::ChampDate(QWidget *parent) : QLineEdit(parent), m_date(DateVide())
     bouton->setObjectName(QStringLiteral("BoutonCalendrier"));
     bouton->setToolTip(QStringLiteral("Calendrier"));
     connect(bouton, &QAction::triggered, this, &ChampDate::ouvreCalendrier);
+    // A text the window sets (not one being typed, which is read on leaving
+    // the box or on Enter) is the box's date when it reads as one.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &t) {
+        if (isModified())
+            return;
+        const std::optional<QDate> d = lit(t.trimmed());
+        if (d && *d != m_date) {
+            m_date = *d;
+            emit dateChanged(m_date);
+        }
+    });
 }
 
 void ChampDate::setDate(const QDate &d)
@@ -36,28 +45,39 @@ void ChampDate::setDate(const QDate &d)
         emit dateChanged(m_date);
 }
 
+QDate ChampDate::dateSaisie()
+{
+    lisSaisie();
+    return m_date;
+}
+
 void ChampDate::affiche()
 {
     setText(vide() ? QString() : m_date.toString(FormatBoite));
 }
 
-bool ChampDate::valide()
+std::optional<QDate> ChampDate::lit(const QString &texte) const
 {
-    const QString texte = text().trimmed();
     if (texte.isEmpty()) {
-        setDate(QDate());
-        return true;
+        if (m_mode == Obligatoire)
+            return std::nullopt;
+        return DateVide();
     }
     rtl::TDateTime lu = 0;
-    if (rtl::TryStrToDate(texte, lu) && rtl::toDate(lu) > DateVide()) {
-        setDate(rtl::toDate(lu));
-        return true;
+    if (rtl::TryStrToDate(texte, lu) && rtl::toDate(lu) > DateVide())
+        return rtl::toDate(lu);
+    return std::nullopt;
+}
+
+QString ChampDate::prends(const QString &texte)
+{
+    if (const std::optional<QDate> d = lit(texte)) {
+        setDate(*d);
+        return QString();
     }
-    // Never dropped in silence: the box shows its date again (before the
-    // message takes the focus from it), and the user is told.
-    affiche();
-    ui::prompts().warning(QStringLiteral("La date \"%1\" est incorrecte (jj/mm/aaaa).").arg(texte));
-    return false;
+    if (texte.isEmpty())
+        return QStringLiteral("Indiquez une date (jj/mm/aaaa).");
+    return QStringLiteral("La date \"%1\" est incorrecte (jj/mm/aaaa).").arg(texte);
 }
 
 void ChampDate::ouvreCalendrier()
@@ -91,37 +111,11 @@ void ChampDate::ouvreCalendrier()
 
 void ChampDate::keyPressEvent(QKeyEvent *e)
 {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        // A text that is not a date keeps Enter: the window's default button
-        // does not run without the date the user meant.
-        if (!valide()) {
-            e->accept();
-            return;
-        }
-        break;
-    case Qt::Key_F4:
+    if (e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
         ouvreCalendrier();
         return;
-    case Qt::Key_Down:
-        if (e->modifiers() & Qt::AltModifier) {
-            ouvreCalendrier();
-            return;
-        }
-        break;
-    default:
-        break;
     }
-    QLineEdit::keyPressEvent(e);
-}
-
-void ChampDate::focusOutEvent(QFocusEvent *e)
-{
-    QLineEdit::focusOutEvent(e);
-    // The calendar taking the focus is not leaving the box.
-    if (e->reason() != Qt::PopupFocusReason)
-        valide();
+    ChampSaisie::keyPressEvent(e);
 }
 
 } // namespace ui

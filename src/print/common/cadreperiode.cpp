@@ -3,11 +3,11 @@
 #include "data/fpref.h"
 #include "data/freglage.h"
 #include "data/preferences.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -36,9 +36,7 @@ ChoixPeriode CreeChoixPeriode()
     ChoixPeriode c;
     c.ligne = new QHBoxLayout;
     c.ligne->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    c.JvDate = new QDateEdit;
-    c.JvDate->setCalendarPopup(true);
-    c.JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    c.JvDate = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     c.ligne->addWidget(c.JvDate);
     c.ComboDureeSemaine = new QComboBox;
     c.ComboDureeSemaine->addItems({QStringLiteral("Impression pour une semaine (7 jours)"),

@@ -3,6 +3,8 @@
 // the head (a title in large bold, the window's buttons at the right) and
 // the period ("Date de début :", one to four weeks).
 
+#include "platform/ui/champdate.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -11,7 +13,6 @@ class QComboBox;
 class QDialog;
 class QWidget;
 class TDatamodule1;
-class QDateEdit;
 class QHBoxLayout;
 class QPushButton;
 
@@ -22,7 +23,7 @@ QHBoxLayout *EnteteFenetre(const QString &titre, std::initializer_list<QPushButt
 /// "Impression pour quatre semaines (28 jours)" (item index = weeks - 1).
 struct ChoixPeriode {
     QHBoxLayout *ligne = nullptr;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QComboBox *ComboDureeSemaine = nullptr;
 };
 ChoixPeriode CreeChoixPeriode();

@@ -6,6 +6,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/report.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
@@ -17,7 +18,6 @@
 #include "print/common/printdialog.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -149,9 +149,7 @@ TFprintMensuel::TFprintMensuel(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *p
 
     auto *choix = new QHBoxLayout;
     choix->addWidget(new QLabel(QStringLiteral("Date de début :")));
-    JvDate = new QDateEdit;
-    JvDate->setCalendarPopup(true);
-    JvDate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    JvDate = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     choix->addWidget(JvDate);
     choix->addWidget(new QLabel(QStringLiteral("Impression pour 28 jours")));
     choix->addSpacing(20);
@@ -223,7 +221,7 @@ void TFprintMensuel::done(int r)
 
 void TFprintMensuel::litChoix()
 {
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     for (size_t t = 0; t < 8; ++t)
         travail.Horaires[t] = CBhoraires[t]->isChecked();
     travail.Ordre = RGordre[0]->isChecked() ? 0 : 1;

@@ -11,6 +11,7 @@
 //   w.JvDate = debut;
 //   w.Imprime();      // check, print dialog, then each ticked patient
 
+#include "platform/ui/champdate.h"
 #include "print/monthly/mensuel.h"
 #include "print/common/etapeimpression.h"
 #include "print/common/listecoches.h"
@@ -26,7 +27,6 @@
 #include <vector>
 
 class QCheckBox;
-class QDateEdit;
 class QPushButton;
 class QRadioButton;
 class TDatamodule1;
@@ -80,7 +80,7 @@ public:
     ImpressionMensuelle travail;
 
     CadreListePatients *cadre = nullptr;
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     std::array<QCheckBox *, 8> CBhoraires{};   // CBmatin .. CBautre4
     QPushButton *BtnDecocher = nullptr;         // "Tout décocher"
     std::array<QRadioButton *, 2> RGordre{};    // "Ordre des étiquettes"

@@ -7,6 +7,7 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "platform/ui/prompts.h"
@@ -16,7 +17,6 @@
 #include "print/common/printdialog.h"
 #include "print/organizer/feuilleorganiseur.h"
 
-#include <QDateEdit>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -139,12 +139,8 @@ TFprintChrono::TFprintChrono(TDatamodule1 &dm, TDataModuleDib *dib, QWidget *par
 
     auto *bas = new QHBoxLayout;
     bas->addWidget(new QLabel(QStringLiteral("Période d'impression du")));
-    JvDate1 = new QDateEdit;
-    JvDate2 = new QDateEdit;
-    for (QDateEdit *d : {JvDate1, JvDate2}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    JvDate1 = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
+    JvDate2 = new ui::ChampDate(nullptr, ui::ChampDate::Obligatoire);
     bas->addWidget(JvDate1);
     bas->addWidget(new QLabel(QStringLiteral("au")));
     bas->addWidget(JvDate2);
@@ -189,8 +185,8 @@ void TFprintChrono::done(int r)
 
 void TFprintChrono::BtnPrintClick()
 {
-    travail.JvDate1 = rtl::fromDate(JvDate1->date());
-    travail.JvDate2 = rtl::fromDate(JvDate2->date());
+    travail.JvDate1 = rtl::fromDate(JvDate1->dateSaisie());
+    travail.JvDate2 = rtl::fromDate(JvDate2->dateSaisie());
     travail.Imprime();
 }
 

@@ -11,6 +11,7 @@
 //   w.JvDate1 = debut;  w.JvDate2 = debut + 6;
 //   w.Imprime();      // period, check, print dialog, then each ticked patient
 
+#include "platform/ui/champdate.h"
 #include "print/sequential/chrono.h"
 #include "print/common/etapeimpression.h"
 #include "print/common/listecoches.h"
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-class QDateEdit;
 class QPushButton;
 class TDatamodule1;
 class TDataModuleDib;
@@ -79,8 +79,8 @@ public:
     ImpressionChrono travail;
 
     CadreListePatients *cadre = nullptr;
-    QDateEdit *JvDate1 = nullptr;
-    QDateEdit *JvDate2 = nullptr;
+    ui::ChampDate *JvDate1 = nullptr;
+    ui::ChampDate *JvDate2 = nullptr;
     QPushButton *SBpref = nullptr, *SBReglages = nullptr, *AdvMetroButton2 = nullptr, *BtnPrint = nullptr;
 
     /// "&Imprimer": the period read, then the print run.

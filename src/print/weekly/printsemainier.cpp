@@ -7,13 +7,13 @@
 #include "data/preferences.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/datetime.h"
+#include "platform/ui/champdate.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/fenetres.h"
 #include "print/common/cadreperiode.h"
 #include "print/common/historique.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -126,7 +126,7 @@ void TFprintSemainier::ChargerPatient()
 
 void TFprintSemainier::litChoix()
 {
-    travail.JvDate = rtl::fromDate(JvDate->date());
+    travail.JvDate = rtl::fromDate(JvDate->dateSaisie());
     travail.NombreSemaines = ComboDureeSemaine->currentIndex() + 1;
 }
 

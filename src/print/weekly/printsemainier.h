@@ -3,12 +3,12 @@
 // date, one to four weeks, a sort order and a sheet model, and prints. The
 // work is done by ImpressionSemainier; the window gathers the choices.
 
+#include "platform/ui/champdate.h"
 #include "print/weekly/impressionsemainier.h"
 
 #include <QDialog>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QListView;
 class QMenu;
@@ -23,7 +23,7 @@ public:
 
     ImpressionSemainier travail;
 
-    QDateEdit *JvDate = nullptr;
+    ui::ChampDate *JvDate = nullptr;
     QComboBox *ComboDureeSemaine = nullptr;
     CadreListePatients *cadre = nullptr;  // the check list, its sort and tick buttons
     QComboBox *ComboTri = nullptr;

@@ -1,7 +1,8 @@
-// The date box that may be empty, typed into with real key events as the
-// pharmacist does: a full date typed in an empty box is the box's date,
-// Enter gives it to the window's default button, a text that is not a date
-// is told and never given to the window, the calendar opens on today.
+// The date box, typed into with real key events as the pharmacist does: a
+// full date typed is the box's date once the box is left or Enter pressed,
+// Enter only reads it and never reaches the window's default button, a text
+// that is not a date is told and never given to the window, a box that must
+// hold a date is never left empty, the calendar opens on today.
 #include "platform/ui/champdate.h"
 #include "platform/ui/prompts.h"
 
@@ -89,30 +90,102 @@ private slots:
         }
     }
 
-    // Enter: a date typed goes to the default button with the date; a text
-    // that is not a date is told and the default button does not run.
+    // Enter reads what was typed and stops there: the default button never
+    // runs, whatever the text; a text that is not a date is told.
     void entree_data()
     {
         QTest::addColumn<QString>("tape");
-        QTest::addColumn<QList<QDate>>("lues");
+        QTest::addColumn<QDate>("date");
         QTest::addColumn<int>("messages");
-        QTest::newRow("date") << QStringLiteral("15/06/2026") << QList<QDate>{QDate(2026, 6, 15)} << 0;
-        QTest::newRow("year of no date") << QStringLiteral("15/06/202") << QList<QDate>{} << 1;
-        QTest::newRow("unfinished") << QStringLiteral("15/0") << QList<QDate>{} << 1;
-        QTest::newRow("nothing typed") << QString() << QList<QDate>{ChampDate::DateVide()} << 0;
+        QTest::newRow("date") << QStringLiteral("15/06/2026") << QDate(2026, 6, 15) << 0;
+        QTest::newRow("year of no date") << QStringLiteral("15/06/202") << ChampDate::DateVide() << 1;
+        QTest::newRow("unfinished") << QStringLiteral("15/0") << ChampDate::DateVide() << 1;
+        QTest::newRow("nothing typed") << QString() << ChampDate::DateVide() << 0;
     }
     void entree()
     {
         QFETCH(QString, tape);
-        QFETCH(QList<QDate>, lues);
+        QFETCH(QDate, date);
         QFETCH(int, messages);
+        int fini = 0;   // outlives the window, which may say it once more as it goes
         Fenetre f;
         QVERIFY(QTest::qWaitForWindowActive(&f.d));
+        QObject::connect(f.champ, &QLineEdit::editingFinished, &f.d, [&] { ++fini; });
         QTest::keyClicks(f.champ, tape);
         QTest::keyClick(f.champ, Qt::Key_Return);
-        QCOMPARE(f.lues, lues);
+        QCOMPARE(f.lues, QList<QDate>{});
+        QCOMPARE(f.champ->date(), date);
         QCOMPARE(int(prompts.shown.size()), messages);
+        QCOMPARE(fini, messages == 0 ? 1 : 0);
         QCOMPARE(QApplication::focusWidget(), f.champ);
+        QVERIFY(f.d.isVisible());
+        // The keypad's Enter too.
+        f.champ->selectAll();
+        QTest::keyClicks(f.champ, QStringLiteral("01/07/2026"));
+        QTest::keyClick(f.champ, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(f.champ->date(), QDate(2026, 7, 1));
+        QCOMPARE(f.lues, QList<QDate>{});
+    }
+
+    // A box that must hold a date: emptied, it is told and gets its date back.
+    void obligatoire()
+    {
+        Fenetre f;
+        auto *boite = new ChampDate(&f.d, ChampDate::Obligatoire);
+        f.d.layout()->addWidget(boite);
+        boite->setDate(QDate(2026, 12, 14));
+        QVERIFY(QTest::qWaitForWindowActive(&f.d));
+        boite->setFocus();
+        boite->selectAll();
+        QTest::keyClick(boite, Qt::Key_Delete);
+        QTest::keyClick(boite, Qt::Key_Tab);
+        QCOMPARE(prompts.texts(), QStringList{QStringLiteral("Indiquez une date (jj/mm/aaaa).")});
+        QCOMPARE(boite->date(), QDate(2026, 12, 14));
+        QCOMPARE(boite->text(), QStringLiteral("14/12/2026"));
+    }
+
+    // A command that uses the date (a print from a tool button or a menu,
+    // which leave the focus in the box) reads what is typed; a text that is
+    // not a date stops it with the reason, and the box shows its date again.
+    void dateSaisie()
+    {
+        QList<QDate> changees;
+        Fenetre f;
+        f.champ->setDate(QDate(2026, 12, 14));
+        QVERIFY(QTest::qWaitForWindowActive(&f.d));
+        QObject::connect(f.champ, &ChampDate::dateChanged, &f.d, [&](const QDate &d) { changees << d; });
+        f.champ->selectAll();
+        QTest::keyClicks(f.champ, QStringLiteral("15/12/2026"));
+        QCOMPARE(f.champ->date(), QDate(2026, 12, 14));   // not read yet
+        QCOMPARE(f.champ->dateSaisie(), QDate(2026, 12, 15));
+        QCOMPARE(changees, QList<QDate>{QDate(2026, 12, 15)});
+        f.champ->selectAll();
+        QTest::keyClicks(f.champ, QStringLiteral("32/12/2026"));
+        QString raison;
+        try {
+            f.champ->dateSaisie();
+        } catch (const std::exception &e) {
+            raison = QString::fromUtf8(e.what());
+        }
+        QCOMPARE(raison, QStringLiteral("La date \"32/12/2026\" est incorrecte (jj/mm/aaaa)."));
+        QCOMPARE(f.champ->date(), QDate(2026, 12, 15));
+        QCOMPARE(f.champ->text(), QStringLiteral("15/12/2026"));
+        QCOMPARE(int(prompts.shown.size()), 0);   // the command's runner tells it
+    }
+
+    // Those who listen to the end of the editing read the date typed, not
+    // the one before it.
+    void finDeSaisieApresLecture()
+    {
+        QList<QDate> vues;
+        Fenetre f;
+        f.champ->setDate(QDate(2026, 12, 14));
+        QVERIFY(QTest::qWaitForWindowActive(&f.d));
+        QObject::connect(f.champ, &QLineEdit::editingFinished, &f.d, [&] { vues << f.champ->date(); });
+        f.champ->selectAll();
+        QTest::keyClicks(f.champ, QStringLiteral("15/12/2026"));
+        QTest::keyClick(f.champ, Qt::Key_Tab);
+        QCOMPARE(vues, QList<QDate>{QDate(2026, 12, 15)});
     }
 
     // A date shown is typed over; emptied, the box holds no date.
