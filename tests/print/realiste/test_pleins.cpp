@@ -6,6 +6,7 @@
 // whole name and every drug read back from the printed pages.
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "data/dossierschema.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/painter.h"
@@ -160,6 +161,76 @@ private slots:
         dm.reset();
         app.reset();
         ImpressionFeuilleSupplement = false;
+    }
+
+    // The fullest residents at full length: every text the issue of a print
+    // may meet at the width its column holds in the dossier's schema, in
+    // words a line may break between; two lines whose first extra dose
+    // comes at 14:45 and at 16:00.
+    void pleineLongueur()
+    {
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        const db::Schema &schema = SchemaDossier();
+        auto largeur = [&](const char *table, const char *colonne) {
+            const db::Column *c = schema.find(QLatin1String(table))->column(QLatin1String(colonne));
+            return c ? c->width : -1;
+        };
+        db::Connection &c = dm->ADOConnection1;
+        for (int quel = 0; quel < 3; ++quel) {
+            const essai::Resident r = essai::ResidentPleineLongueur(*dm, medicaments, quel);
+            const bool homme = essai::IdentitesPleines[size_t(quel)].sexe == QLatin1String("M");
+            for (const char *colonne : {"NOM", "PRENOM", "JEUNEFILLE", "MEDECIN", "SERVICE", "NUMEROCHAMBRE", "NUMEROLIT",
+                                        "COMMENTAIRECOURT", "MESSAGEALERTE"}) {
+                const QString v = c.scalar(QStringLiteral("select %1 from T_PATIENT where NOPATIENT = ?").arg(colonne), {r.no})
+                                      .toString();
+                const int attendu = homme && QLatin1String(colonne) == QLatin1String("JEUNEFILLE") ? 0
+                                                                                                  : largeur("T_PATIENT", colonne);
+                QVERIFY2(attendu != -1, colonne);
+                QVERIFY2(v.size() == attendu, qPrintable(QStringLiteral("%1 : %2 (%3)").arg(colonne, v).arg(v.size())));
+                // Words as a reader meets them: a line may break between them.
+                for (const QString &mot : v.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts))
+                    QVERIFY2(mot.size() <= 16, qPrintable(mot));
+            }
+            QCOMPARE(r.service, c.scalar(QStringLiteral("select SERVICE from T_PATIENT where NOPATIENT = ?"), {r.no}).toString());
+            QSqlQuery q = c.run(db::parseSql(QStringLiteral("select REMARQUE, MEDECIN, NOMMED, QTE5, HEUREDIV1 "
+                                                            "from T_PRESCRIPTION where NOPATIENT = ?")),
+                                {r.no});
+            int lignes = 0;
+            QStringList heures;
+            while (q.next()) {
+                ++lignes;
+                QCOMPARE(q.value(0).toString().size(), largeur("T_PRESCRIPTION", "REMARQUE"));
+                QCOMPARE(q.value(1).toString().size(), largeur("T_PRESCRIPTION", "MEDECIN"));
+                if (q.value(3).toDouble() != 0)
+                    heures << rtl::toDateTime(q.value(4).toDouble()).toString(QStringLiteral("hh:mm"));
+            }
+            QCOMPARE(lignes, r.organiseur.size() + r.horsPilulier.size() + r.auBesoin.size());
+            QVERIFY2(heures.contains(QStringLiteral("14:45")) && heures.contains(QStringLiteral("16:00")),
+                     qPrintable(heures.join(QLatin1Char(' '))));
+            // The longest labels of the drug base, in the organizer and outside it.
+            for (bool hors : {false, true}) {
+                const auto plusLong = std::find_if(medicaments.begin(), medicaments.end(),
+                                                   [hors](const essai::MedicamentLivre &m) { return m.horsPilulier == hors; });
+                QCOMPARE((hors ? r.horsPilulier : r.organiseur).front(), plusLong->libelle);
+            }
+        }
+    }
+
+    // The sweep with services, rooms and beds as care homes name them: some
+    // services of 42 to 50 characters, every text within its column.
+    void balayageLieuxReels()
+    {
+        const auto residents = essai::DossierAleatoire(*dm, essai::MedicamentsLivres(), 60, 55, true);
+        int longs = 0;
+        for (const essai::Resident &r : residents) {
+            QVERIFY(r.service.size() <= 50 && r.chambre.size() <= 10 && r.lit.size() <= 10);
+            longs += r.service.size() >= 42;
+            QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select SERVICE || '|' || NUMEROCHAMBRE || '|' || NUMEROLIT "
+                                                              "from T_PATIENT where NOPATIENT = ?"), {r.no}).toString(),
+                     r.service + QLatin1Char('|') + r.chambre + QLatin1Char('|') + r.lit);
+        }
+        QVERIFY2(longs >= 10, qPrintable(QString::number(longs)));
     }
 
     void semainiers_data()
