@@ -3,13 +3,14 @@
 // dose times, lines outside the organizer and as needed), drawn from a fixed
 // seed, printed on every weekly model with its supplement, on the monthly
 // and on the sequential cards: no resident is left out, no text leaves its
-// box, and the sheets laid out are logged.
+// box nor lies over anything else, and the sheets laid out are logged.
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/residents.h"
@@ -90,6 +91,8 @@ private slots:
                                                  : realiste::Chronologique(*dm, backend);
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(t.documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         QVERIFY(!t.documents.empty());
         qInfo("%s : %d feuilles, %d pages pour %d résidents", QTest::currentDataTag(), int(t.documents.size()),
               t.pages(), Residents);
@@ -125,6 +128,11 @@ private slots:
         QVERIFY2(app->prompts.texts().isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        // Nothing over anything else; on the outside-organizer labels the « ++ »
+        // of a grid cell's last box still runs over that box's frame.
+        const bool etiquettesHP = quoi.startsWith(QStringLiteral("étiquettes HP")) || quoi == QStringLiteral("étiquettes blanches");
+        const QStringList p = etiquettesHP ? QStringList() : fixtures::DefautsPages(t.documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
         QVERIFY(!t.documents.empty());
         if (quoi.startsWith(QStringLiteral("étiquettes HP")) || quoi == QStringLiteral("étiquettes blanches"))

@@ -2,10 +2,14 @@
 // lines, nine lines outside the organizer in the morning, extra dose times,
 // as-needed lines, long remarks) on each weekly model with its supplement,
 // the monthly card with its supplements, the sequential card and the weekly
-// and adherence reports: nothing left out, no text past its box, and the
-// whole name and every drug read back from the printed pages.
+// and adherence reports: nothing left out, no text past its box nor over
+// anything else, and the whole name and every drug read back from the printed
+// pages. The residents whose every text is at its full length are built and
+// checked against the dossier's columns, and printed on the forms that
+// already hold them.
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
+#include "data/dossierschema.h"
 #include "data/globals.h"
 #include "data/preferences.h"
 #include "platform/report/painter.h"
@@ -13,6 +17,7 @@
 #include "reports/listehp.h"
 #include "reports/qrrapports.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -64,6 +69,8 @@ class TestPleins : public QObject {
         QVERIFY(!t.documents.empty());
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(t.documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         litTout(t.documents, nom);
     }
 
@@ -102,15 +109,23 @@ private slots:
     /// The fullest names of a care home's list and the 80-character one, each
     /// with nine lines outside the organizer and an anticoagulant, one on a
     /// contraceptive too; the shipped drug base, which flags them.
-    void residentsEtiquettes()
+    /// With pleineLongueur, the three residents whose every text is at its
+    /// full length (essai::ResidentPleineLongueur) in their place.
+    void residentsEtiquettes(bool pleineLongueur = false)
     {
         const auto medicaments = essai::MedicamentsLivres();
         QVERIFY(medicaments.size() > 100);
         residents.clear();
-        for (const auto &[nom, prenom] : essai::NomsPleins)
-            residents.push_back(essai::ResidentPlein(*dm, medicaments, nom, prenom, {}, 9));
-        residents.push_back(essai::ResidentPlein(*dm, medicaments, QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
-                                                 QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, 9));
+        if (pleineLongueur) {
+            for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
+                residents.push_back(essai::ResidentPleineLongueur(*dm, medicaments, quel));
+        } else {
+            for (const auto &[nom, prenom] : essai::NomsPleins)
+                residents.push_back(essai::ResidentPlein(*dm, medicaments, nom, prenom, {}, 9));
+            residents.push_back(essai::ResidentPlein(*dm, medicaments,
+                                                     QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
+                                                     QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, 9));
+        }
         for (essai::Resident &r : residents)
             QVERIFY(!essai::AjouteSuivi(*dm, r, medicaments).isEmpty());
         QVERIFY(!essai::AjouteSuivi(*dm, residents[1], medicaments, true).isEmpty());
@@ -123,9 +138,10 @@ private slots:
         // that is not the forms' business.
         app->prompts.clear();
     }
-    /// Nothing refused, nothing past its box, nothing cut, no message; the
+    /// Nothing refused, nothing past its box, nothing cut, no message, and,
+    /// unless told otherwise, nothing over anything else on the pages; the
     /// pages pictured, and their text with every blank removed.
-    QString verifieFormulaire(const realiste::Tirage &t, const QString &nom)
+    QString verifieFormulaire(const realiste::Tirage &t, const QString &nom, bool controlePages = true)
     {
         [&] {
             QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
@@ -133,6 +149,8 @@ private slots:
             QVERIFY(!t.documents.empty());
             const QStringList d = realiste::Debordements(t.documents);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = controlePages ? fixtures::DefautsPages(t.documents) : QStringList();
+            QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
             QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
         }();
         for (size_t i = 0; i < t.documents.size() && i < 4; ++i)
@@ -160,6 +178,79 @@ private slots:
         dm.reset();
         app.reset();
         ImpressionFeuilleSupplement = false;
+    }
+
+    // The fullest residents at full length: every text the issue of a print
+    // may meet at the width its column holds in the dossier's schema, in
+    // words a line may break between; two lines whose first extra dose
+    // comes at 14:45 and at 16:00.
+    void pleineLongueur()
+    {
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        const db::Schema &schema = SchemaDossier();
+        auto largeur = [&](const char *table, const char *colonne) {
+            const db::Column *c = schema.find(QLatin1String(table))->column(QLatin1String(colonne));
+            return c ? c->width : -1;
+        };
+        db::Connection &c = dm->ADOConnection1;
+        for (int quel = 0; quel < 3; ++quel) {
+            const essai::Resident r = essai::ResidentPleineLongueur(*dm, medicaments, quel);
+            const bool homme = essai::IdentitesPleines[size_t(quel)].sexe == QLatin1String("M");
+            for (const char *colonne : {"NOM", "PRENOM", "JEUNEFILLE", "MEDECIN", "SERVICE", "NUMEROCHAMBRE", "NUMEROLIT",
+                                        "COMMENTAIRECOURT", "MESSAGEALERTE"}) {
+                const QString v = c.scalar(QStringLiteral("select %1 from T_PATIENT where NOPATIENT = ?").arg(colonne), {r.no})
+                                      .toString();
+                const int attendu = homme && QLatin1String(colonne) == QLatin1String("JEUNEFILLE") ? 0
+                                                                                                  : largeur("T_PATIENT", colonne);
+                QVERIFY2(attendu != -1, colonne);
+                QVERIFY2(v.size() == attendu, qPrintable(QStringLiteral("%1 : %2 (%3)").arg(colonne, v).arg(v.size())));
+                // Words as a reader meets them: a line may break between them.
+                for (const QString &mot : v.split(QRegularExpression(QStringLiteral("[\\s-]+")), Qt::SkipEmptyParts))
+                    QVERIFY2(mot.size() <= 16, qPrintable(mot));
+            }
+            QCOMPARE(r.service, c.scalar(QStringLiteral("select SERVICE from T_PATIENT where NOPATIENT = ?"), {r.no}).toString());
+            QImage photo;
+            QVERIFY(photo.loadFromData(
+                c.scalar(QStringLiteral("select PHOTOPATIENT from T_PATIENT where NOPATIENT = ?"), {r.no}).toByteArray()));
+            QSqlQuery q = c.run(db::parseSql(QStringLiteral("select REMARQUE, MEDECIN, NOMMED, QTE5, HEUREDIV1 "
+                                                            "from T_PRESCRIPTION where NOPATIENT = ?")),
+                                {r.no});
+            int lignes = 0;
+            QStringList heures;
+            while (q.next()) {
+                ++lignes;
+                QCOMPARE(q.value(0).toString().size(), largeur("T_PRESCRIPTION", "REMARQUE"));
+                QCOMPARE(q.value(1).toString().size(), largeur("T_PRESCRIPTION", "MEDECIN"));
+                if (q.value(3).toDouble() != 0)
+                    heures << rtl::toDateTime(q.value(4).toDouble()).toString(QStringLiteral("hh:mm"));
+            }
+            QCOMPARE(lignes, r.organiseur.size() + r.horsPilulier.size() + r.auBesoin.size());
+            QVERIFY2(heures.contains(QStringLiteral("14:45")) && heures.contains(QStringLiteral("16:00")),
+                     qPrintable(heures.join(QLatin1Char(' '))));
+            // The longest labels of the drug base, in the organizer and outside it.
+            for (bool hors : {false, true}) {
+                const auto plusLong = std::find_if(medicaments.begin(), medicaments.end(),
+                                                   [hors](const essai::MedicamentLivre &m) { return m.horsPilulier == hors; });
+                QCOMPARE((hors ? r.horsPilulier : r.organiseur).front(), plusLong->libelle);
+            }
+        }
+    }
+
+    // The sweep with services, rooms and beds as care homes name them: some
+    // services of 42 to 50 characters, every text within its column.
+    void balayageLieuxReels()
+    {
+        const auto residents = essai::DossierAleatoire(*dm, essai::MedicamentsLivres(), 60, 55, true);
+        int longs = 0;
+        for (const essai::Resident &r : residents) {
+            QVERIFY(r.service.size() <= 50 && r.chambre.size() <= 10 && r.lit.size() <= 10);
+            longs += r.service.size() >= 42;
+            QCOMPARE(dm->ADOConnection1.scalar(QStringLiteral("select SERVICE || '|' || NUMEROCHAMBRE || '|' || NUMEROLIT "
+                                                              "from T_PATIENT where NOPATIENT = ?"), {r.no}).toString(),
+                     r.service + QLatin1Char('|') + r.chambre + QLatin1Char('|') + r.lit);
+        }
+        QVERIFY2(longs >= 10, qPrintable(QString::number(longs)));
     }
 
     void semainiers_data()
@@ -210,7 +301,8 @@ private slots:
         QFETCH(int, mode);
         residentsEtiquettes();
         const realiste::Tirage t = realiste::EtiquettesHP(*dm, dib.get(), backend, mode);
-        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode));
+        // The « ++ » of a grid cell's last box still runs over that box's frame.
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode), false);
         if (QTest::currentTestFailed())
             return;
         // A page for every resident, his whole name on it, each drug of his
@@ -264,9 +356,16 @@ private slots:
         QVERIFY2(contient(texte, suivi), qPrintable(suivi));
     }
 
+    void listeHorsPilulier_data()
+    {
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("les plus pleins") << false;
+        QTest::newRow("pleine longueur") << true;
+    }
     void listeHorsPilulier()
     {
-        residentsEtiquettes();
+        QFETCH(bool, pleineLongueur);
+        residentsEtiquettes(pleineLongueur);
         const realiste::Tirage t = realiste::ListeHP(*dm, dib.get(), backend);
         QCOMPARE(int(t.documents.size()), 1);
         const QString texte = verifieFormulaire(t, QStringLiteral("plein-listehp"));
@@ -291,14 +390,17 @@ private slots:
     void listes_data()
     {
         QTest::addColumn<QString>("quoi");
-        QTest::newRow("liste des traitements") << QStringLiteral("traitements");
-        QTest::newRow("médicaments distribués") << QStringLiteral("distribués");
-        QTest::newRow("étiquettes d'identification") << QStringLiteral("identification");
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("liste des traitements") << QStringLiteral("traitements") << false;
+        QTest::newRow("médicaments distribués") << QStringLiteral("distribués") << false;
+        QTest::newRow("médicaments distribués, pleine longueur") << QStringLiteral("distribués") << true;
+        QTest::newRow("étiquettes d'identification") << QStringLiteral("identification") << false;
     }
     void listes()
     {
         QFETCH(QString, quoi);
-        residentsEtiquettes();
+        QFETCH(bool, pleineLongueur);
+        residentsEtiquettes(pleineLongueur);
         const realiste::Tirage t = realiste::Liste(*dm, dib.get(), backend, quoi);
         QCOMPARE(int(t.documents.size()), 1);
         const QString texte = verifieFormulaire(t, QStringLiteral("plein-") + quoi);
@@ -340,6 +442,8 @@ private slots:
         }
         const QStringList d = realiste::Debordements(documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         litTout(documents, QStringLiteral("plein-rapport%1").arg(type));
     }
 };
