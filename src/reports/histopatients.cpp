@@ -164,18 +164,21 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     auto &poso = champ("QRPosologie", xPoso, 0.5, lPoso, [this](QString &s) { s = ligne().commentaireAuBesoin; });
     poso.wordWrap = true;
     poso.height = 9;
-    champ("QRNoOrdo", xOrdo, 0.5, lOrdo, [this](QString &s) { s = ligne().noOrdo; });
+    // Numbers, dates and doses are never cut.
+    champ("QRNoOrdo", xOrdo, 0.5, lOrdo, [this](QString &s) { s = ligne().noOrdo; }).keepWhole = true;
     champ("QRAuBesoin", xBesoin, 0.5, 5, [this](QString &s) { s = ligne().auBesoin ? QStringLiteral("X") : QStringLiteral(" "); })
         .alignment = Qt::AlignHCenter;
     champ("QRHorsPilulier", xHP, 0.5, 5, [this](QString &s) { s = ligne().horsPilulier ? QStringLiteral("X") : QStringLiteral(" "); })
         .alignment = Qt::AlignHCenter;
-    champ("QRDebut", xDebut, 0.5, 16, [this](QString &s) { s = date(ligne().debut); });
-    champ("QRFin", xFin, 0.5, 16, [this](QString &s) { s = date(ligne().fin); });
-    champ("QRNumeroOrdo", xRegen, 0.5, 16, [this](QString &s) { s = ligne().numeroOrdo; });
-    for (int i = 0; i < 4; ++i)
-        champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), xQte + i * lQte, 0.5, lQte,
-              [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
-            .alignment = Qt::AlignHCenter;
+    champ("QRDebut", xDebut, 0.5, 16, [this](QString &s) { s = date(ligne().debut); }).keepWhole = true;
+    champ("QRFin", xFin, 0.5, 16, [this](QString &s) { s = date(ligne().fin); }).keepWhole = true;
+    champ("QRNumeroOrdo", xRegen, 0.5, 16, [this](QString &s) { s = ligne().numeroOrdo; }).keepWhole = true;
+    for (int i = 0; i < 4; ++i) {
+        auto &dose = champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), xQte + i * lQte, 0.5, lQte,
+                           [this, i](QString &s) { s = ligne().doses[size_t(i)]; });
+        dose.alignment = Qt::AlignHCenter;
+        dose.keepWhole = true;
+    }
     auto &remarque = champ("QRRemarque", xNom + 5, 9, lNom + lPoso - 5, [this](QString &s) { s = ligne().remarque; },
                            police(7, true, true));
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 13.8, kLargeur, 0.2);

@@ -300,6 +300,7 @@ void TQRListeHP::enteteColonnes(const Colonnes &c)
                            police(8, true));
         jour.alignment = Qt::AlignCenter;
         jour.minSizePt = 6;
+        jour.keepWhole = true;
         jour.setFramed();
         jour.onPrint = [this, k](QString &s) { s = rtl::FormatDateTime(QStringLiteral("ddd d mmm"), m_liste.debut + k); };
         for (int s = 0; s < 4; ++s)
@@ -321,7 +322,6 @@ void TQRListeHP::entetePatient(const Colonnes &c)
     fond.penStyle = Qt::NoPen;
     auto &nom = boite(h, QStringLiteral("QRPatient"), 4, 3, c.largeur - 8, 18, QString(), police(10, true));
     nom.minSizePt = 7;
-    nom.cutAtWord = true;
     nom.onPrint = [this](QString &s) { s = patient().entete; };
     h.beforePrint = [this](report::Band &, bool &) { m_patientPied = m_rows.value(QStringLiteral("P")).toInt(); };
 }
@@ -343,7 +343,6 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
                     std::function<QString(const LigneListeHP &)> valeur) -> report::Label & {
         auto &e = boite(d, n, c.xNom + x, y, l, 12, QString(), f);
         e.minSizePt = 5;
-        e.cutAtWord = true;
         e.onPrint = [this, v = std::move(valeur)](QString &s) { s = v(ligne()); };
         colonne.emplace_back(&e, y);
         return e;
@@ -404,6 +403,7 @@ void TQRListeHP::totaux(const Colonnes &c)
                             18, QString(), police(8, true));
             t.alignment = Qt::AlignCenter;
             t.minSizePt = 5;
+            t.keepWhole = true;
             t.setFramed(true, QColor(160, 160, 160));
             // The footer prints once the next patient's row is current: it shows the patient it closes.
             t.onPrint = [this, k, p](QString &texte) {

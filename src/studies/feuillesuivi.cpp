@@ -278,6 +278,7 @@ void TQRrapSuivi::enteteColonnes()
         auto &jour = boite(b, QStringLiteral("QRJour%1").arg(k + 1), xJour(k), 0, kJour, 5, QString(), police(8, true));
         jour.alignment = Qt::AlignCenter;
         jour.minSizePt = 6;
+        jour.keepWhole = true;
         jour.setFramed();
         jour.onPrint = [this, k](QString &s) { s = rtl::FormatDateTime(QStringLiteral("ddd d mmm"), m_feuille.dateRapport + k); };
         for (int p = 0; p < 4; ++p)
@@ -318,6 +319,7 @@ void TQRrapSuivi::ligneMedicament()
                             QString(), police(9));
             c.alignment = Qt::AlignCenter;
             c.minSizePt = 5;
+            c.keepWhole = true;
             c.setFramed(true, QColor(160, 160, 160));
             c.onPrint = [this, k, p](QString &t) { t = ligne().cellules[size_t(k)][size_t(p)]; };
         }
@@ -325,6 +327,7 @@ void TQRrapSuivi::ligneMedicament()
         autres.alignment = Qt::AlignHCenter | Qt::AlignTop;
         autres.wordWrap = true;
         autres.minSizePt = 5;
+        autres.keepWhole = true;
         autres.onPrint = [this, k](QString &t) { t = ligne().autres[size_t(k)]; };
     }
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 0, kLargeur, 0.3);
@@ -386,6 +389,7 @@ void TQRrapSuivi::totaux()
                                 QString(), police(8));
                 t.alignment = Qt::AlignCenter;
                 t.minSizePt = 5;
+                t.keepWhole = true;
                 t.setFramed(true, QColor(160, 160, 160));
                 t.onPrint = [this, k, p, horsPilulier](QString &texte) {
                     const auto &table = horsPilulier ? m_feuille.totauxHorsPilulier : m_feuille.totaux;

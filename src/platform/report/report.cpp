@@ -4,6 +4,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/rows.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/datetime.h"
 
 #include <algorithm>

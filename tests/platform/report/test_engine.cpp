@@ -4,6 +4,7 @@
 #include "platform/report/fonts.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "sampleform.h"
