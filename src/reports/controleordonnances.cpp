@@ -10,7 +10,6 @@
 #include "print/common/pagesetup.h"
 #include "reports/listesaspect.h"
 #include "platform/db/ordrenoms.h"
-#include "reports/rangeesouple.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -191,19 +190,22 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
         return l;
     };
     // Names, labels and prescribers wrap in their columns, the row growing under them.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; }));
-    m_rangee->ajoute(champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; }));
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; }));
+    rangee.grow(champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; }));
+    // A date and the doses are never cut.
     champ("QRDate", c.date, c.lDate, [this](QString &s) {
         s = ligne().date != 0 ? rtl::DateToStr(ligne().date) : QStringLiteral(" ");
-    });
-    m_rangee->ajoute(champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; }));
-    for (int i = 0; i < 5; ++i)
-        champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), c.doses + i * c.lDose, c.lDose,
-              [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
-            .alignment = Qt::AlignHCenter;
+    }).keepWhole = true;
+    rangee.grow(champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; }));
+    for (int i = 0; i < 5; ++i) {
+        auto &dose = champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), c.doses + i * c.lDose, c.lDose,
+                           [this, i](QString &s) { s = ligne().doses[size_t(i)]; });
+        dose.alignment = Qt::AlignHCenter;
+        dose.keepWhole = true;
+    }
     if (c.prescripteur >= 0)
-        m_rangee->ajoute(
+        rangee.grow(
             champ("QRPrescripteur", c.prescripteur, c.lPrescripteur, [this](QString &s) { s = ligne().prescripteur; }));
 
     report::Band &p = pageFooter();

@@ -1,5 +1,4 @@
 #include "reports/histopatients.h"
-#include "reports/rangeesouple.h"
 
 #include "data/datamodule1.h"
 #include "data/preferences.h"
@@ -188,12 +187,12 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     };
     // A label, a comment or a remark too long for its box makes the row
     // taller: the remark stays under the label, the rule at the foot.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(nomMed);
-    m_rangee->ajoute(poso, 6);
-    m_rangee->ajoute(remarque);
-    m_rangee->descend(remarque);
-    m_rangee->pied(trait);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(nomMed);
+    rangee.grow(poso, 6);
+    rangee.grow(remarque);
+    rangee.moveDown(remarque);
+    rangee.keepAtFoot(trait);
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");

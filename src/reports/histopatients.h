@@ -21,7 +21,6 @@
 class QDateEdit;
 class QPushButton;
 class TDatamodule1;
-namespace rapports { class RangeeSouple; }
 
 /// One line of the history.
 struct LigneHisto {
@@ -52,7 +51,6 @@ private:
     QString m_resnom, m_nom, m_chambre, m_lit, m_service, m_medecin, m_allergies;
     std::vector<LigneHisto> m_lignes;
     QImage m_imageRythme;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long label or comment makes its row taller
 };
 
 /// Prints the history of each patient in the order given, the print dialog

@@ -14,7 +14,6 @@
 #include "print/common/pictogrammes.h"
 #include "print/common/printdialog.h"
 #include "reports/joursdistribution.h"
-#include "reports/rangeesouple.h"
 #include "studies/etude.h"
 #include "studies/fichieretude.h"
 #include "studies/cadresetude.h"
@@ -349,11 +348,11 @@ void TQRrapSuivi::ligneMedicament()
     };
     // A long label takes a second line, a third, before it gets smaller: what
     // stands under it goes down, the row grows.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(nom);
-    m_rangee->descend(galenique);
-    m_rangee->descend(remarque);
-    m_rangee->descend(commentaire);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(nom);
+    rangee.moveDown(galenique);
+    rangee.moveDown(remarque);
+    rangee.moveDown(commentaire);
 
     // The boxes the patient or the nurse ticks, under the dose cells, then under the other times.
     report::Band &validation = d.child();

@@ -31,6 +31,80 @@ Band &Band::child()
     return *m_child;
 }
 
+GrowingRow &Band::growingRow(int maxLines)
+{
+    if (!m_growing)
+        m_growing = std::make_unique<GrowingRow>(maxLines);
+    return *m_growing;
+}
+
+// ---------------------------------------------------------------- GrowingRow
+
+void GrowingRow::grow(TextElement &e, int maxLines)
+{
+    e.wordWrap = true;
+    m_texts.push_back({&e, maxLines > 0 ? maxLines : m_maxLines});
+}
+
+void GrowingRow::stretch(Element &e) { m_stretched.push_back(&e); }
+void GrowingRow::moveDown(Element &e) { m_movedDown.push_back(&e); }
+void GrowingRow::keepAtFoot(Element &e) { m_atFoot.push_back(&e); }
+
+void GrowingRow::keep(Band &b)
+{
+    m_bandHeight = b.height;
+    m_kept.clear();
+    auto keep = [this](Element *e) { m_kept.push_back({e, e->top, e->height}); };
+    for (const Text &t : m_texts)
+        keep(t.e);
+    for (Element *e : m_stretched)
+        keep(e);
+    for (Element *e : m_movedDown)
+        keep(e);
+    for (Element *e : m_atFoot)
+        keep(e);
+}
+
+void GrowingRow::restore(Band &b)
+{
+    b.height = m_bandHeight;
+    // Backwards: an element kept twice gets the first (the earliest) values.
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+        it->e->top = it->top;
+        it->e->height = it->height;
+    }
+}
+
+void GrowingRow::fit(Band &b)
+{
+    Report &r = b.report();
+    const double mm = r.unitMm();
+    auto movedDown = [this](const Element *e) {
+        return std::find(m_movedDown.begin(), m_movedDown.end(), e) != m_movedDown.end();
+    };
+    // How much the texts at the top of the row grow (what stands under them
+    // goes down as much), and how much those under them grow in turn.
+    double push = 0, below = 0;
+    for (const Text &t : m_texts) {
+        if (!t.e->visible)
+            continue;
+        const QString text = t.e->currentText(r);
+        const double designed = t.e->height;
+        const double grown =
+            grownHeightMm(text, t.e->font, t.e->minSizePt, t.e->width * mm, designed * mm, t.maxLines) / mm;
+        t.e->height = std::max(designed, grown);
+        double &growth = movedDown(t.e) ? below : push;
+        growth = std::max(growth, t.e->height - designed);
+    }
+    for (Element *e : m_stretched)
+        e->height += push + below;
+    for (Element *e : m_movedDown)
+        e->top += push;
+    for (Element *e : m_atFoot)
+        e->top += push + below;
+    b.height += push + below;
+}
+
 void Band::adopt(std::unique_ptr<Element> e)
 {
     e->m_band = this;
@@ -300,11 +374,19 @@ void Report::placeChain(Band &b, bool columnar)
 
 bool Report::placeBand(Band &b, bool columnar)
 {
+    GrowingRow *row = b.m_growing.get();
+    if (row)
+        row->keep(b);
     bool print = true;
     if (b.beforePrint)
         b.beforePrint(b, print);
-    if (!print)
+    if (!print) {
+        if (row)
+            row->restore(b);
         return false;
+    }
+    if (row)
+        row->fit(b);
 
     const bool fixed = b.kind() == BandKind::PageHeader || b.kind() == BandKind::ColumnHeader
         || b.kind() == BandKind::Title;
@@ -368,6 +450,8 @@ bool Report::placeBand(Band &b, bool columnar)
     m_colBottom = std::max(m_colBottom, m_y);
     if (!fixed)
         m_bodyPlaced = true;
+    if (row)
+        row->restore(b);
     return true;
 }
 

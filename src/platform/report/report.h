@@ -32,6 +32,7 @@ namespace report {
 
 class ReportRows;
 class Report;
+class GrowingRow;
 
 enum class Units { Pixels, Millimetres };
 
@@ -94,6 +95,11 @@ public:
     Band &child();
     Band *childIfAny() const { return m_child; }
 
+    /// The band as a row that grows for its texts (created on first use, with
+    /// `maxLines` lines of a text's size before it shrinks): see GrowingRow.
+    GrowingRow &growingRow(int maxLines = 3);
+    GrowingRow *growingRowIfAny() const { return m_growing.get(); }
+
     /// Adds an element; one added while the report runs is removed when it starts again.
     template <class T>
     T &add(const QString &elementName = {})
@@ -126,6 +132,65 @@ private:
     BandKind m_kind;
     Band *m_child = nullptr;
     std::vector<std::unique_ptr<Element>> m_elements;
+    std::unique_ptr<GrowingRow> m_growing;
+};
+
+/// A band whose row grows for its texts, as a list's row does. Each text
+/// given to grow() wraps in its box; when it does not hold there, the row
+/// grows under it, up to `maxLines` lines of the text's size, before the text
+/// shrinks to its floor; what still does not hold is cut after a word and
+/// marked like any text (textfit.h), and named by the print call. What
+/// stands under the texts goes down as much as they grow, frames stretch
+/// with the row, rules stay at its foot. Each row starts from the band as it
+/// stood before its hook; the hook may make it taller (a comment that grows),
+/// the texts add to that, and the band is given back as it stood once laid.
+///
+///   report::GrowingRow &row = detail().growingRow();   // three lines at most
+///   row.grow(name);                     // a label: its caption through its onPrint
+///   row.grow(comment, 6);               // a data text: its field
+///   row.moveDown(remark);               // under the label, down as it grows
+///   row.stretch(frame);                 // as tall as the row
+///   row.keepAtFoot(rule);               // at the same distance from the row's foot
+class GrowingRow {
+public:
+    explicit GrowingRow(int maxLines) : m_maxLines(maxLines) {}
+    GrowingRow(const GrowingRow &) = delete;
+    GrowingRow &operator=(const GrowingRow &) = delete;
+
+    /// The text wraps in its box and the row grows for it, up to `maxLines`
+    /// lines of its size (0: the row's).
+    void grow(TextElement &e, int maxLines = 0);
+    /// An element as tall as the row (a frame, a column's rule).
+    void stretch(Element &e);
+    /// An element under the texts at the top of the row (a remark under the
+    /// label): it goes down as much as they grow; a text given to grow() too
+    /// may grow in turn, and the row with it.
+    void moveDown(Element &e);
+    /// An element kept at the same distance from the row's foot (a rule).
+    void keepAtFoot(Element &e);
+
+private:
+    friend class Report;
+    struct Text {
+        TextElement *e = nullptr;
+        int maxLines = 0;
+    };
+    struct Placed {
+        Element *e = nullptr;
+        double top = 0, height = 0;   // as the row stood before its hook
+    };
+    /// Before the band's hook: what the row is given back to once laid.
+    void keep(Band &b);
+    /// After the hook: the texts' heights, the row and what follows them.
+    void fit(Band &b);
+    /// Once laid: the band as it stood before its hook.
+    void restore(Band &b);
+
+    int m_maxLines = 3;
+    std::vector<Text> m_texts;
+    std::vector<Element *> m_stretched, m_movedDown, m_atFoot;
+    double m_bandHeight = 0;
+    std::vector<Placed> m_kept;
 };
 
 /// Header and footer printed around the rows that share a key. The footer

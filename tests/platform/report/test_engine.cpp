@@ -361,6 +361,73 @@ private slots:
         QCOMPARE(loose.pages[1].item("enfant")->rect.top(), 0.0);
     }
 
+    // A list's row grows for its texts: up to three lines of their size, then
+    // smaller down to their floor, then cut after a word with the one mark;
+    // what stands under them goes down, frames stretch, rules stay at the
+    // foot, and the next row starts from the row as designed.
+    void rowGrowsForItsTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("smaller");      // below its size
+        QTest::addColumn<bool>("cut");
+        const QString mots = QStringLiteral("ROCHEFOUCAULD MONTMORENCY SAINT-EXUPERY");
+        QTest::newRow("one line") << "DUPONT Jean" << false << false;
+        QTest::newRow("more lines") << mots << false << false;
+        QTest::newRow("smaller") << mots + ' ' + mots << true << false;
+        QTest::newRow("cut") << QString(mots + ' ').repeated(6).trimmed() << true << true;
+    }
+    void rowGrowsForItsTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, smaller);
+        QFETCH(bool, cut);
+        ListRows rows;
+        rows.append({{"NOM", name}, {"REM", "remarque"}});
+        rows.append({{"NOM", "DUPONT"}, {"REM", "remarque"}});
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.setRows(&rows);
+        Band &d = r.detail();
+        d.height = 10;
+        const FontSpec f{QStringLiteral("Arial"), 9};
+        DataText &nom = d.addDataText("nom", 0, 0.5, "NOM", f);
+        nom.autoSize = false;
+        nom.setGeometry(0, 0.5, 40, 4.5);
+        nom.minSizePt = 6;
+        DataText &rem = d.addDataText("rem", 0, 5, "REM", f);
+        rem.autoSize = false;
+        rem.setGeometry(0, 5, 40, 4.5);
+        Shape &cadre = d.addShape("cadre", ShapeKind::Rectangle, 0, 0, 100, 10);
+        Shape &trait = d.addShape("trait", ShapeKind::HorizontalLine, 0, 9.8, 100, 0.2);
+        GrowingRow &row = d.growingRow();
+        row.grow(nom);
+        row.moveDown(rem);
+        row.stretch(cadre);
+        row.keepAtFoot(trait);
+        const Document doc = r.run();
+        const Page &p = doc.pages[0];
+        const PageItem *n = p.named("nom")[0];
+        const double pousse = n->rect.height() - 4.5;
+        QVERIFY(pousse >= 0);
+        QCOMPARE(p.named("rem")[0]->rect.top(), 10 + 5 + pousse);
+        QCOMPARE(p.named("cadre")[0]->rect.height(), 10 + pousse);
+        QCOMPARE(p.named("trait")[0]->rect.top(), 10 + 9.8 + pousse);
+        QCOMPARE(n->cutFrom.isEmpty(), !cut);
+        QCOMPARE(n->font.sizePt < 9, smaller);
+        QVERIFY(!n->overflow);
+        if (!smaller)   // at its size, on the lines it takes there
+            QCOMPARE(n->text.split('\n'), breakLines(name, f, 40 - kWidthSafetyMm));
+        QCOMPARE(n->text.endsWith(QString::fromUtf8("…")), cut);
+        // At most three lines of its size.
+        QVERIFY(n->rect.height() <= 4.5 + linesHeightMm(3, f) - linesHeightMm(1, f) + 1e-6);
+        // The next row as designed.
+        QCOMPARE(p.named("nom")[1]->rect, QRectF(10, 10 + 10 + pousse + 0.5, 40, 4.5));
+        QCOMPARE(p.named("rem")[1]->rect.top(), 10 + 10 + pousse + 5);
+        QCOMPARE(p.named("trait")[1]->rect.top(), 10 + 10 + pousse + 9.8);
+        QCOMPARE(d.height, 10.0);
+        QCOMPARE(nom.height, 4.5);
+    }
+
     void headerKeptWithItsFirstRow_data()
     {
         QTest::addColumn<int>("rowsBefore");    // rows of group A: 10 mm each
