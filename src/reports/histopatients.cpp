@@ -6,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
+#include "print/common/etapeimpression.h"
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
@@ -78,7 +79,7 @@ QString date(TDateTime d) { return d != 0 ? rtl::DateToStr(d) : QStringLiteral("
 TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTime fin)
     : m_dm(dm), m_noPatient(noPatient), m_debut(debut), m_fin(fin)
 {
-    title = QStringLiteral("Historique des patients");
+    title = TitreHistorique;
     page.units = report::Units::Millimetres;
     page.leftMm = page.rightMm = page.topMm = page.bottomMm = 10;
     designedBin = QStringLiteral("Auto");
@@ -235,24 +236,29 @@ int ImprimeHistoriques(TDatamodule1 &dm, const std::vector<int> &patients, TDate
                        QWidget *parent)
 {
     int imprimes = 0;
+    // The run's print step, without history row or copy: a patient whose
+    // report is refused is left out, the others print, and the end of the
+    // run names every one left out and every text cut.
+    EtapeImpression etape(dm, QString());
+    etape.Apercu = apercu;
+    etape.AttenteMs = 0;
+    etape.parent = parent;
+    etape.formulaire = TitreHistorique;
     for (const int no : patients) {
         // A patient erased since the list was loaded is skipped.
         if (dm.ADOConnection1.scalar(QStringLiteral("select count(*) from T_PATIENT where NOPATIENT = ?"), {no}).toInt() == 0)
             continue;
         TQRHisto etat(dm, no, debut, fin);
-        OptionsImpression o;
-        o.dialogue = false;
-        o.apercu = apercu;
-        o.parent = parent;
-        o.formulaire = etat.title;
-        o.sujet = dm.ADOConnection1
-                      .scalar(QStringLiteral("select NOM || ' ' || coalesce(PRENOM, '') from T_PATIENT where NOPATIENT = ?"), {no})
-                      .toString();
-        const SortieImpression s = ImprimeEtat(etat, o);
-        if (s.resultat == ResultatImpression::Echec)
-            break;
-        ++imprimes;
+        const QString sujet =
+            dm.ADOConnection1
+                .scalar(QStringLiteral("select NOM || ' ' || coalesce(PRENOM, '') from T_PATIENT where NOPATIENT = ?"), {no})
+                .toString();
+        if (!etape.imprime(etat, sujet, no, nullptr))
+            break;   // the printer refused the job (told): nothing goes on behind the user's back
+        if (etape.derniere.debordement.isEmpty())
+            ++imprimes;
     }
+    etape.signaleRefus();
     return imprimes;
 }
 

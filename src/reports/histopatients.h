@@ -53,10 +53,15 @@ private:
     QImage m_imageRythme;
 };
 
+/// The report's title, which its messages give.
+inline const QString TitreHistorique = QStringLiteral("Historique des patients");
+
 /// Prints the history of each patient in the order given, the print dialog
-/// already answered; a patient no longer in the dossier is skipped. Returns
-/// the reports printed or previewed; stops at a refused report (the user
-/// has been told).
+/// already answered; a patient no longer in the dossier is skipped. A report
+/// refused for a text that must stay whole is left out and the others print;
+/// the end of the run names every patient left out and every text cut, once.
+/// Returns the reports printed or previewed; stops when the printer refuses
+/// a job (the user has been told).
 int ImprimeHistoriques(TDatamodule1 &dm, const std::vector<int> &patients, rtl::TDateTime debut, rtl::TDateTime fin,
                        bool apercu, QWidget *parent = nullptr);
 

@@ -49,9 +49,11 @@ struct OptionsImpression {
     QWidget *parent = nullptr;
     /// How the delay is waited; the default sleeps.
     std::function<void(int ms)> attente;
-    /// Pages refused because a text does not fit are told at once, and texts
-    /// printed cut (TextElement::cutAtWord) once printed; a run over several
-    /// residents tells them all at its end instead.
+    /// Pages refused because a text that must stay whole does not fit are
+    /// told at once, and the texts printed cut to fit (textfit.h) once the
+    /// pages are out, under the form's name (formulaire, else its title); a
+    /// run over several residents (EtapeImpression) tells them all at its end
+    /// instead.
     bool signaleDebordement = true;
     /// The form's own name ("Etiquettes AVK/Contraceptifs"), which the
     /// messages give; empty: the messages of the filling plans.

@@ -241,7 +241,11 @@ private slots:
         QCOMPARE(w->travail.Refusees, QStringList{QStringLiteral("RESIDENT 05 Jean (105)")});
         // Told once, at the end: the run was not held up.
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
-        QVERIFY2(app->prompts.last().contains(QStringLiteral("- RESIDENT 05 Jean (105) : « 1234567890")),
+        QVERIFY2(app->prompts.last().startsWith(QStringLiteral("La feuille de ce patient n'est pas imprimée")),
+                 qPrintable(app->prompts.last()));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n- RESIDENT 05 Jean \\(105\\), feuille « [^»]+ » : « 1234567890"))
+                     .match(app->prompts.last())
+                     .hasMatch(),
                  qPrintable(app->prompts.last()));
         QVERIFY(fixtures::TextePdf(w->travail.FichiersPdf[4]).contains(QStringLiteral("RESIDENT 06")));
     }
