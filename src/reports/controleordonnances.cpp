@@ -175,6 +175,10 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
         report::Group &g = addGroup([this] { return QVariant(ligne().groupe.toUpper()); }, false);
         g.header->name = QStringLiteral("GroupHeaderBand1");
         g.header->height = 7;
+        // Never alone at the foot of a page, and named again at the top of a
+        // page where its lines go on.
+        g.header->keepWithNext = true;
+        g.repeatHeader = true;
         auto &medecin = boite(*g.header, QStringLiteral("QRMedecin"), 0, 1.5, c.largeur, 5, QString(), police(10, true));
         medecin.minSizePt = 7;
         medecin.onPrint = [this](QString &s) { s = ligne().groupe.isEmpty() ? QStringLiteral(" ") : ligne().groupe; };

@@ -120,6 +120,19 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     allergies.setFramed(true, Qt::black, 0.5);
     allergies.onPrint = [this](QString &s) { s = m_allergies.isEmpty() ? QStringLiteral(" ") : m_allergies; };
 
+    // The pages after the first name the patient again above his lines.
+    report::Band &ph = pageHeader();
+    ph.name = QStringLiteral("PageHeaderBand1");
+    ph.printOnFirstPage = false;
+    ph.height = 8;
+    boite(ph, QStringLiteral("QRLibNomPage"), 0, 1, 14, 5, QStringLiteral("Nom :"), police(10));
+    auto &nomPage = boite(ph, QStringLiteral("QRNomPage"), 14, 0.5, 124, 6, QString(), police(11, true));
+    nomPage.minSizePt = 6;
+    nomPage.onPrint = [this](QString &s) { s = m_nom; };
+    auto &chambrePage = boite(ph, QStringLiteral("QRChambrePage"), 140, 1, 50, 5, QString(), police(9));
+    chambrePage.minSizePt = 6;
+    chambrePage.onPrint = [this](QString &s) { s = QStringLiteral("Chambre : ") + m_chambre; };
+
     report::Band &h = columnHeader();
     h.name = QStringLiteral("ColumnHeaderBand1");
     h.height = 17;
@@ -298,6 +311,10 @@ TFhisto::TFhisto(TDatamodule1 &dm, QWidget *parent)
     if (auto *boutons = qobject_cast<QBoxLayout *>(cadre->layout()->itemAt(cadre->layout()->count() - 1)->layout()))
         boutons->insertWidget(0, BtnService);
     v->addWidget(cadre, 1);
+    // Two columns whatever the window's width, sharing the list's width as
+    // every print window's do: a long name takes the room the list has
+    // (as long as the columns it needs fit) before it is cut.
+    cadre->placeEnColonnes(2);
 
     auto *dates = new QHBoxLayout;
     auto date = [](const QDate &d) {
@@ -328,24 +345,6 @@ TFhisto::TFhisto(TDatamodule1 &dm, QWidget *parent)
 }
 
 TFhisto::~TFhisto() = default;
-
-void TFhisto::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    placeColonnes();
-}
-
-void TFhisto::resizeEvent(QResizeEvent *e)
-{
-    QDialog::resizeEvent(e);
-    placeColonnes();
-}
-
-void TFhisto::placeColonnes()
-{
-    // Two columns whatever the window's width.
-    cadre->CBListe->setGridSize(QSize(std::max(120, (cadre->CBListe->viewport()->width() - 8) / 2), 22));
-}
 
 void TFhisto::Service()
 {

@@ -84,11 +84,6 @@ public:
     /// "&Imprimer": the print dialog on the default printer, then each ticked patient's report.
     void Imprimer();
 
-protected:
-    void showEvent(QShowEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
 private:
-    void placeColonnes();
     TDatamodule1 &m_dm;
 };

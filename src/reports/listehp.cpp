@@ -315,8 +315,11 @@ void TQRListeHP::entetePatient(const Colonnes &c)
     report::Band &h = *m_groupe->header;
     h.name = QStringLiteral("QRGroupPatient");
     h.height = 24;
-    // Never alone at the foot of a page: the header goes with its first line.
+    // Never alone at the foot of a page: the header goes with its first line;
+    // and a patient whose lines go on over a page break is named again at
+    // the top of the next page.
     h.keepWithNext = true;
+    m_groupe->repeatHeader = true;
     auto &fond = h.addShape(QStringLiteral("QRFondPatient"), report::ShapeKind::Rectangle, 0, 2, c.largeur, 20);
     fond.brush = QColor(230, 230, 230);
     fond.penStyle = Qt::NoPen;

@@ -174,6 +174,9 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
     // Its current lines.
     report::SubDetail &sd = addSubDetail();
     m_lignes = &sd;
+    // A patient whose lines go on over a page break is named again at the
+    // top of the next page, with the lines' titles.
+    sd.repeatMaster = true;
     sd.beforeOpen = [this] { m_lignes->count = int(patient().lignes.size()); };
     report::Band &e = sd.header();
     e.name = QStringLiteral("GroupHeaderBand1");

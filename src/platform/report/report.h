@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -201,6 +202,11 @@ struct Group {
     std::function<QVariant()> key;   // e.g. [&]{ return rows.value("SERVICE"); }
     Band *header = nullptr;
     Band *footer = nullptr;          // nullptr: no footer
+    /// The header prints again at the top of every page where its group goes
+    /// on (under the page and column headers), as it was laid: a group's rows
+    /// or footer carried over to the next page are never under no name. Its
+    /// hooks do not run again.
+    bool repeatHeader = false;
 };
 
 /// Rows printed under each master detail row, with their own header and footer.
@@ -210,6 +216,10 @@ public:
     ReportRows *rows = nullptr;      // rows of the sub-detail, or
     int count = -1;                  // a number of rows when there is no row source
     bool printIfEmpty = false;       // header and footer even without rows
+    /// The master row (the detail band) and this header print again at the
+    /// top of every page where its rows go on, as they were laid: a patient's
+    /// lines carried over to the next page are never under no name.
+    bool repeatMaster = false;
     /// Runs for each master row before the rows are read (to select them).
     std::function<void()> beforeOpen;
     Band &band();                    // one per sub-detail row
@@ -301,6 +311,16 @@ private:
     void runSubDetail(SubDetail &s);
     void closeGroups(size_t fromLevel);
     void newPageCarryingKept();
+    void repeatHeaders(size_t count);
+
+    /// What a header printed again shows: the items it was laid with, from
+    /// its top, and its height.
+    struct Repeated {
+        std::vector<PageItem> items;
+        double height = 0;
+    };
+    /// Lays a band's chain like placeChain, keeping what it printed in `into`.
+    void placeChainKept(Band &b, Repeated &into, bool columnar = false);
 
     std::vector<std::unique_ptr<Band>> m_bands;
     Band *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_detail = nullptr,
@@ -322,12 +342,22 @@ private:
     bool m_bodyPlaced = false;
     std::vector<QVariant> m_groupKeys;
     bool m_groupsOpen = false;
+    /// The headers printed again at the top of a page where their rows go on,
+    /// outermost first: the open groups' (those asking it, by level), then a
+    /// master row with its sub-detail's header. Only the first m_repeatOpen
+    /// are open; a kept run that carries headers over starts at m_kept.repeat.
+    std::vector<Repeated> m_repeat;
+    size_t m_repeatOpen = 0;
+    Repeated *m_keeping = nullptr;   // where the bands being laid are kept
+    size_t m_placingRepeat = SIZE_MAX;   // the header being laid, when it may print again
+    Repeated m_master;               // the master row as laid, for its sub-details
     /// The bands kept with the next one, still at the foot of the page being laid.
     struct Kept {
         bool active = false;
         size_t page = 0, firstItem = 0;
         double y = 0;              // where they start
         bool first = false;        // they stand first on their page: nothing to gain by moving
+        size_t repeat = SIZE_MAX;  // the first header printed again they carry
     } m_kept;
 };
 
