@@ -102,7 +102,6 @@ bool PlaceNomEtiquette(report::Label &l, const QString &texte, const report::Fon
                        double hauteurPlusieurs, double unite, double plancher)
 {
     l.minSizePt = plancher;
-    l.cutAtWord = true;
     const bool uneLigne =
         !report::fitText(texte, f, QSizeF(ligne.width() * unite, ligne.height() * unite), false, plancher).overflow;
     l.wordWrap = !uneLigne;

@@ -308,8 +308,8 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = e ? MarquesSlot(*e, style.marqueSinon, style.avecArret) : QString();
         };
-        // A drug's label and its doses are never cut: smaller when long, and
-        // what no size can hold refuses the sheet.
+        // A drug's label gets smaller when long, then is cut at a word and
+        // marked; its doses are never cut: what no size can hold refuses the sheet.
         auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8));
         medicament.minSizePt = formulaire::PlancherTexte;
         medicament.onPrint = [this, n](QString &t) {
@@ -318,6 +318,7 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
         };
         auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9));
         posologie.minSizePt = formulaire::PlancherTexte;
+        posologie.keepWhole = true;
         posologie.onPrint = [this, n, style](QString &t) {
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = !e ? Tirets : style.posologieSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
@@ -523,6 +524,7 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
                                           m_hauteurNumeros, QString(), etroite(8, true));
         numeros.wordWrap = true;
         numeros.minSizePt = formulaire::PlancherTexte;
+        numeros.keepWhole = true;
         a.numeros = &numeros;
         a.hautNumeros = haut;
         numeros.onPrint = [this, k, &numeros](QString &s) {
@@ -539,6 +541,7 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         a.lignes->setGeometry(x + 1, a.hautLignes, droite - 1.5, 27.9 - a.hautLignes);
         a.lignes->font = etroite(7);
         a.lignes->minSizePt = m_plancherLignes;
+        a.lignes->keepWhole = true;
 
         auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + droite, 9.4, 8.5, 4, QString(),
                                       etroite(8, true));
