@@ -21,7 +21,7 @@ protected:
     struct PlaceCompartiment {
         QRectF fond;      // "NEANT" / "Voir Mensuel"
         QRectF lignes;    // the coloured lines
-        QRectF barre;     // crossed out when empty
+        QRectF barre;     // its empty part, crossed out after "NEANT" when empty
         QRectF pieces, manuel;
         report::FontSpec policeLignes;
         double plancherLignes = formulaire::PlancherTexte;
@@ -50,6 +50,9 @@ protected:
     std::array<CompartimentListe, 4> m_compartiments{};
 
 private:
+    /// "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
+    QString texteFond(size_t c) const;
+
     std::array<formulaire::NomDeCase, 4> m_noms{};
-    std::array<QRectF, 4> m_placesLignes{};
+    std::array<PlaceCompartiment, 4> m_places{};
 };

@@ -66,12 +66,10 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
             band.forceNewPage = true;
         }
         imagesAlveoles(m_images, m_codes, nullptr);
-        // A name too long for the text column takes the compartment's width,
-        // over its picture and code.
-        for (size_t c = 0; c < 4; ++c) {
-            m_images[c]->visible = true;
+        // A name too long for the text column takes the compartment's width
+        // where neither its picture nor its code prints.
+        for (size_t c = 0; c < 4; ++c)
             elargitNomAlveole(*m_noms[c], 32, larg - 2.8, {m_images[c], m_codes[c]});
-        }
         for (report::Picture *p : m_pilers)
             p->image = m_piler ? piler : QImage();
     };

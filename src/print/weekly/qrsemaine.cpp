@@ -12,6 +12,7 @@
 #include "platform/db/dataset.h"
 #include "platform/report/colors.h"
 #include "platform/report/datasetrows.h"
+#include "platform/report/fonts.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "print/weekly/feuillesemaine.h"
@@ -101,10 +102,12 @@ public:
             auto &code = d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(k));
             code.setGeometry(x + 36, 1.5, 11.5, 24.5);
             code.bottomToTop = true;
+            // An empty compartment is crossed out, from after its "NEANT" down
+            // to the corner, over no text (placed as the row prints).
             auto &barre = d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 1.6, 40.5,
                                      24.5);
             barre.penWidthPx = 2;
-            m_alveoles[i] = {&marque, &pil, &im, &code, &barre, &nom};
+            m_alveoles[i] = {&marque, &pil, &im, &code, &barre, &nom, &contenu};
         }
         d.beforePrint = [this, hp, piler, larg](report::Band &, bool &) {
             std::array<report::Picture *, 4> images;
@@ -115,11 +118,9 @@ public:
             }
             imagesAlveoles(images, codes, &m_pictos);
             // A name too long for the text column takes the compartment's
-            // width, over its picture and code.
-            for (Alveole &a : m_alveoles) {
-                a.image->visible = true;
+            // width where neither its picture nor its code prints.
+            for (Alveole &a : m_alveoles)
                 elargitNomAlveole(*a.nom, 32, larg - 2.8, {a.image, a.code});
-            }
 
             // Crush pictograms where a drug to crush is given that day at that dose time.
             const std::array<bool, 4> piler4 = pilerDuJour();
@@ -127,7 +128,16 @@ public:
                 m_alveoles[c].piler->image = piler4[c] ? piler : QImage();
                 const QString obs = champ(QStringLiteral("OBS%1").arg(c + 1));
                 m_alveoles[c].hp->image = obs == QLatin1String("HP") ? hp : QImage();
-                m_alveoles[c].barre->visible = champ(QStringLiteral("DETAIL%1").arg(c + 1)).isEmpty();
+                const bool vide = champ(QStringLiteral("DETAIL%1").arg(c + 1)).isEmpty();
+                report::Shape &barre = *m_alveoles[c].barre;
+                barre.visible = vide;
+                if (vide) {
+                    const report::Label &contenu = *m_alveoles[c].contenu;
+                    const QString texte = m_entete.hor[c] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
+                    const double gauche = contenu.left + report::textSizeMm(texte, contenu.font).width() + 1.5;
+                    const double droite = larg * double(c) + 40.5;
+                    barre.setGeometry(gauche, contenu.top + 0.5, droite - gauche, 26.1 - contenu.top - 0.5);
+                }
             }
         };
     }
@@ -137,7 +147,7 @@ private:
         report::Picture *hp = nullptr, *piler = nullptr, *image = nullptr;
         report::Barcode *code = nullptr;
         report::Shape *barre = nullptr;
-        report::Label *nom = nullptr;
+        report::Label *nom = nullptr, *contenu = nullptr;
     };
     std::array<Alveole, 4> m_alveoles{};
 };
@@ -152,27 +162,35 @@ public:
 
         report::Band &h = pageHeader();
         h.height = 88;
-        lignesIdentite(h, {0, 0}, {0, 6.2}, false, {175, 18}, {118, 5.8});
+        // The identity on the left, the title and the period in the middle,
+        // the header picture at the right end: none runs into another.
+        lignesIdentite(h, {0, 0}, {0, 6.2}, false, {120, 18}, {118, 5.8});
+        m_photoEntete->left = 197 - m_photoEntete->width;
         h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
         h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true)).onPrint = [this](QString &s) {
             const rtl::TDateTime j = m_semaine.JourDepartSemaine;
             s = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
         };
-        h.addLabel(QStringLiteral("QRchambre"), 0, 12, QString(), police(9)).onPrint = [this](QString &s) {
+        const report::FontSpec ligne = police(9);
+        auto &chambre = ligneEntete(h, QStringLiteral("QRchambre"), 0, 12, 118, ligne);
+        chambre.onPrint = [this](QString &s) {
             s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
         };
-        h.addLabel(QStringLiteral("QRservice"), 0, 16, QString(), police(9)).onPrint = [this](QString &s) {
+        auto &service = ligneEntete(h, QStringLiteral("QRservice"), 0, 16, 118, ligne);
+        service.onPrint = [this](QString &s) {
             s = m_entete.imprimerChambreService ? QStringLiteral("Service : ") + m_entete.service
                                                 : QStringLiteral(" ");
         };
-        h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), police(9));
-        h.addLabel(QStringLiteral("QRmedecin"), 16, 20, QString(), police(9)).onPrint
-            = [this](QString &s) { s = m_entete.medecin; };
-        h.addLabel(QStringLiteral("QRPrepare"), 0, 24, QString(), police(9)).onPrint = [this](QString &s) {
+        h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), ligne);
+        auto &medecin = ligneEntete(h, QStringLiteral("QRmedecin"), 16, 20, 102, ligne);
+        medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
+        auto &prepare = ligneEntete(h, QStringLiteral("QRPrepare"), 0, 24, 118, ligne);
+        prepare.onPrint = [this](QString &s) {
             s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
         };
-        h.addLabel(QStringLiteral("QRcommentaire"), 0, 28, QString(), police(9, true)).onPrint
-            = [this](QString &s) { s = m_entete.commentaireCourt; };
+        // Under the picture, the sheet's width.
+        auto &commentaire = ligneEntete(h, QStringLiteral("QRcommentaire"), 0, 28, 197, police(9, true));
+        commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
         StyleListe style;
         style.titresPrises = QStringLiteral("Mat  Midi Soir Couc Autr.");
         style.posologieSupplement = true;
