@@ -55,7 +55,6 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
     QRNom->wordWrap = true;
     QRNom->minSizePt = kPlancherNom;
     // A label always prints: what even the floor cannot hold is cut at a word and marked.
-    QRNom->cutAtWord = true;
     const char *libelles[5] = {"Service :", "Chambre :", "Médecin :", "N° Sécu :", "Né(e) le :"};
     const char *champs[5] = {"Service", "NumeroChambre", "Medecin", "NoSecu", "Datenaissance"};
     for (int i = 0; i < 5; ++i) {
@@ -67,7 +66,6 @@ TQREtiqBac::TQREtiqBac(db::Connection &c) : Qetiq(&c), m_rows(Qetiq)
                                 formulaire::police(10, true));
         t.setGeometry(200, haut, barre - 8 - 200, 18);
         t.minSizePt = kPlancherValeur;
-        t.cutAtWord = true;
         if (i == 4)
             t.setDateMask(QStringLiteral("dd/MM/yyyy"));
     }

@@ -10,7 +10,6 @@
 #include "print/common/pagesetup.h"
 #include "reports/listesaspect.h"
 #include "platform/db/ordrenoms.h"
-#include "reports/rangeesouple.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -176,6 +175,10 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
         report::Group &g = addGroup([this] { return QVariant(ligne().groupe.toUpper()); }, false);
         g.header->name = QStringLiteral("GroupHeaderBand1");
         g.header->height = 7;
+        // Never alone at the foot of a page, and named again at the top of a
+        // page where its lines go on.
+        g.header->keepWithNext = true;
+        g.repeatHeader = true;
         auto &medecin = boite(*g.header, QStringLiteral("QRMedecin"), 0, 1.5, c.largeur, 5, QString(), police(10, true));
         medecin.minSizePt = 7;
         medecin.onPrint = [this](QString &s) { s = ligne().groupe.isEmpty() ? QStringLiteral(" ") : ligne().groupe; };
@@ -191,19 +194,22 @@ TQRcontrole::TQRcontrole(TDatamodule1 &dm, DemandeControle demande) : m_dm(dm), 
         return l;
     };
     // Names, labels and prescribers wrap in their columns, the row growing under them.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; }));
-    m_rangee->ajoute(champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; }));
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(champ("QRNom", c.nom, c.lNom, [this](QString &s) { s = ligne().nom; }));
+    rangee.grow(champ("QRPrenom", c.prenom, c.lPrenom, [this](QString &s) { s = ligne().prenom; }));
+    // A date and the doses are never cut.
     champ("QRDate", c.date, c.lDate, [this](QString &s) {
         s = ligne().date != 0 ? rtl::DateToStr(ligne().date) : QStringLiteral(" ");
-    });
-    m_rangee->ajoute(champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; }));
-    for (int i = 0; i < 5; ++i)
-        champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), c.doses + i * c.lDose, c.lDose,
-              [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
-            .alignment = Qt::AlignHCenter;
+    }).keepWhole = true;
+    rangee.grow(champ("QRNomMed", c.med, c.lMed, [this](QString &s) { s = ligne().nomMed; }));
+    for (int i = 0; i < 5; ++i) {
+        auto &dose = champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), c.doses + i * c.lDose, c.lDose,
+                           [this, i](QString &s) { s = ligne().doses[size_t(i)]; });
+        dose.alignment = Qt::AlignHCenter;
+        dose.keepWhole = true;
+    }
     if (c.prescripteur >= 0)
-        m_rangee->ajoute(
+        rangee.grow(
             champ("QRPrescripteur", c.prescripteur, c.lPrescripteur, [this](QString &s) { s = ligne().prescripteur; }));
 
     report::Band &p = pageFooter();

@@ -26,7 +26,6 @@ class QGroupBox;
 class QPushButton;
 class QRadioButton;
 class TDatamodule1;
-namespace rapports { class RangeeSouple; }
 
 /// The radio group "Type d'impression", in its order.
 enum class TypeControle {
@@ -77,7 +76,6 @@ private:
     DemandeControle m_demande;
     QString m_resnom;
     std::vector<LigneControle> m_lignes;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long name or label makes its row taller
 };
 
 class TFprintRenouvelle : public QDialog {

@@ -12,7 +12,6 @@
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
 #include "print/common/printdialog.h"
-#include "reports/rangeesouple.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -181,14 +180,14 @@ TQRderniere::TQRderniere(const QString &nom, const QString &jourAffiche, const s
     const QString elements[] = {QStringLiteral("QRDBNom"), QStringLiteral("QRDBPrenom"), QStringLiteral("QRDBMedecin"),
                                 QStringLiteral("QRDBNomMed"), QStringLiteral("QRDBDebut")};
     // Names and labels take a third line before they get smaller, the row growing under them.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    report::GrowingRow &rangee = d.growingRow();
     for (int i = 0; i < 5; ++i) {
         auto &e = d.addDataText(elements[i], x[i] + 1, 0.8, champs[i], police(9));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(x[i] + 1, 0.8, l[i], 8);
         e.minSizePt = 6;
-        m_rangee->ajoute(e);
+        rangee.grow(e);
     }
     auto &carre = d.addShape(QStringLiteral("QRCouleur"), report::ShapeKind::Rectangle, x[5], 2.5, 4.5, 4.5);
     carre.brush = Qt::white;
@@ -198,7 +197,7 @@ TQRderniere::TQRderniere(const QString &nom, const QString &jourAffiche, const s
             size_t(i) < m_lignes.size() ? CouleurDerniere(m_lignes[size_t(i)].debut, m_calcul) : QColor();
         carre.brush = couleur.isValid() ? couleur : QColor(Qt::white);
     };
-    m_rangee->pied(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
+    rangee.keepAtFoot(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
 
     piedPage(*this, kLargeur);
     onStart = [this] { MiseEnPage(*this, GroupeEtat::Rapports); };
@@ -309,16 +308,16 @@ TQRlistepatient::TQRlistepatient(TDatamodule1 &dm, QStringList requete, QVariant
                                 QStringLiteral("QRDBNaissance"), QStringLiteral("QRDBChambre"),
                                 QStringLiteral("QRDBService"), QStringLiteral("QRDBMedecin")};
     // Names take a third line before they get smaller, the row growing under them.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    report::GrowingRow &rangee = d.growingRow();
     for (int i = 0; i < 6; ++i) {
         auto &e = d.addDataText(elements[i], x[i] + 1, 0.8, champs[i], police(9));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(x[i] + 1, 0.8, l[i], 8);
         e.minSizePt = 6;
-        m_rangee->ajoute(e);
+        rangee.grow(e);
     }
-    m_rangee->pied(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
+    rangee.keepAtFoot(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
     piedPage(*this, kLargeur);
 
     onStart = [this] {

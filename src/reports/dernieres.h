@@ -24,7 +24,6 @@ class QDateEdit;
 class QPushButton;
 class QTableView;
 class TDatamodule1;
-namespace rapports { class RangeeSouple; }
 namespace db { class Connection; }
 
 /// The colour mark of a line's start day against the calculation day C,
@@ -76,7 +75,6 @@ private:
     std::vector<LigneDerniere> m_lignes;
     rtl::TDateTime m_calcul;
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 class TFderniere : public QDialog {
@@ -115,7 +113,6 @@ private:
     QVariantMap m_parametres;
     QString m_resNom;
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 /// The main window's "Liste des p&atients": the print dialog, then the list.

@@ -317,7 +317,6 @@ void TQRAVK::entete()
         auto &e = boite(h, nom, 24, y, 760, hauteur, QString(), f);
         e.alignment = Qt::AlignHCenter;
         e.minSizePt = 8;
-        e.cutAtWord = true;
         e.onPrint = [v = std::move(v)](QString &s) { s = v(); };
     };
     texte(QStringLiteral("QRResNom"), 0, 24, police(14, true), [this] { return m_resnom; });
@@ -344,10 +343,11 @@ void TQRAVK::cellules()
         auto &horaire = boite(d, QStringLiteral("QRHoraire") + k, x, 4, 72, 30, QString(), police(10, true));
         horaire.wordWrap = true;
         horaire.minSizePt = 6;
-        horaire.cutAtWord = true;
+        horaire.keepWhole = true;
         horaire.onPrint = [this, c](QString &s) { s = rang().obs[c + 4]; };
         auto &date = boite(d, QStringLiteral("QRDate") + k, x + 74, 4, 86, 16, QString(), police(8));
         date.minSizePt = 6;
+        date.keepWhole = true;
         date.onPrint = [this, c](QString &s) {
             // Blank on a struck-out label.
             s = rang().obs[c + 4].isEmpty() ? QString() : rtl::FormatDateTime(QStringLiteral("ddd dd/mm/yy"), rang().date);
@@ -358,13 +358,11 @@ void TQRAVK::cellules()
         patients[c] = &patient;
         auto &chambre = boite(d, QStringLiteral("QRChambre") + k, x, 52, 122, 14, QString(), police(8, true, true));
         chambre.minSizePt = 6;
-        chambre.cutAtWord = true;
         chambre.onPrint = [this, c](QString &s) { s = rang().detail[c + 4]; };
         chambres[c] = &chambre;
         auto &produit = boite(d, QStringLiteral("QRProduit") + k, x, 68, 122, 30, QString(), police(9));
         produit.wordWrap = true;
         produit.minSizePt = 6;
-        produit.cutAtWord = true;
         produit.onPrint = [this, c](QString &s) { s = rang().obs[c]; };
         produits[c] = &produit;
         auto &image = d.addPicture(QStringLiteral("QRImage") + k, x + 127, 36, 33, 41);

@@ -8,7 +8,6 @@
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
-#include "reports/rangeesouple.h"
 
 #include <QApplication>
 #include <QChart>
@@ -150,9 +149,9 @@ TQRstatistique::TQRstatistique(const QString &nom, const QString &jour, const st
     nb.alignment = Qt::AlignRight;
     auto &trait = d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 5.8, kLargeur, 0.2);
     // A long label goes on a second line, a third, before it gets smaller.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(lib);
-    m_rangee->pied(trait);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(lib);
+    rangee.keepAtFoot(trait);
     pied();
 }
 

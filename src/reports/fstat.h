@@ -25,7 +25,6 @@ class QTabWidget;
 class TDatamodule1;
 class TDataModuleDib;
 class QChartView;
-namespace rapports { class RangeeSouple; }
 
 /// The printed page of a pie or of the drug grid: the heading, the day, then
 /// the pie's picture scaled to the page, or the grid's rows.
@@ -41,7 +40,6 @@ private:
     void entete(const QString &resNom, const QString &jour, const QString &titre);
     void pied();
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 class TFstat : public QDialog {

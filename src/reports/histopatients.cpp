@@ -1,5 +1,4 @@
 #include "reports/histopatients.h"
-#include "reports/rangeesouple.h"
 
 #include "data/datamodule1.h"
 #include "data/preferences.h"
@@ -7,6 +6,7 @@
 #include "platform/rtl/format.h"
 #include "platform/ui/commande.h"
 #include "platform/ui/prompts.h"
+#include "print/common/etapeimpression.h"
 #include "print/common/formulaire.h"
 #include "print/common/impression.h"
 #include "print/common/pagesetup.h"
@@ -79,7 +79,7 @@ QString date(TDateTime d) { return d != 0 ? rtl::DateToStr(d) : QStringLiteral("
 TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTime fin)
     : m_dm(dm), m_noPatient(noPatient), m_debut(debut), m_fin(fin)
 {
-    title = QStringLiteral("Historique des patients");
+    title = TitreHistorique;
     page.units = report::Units::Millimetres;
     page.leftMm = page.rightMm = page.topMm = page.bottomMm = 10;
     designedBin = QStringLiteral("Auto");
@@ -119,6 +119,19 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     allergies.minSizePt = 6;
     allergies.setFramed(true, Qt::black, 0.5);
     allergies.onPrint = [this](QString &s) { s = m_allergies.isEmpty() ? QStringLiteral(" ") : m_allergies; };
+
+    // The pages after the first name the patient again above his lines.
+    report::Band &ph = pageHeader();
+    ph.name = QStringLiteral("PageHeaderBand1");
+    ph.printOnFirstPage = false;
+    ph.height = 8;
+    boite(ph, QStringLiteral("QRLibNomPage"), 0, 1, 14, 5, QStringLiteral("Nom :"), police(10));
+    auto &nomPage = boite(ph, QStringLiteral("QRNomPage"), 14, 0.5, 124, 6, QString(), police(11, true));
+    nomPage.minSizePt = 6;
+    nomPage.onPrint = [this](QString &s) { s = m_nom; };
+    auto &chambrePage = boite(ph, QStringLiteral("QRChambrePage"), 140, 1, 50, 5, QString(), police(9));
+    chambrePage.minSizePt = 6;
+    chambrePage.onPrint = [this](QString &s) { s = QStringLiteral("Chambre : ") + m_chambre; };
 
     report::Band &h = columnHeader();
     h.name = QStringLiteral("ColumnHeaderBand1");
@@ -164,18 +177,21 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     auto &poso = champ("QRPosologie", xPoso, 0.5, lPoso, [this](QString &s) { s = ligne().commentaireAuBesoin; });
     poso.wordWrap = true;
     poso.height = 9;
-    champ("QRNoOrdo", xOrdo, 0.5, lOrdo, [this](QString &s) { s = ligne().noOrdo; });
+    // Numbers, dates and doses are never cut.
+    champ("QRNoOrdo", xOrdo, 0.5, lOrdo, [this](QString &s) { s = ligne().noOrdo; }).keepWhole = true;
     champ("QRAuBesoin", xBesoin, 0.5, 5, [this](QString &s) { s = ligne().auBesoin ? QStringLiteral("X") : QStringLiteral(" "); })
         .alignment = Qt::AlignHCenter;
     champ("QRHorsPilulier", xHP, 0.5, 5, [this](QString &s) { s = ligne().horsPilulier ? QStringLiteral("X") : QStringLiteral(" "); })
         .alignment = Qt::AlignHCenter;
-    champ("QRDebut", xDebut, 0.5, 16, [this](QString &s) { s = date(ligne().debut); });
-    champ("QRFin", xFin, 0.5, 16, [this](QString &s) { s = date(ligne().fin); });
-    champ("QRNumeroOrdo", xRegen, 0.5, 16, [this](QString &s) { s = ligne().numeroOrdo; });
-    for (int i = 0; i < 4; ++i)
-        champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), xQte + i * lQte, 0.5, lQte,
-              [this, i](QString &s) { s = ligne().doses[size_t(i)]; })
-            .alignment = Qt::AlignHCenter;
+    champ("QRDebut", xDebut, 0.5, 16, [this](QString &s) { s = date(ligne().debut); }).keepWhole = true;
+    champ("QRFin", xFin, 0.5, 16, [this](QString &s) { s = date(ligne().fin); }).keepWhole = true;
+    champ("QRNumeroOrdo", xRegen, 0.5, 16, [this](QString &s) { s = ligne().numeroOrdo; }).keepWhole = true;
+    for (int i = 0; i < 4; ++i) {
+        auto &dose = champ(QStringLiteral("QRQte%1").arg(i + 1).toLatin1().constData(), xQte + i * lQte, 0.5, lQte,
+                           [this, i](QString &s) { s = ligne().doses[size_t(i)]; });
+        dose.alignment = Qt::AlignHCenter;
+        dose.keepWhole = true;
+    }
     auto &remarque = champ("QRRemarque", xNom + 5, 9, lNom + lPoso - 5, [this](QString &s) { s = ligne().remarque; },
                            police(7, true, true));
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 13.8, kLargeur, 0.2);
@@ -185,12 +201,12 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     };
     // A label, a comment or a remark too long for its box makes the row
     // taller: the remark stays under the label, the rule at the foot.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(nomMed);
-    m_rangee->ajoute(poso, 6);
-    m_rangee->ajoute(remarque);
-    m_rangee->descend(remarque);
-    m_rangee->pied(trait);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(nomMed);
+    rangee.grow(poso, 6);
+    rangee.grow(remarque);
+    rangee.moveDown(remarque);
+    rangee.keepAtFoot(trait);
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");
@@ -233,24 +249,29 @@ int ImprimeHistoriques(TDatamodule1 &dm, const std::vector<int> &patients, TDate
                        QWidget *parent)
 {
     int imprimes = 0;
+    // The run's print step, without history row or copy: a patient whose
+    // report is refused is left out, the others print, and the end of the
+    // run names every one left out and every text cut.
+    EtapeImpression etape(dm, QString());
+    etape.Apercu = apercu;
+    etape.AttenteMs = 0;
+    etape.parent = parent;
+    etape.formulaire = TitreHistorique;
     for (const int no : patients) {
         // A patient erased since the list was loaded is skipped.
         if (dm.ADOConnection1.scalar(QStringLiteral("select count(*) from T_PATIENT where NOPATIENT = ?"), {no}).toInt() == 0)
             continue;
         TQRHisto etat(dm, no, debut, fin);
-        OptionsImpression o;
-        o.dialogue = false;
-        o.apercu = apercu;
-        o.parent = parent;
-        o.formulaire = etat.title;
-        o.sujet = dm.ADOConnection1
-                      .scalar(QStringLiteral("select NOM || ' ' || coalesce(PRENOM, '') from T_PATIENT where NOPATIENT = ?"), {no})
-                      .toString();
-        const SortieImpression s = ImprimeEtat(etat, o);
-        if (s.resultat == ResultatImpression::Echec)
-            break;
-        ++imprimes;
+        const QString sujet =
+            dm.ADOConnection1
+                .scalar(QStringLiteral("select NOM || ' ' || coalesce(PRENOM, '') from T_PATIENT where NOPATIENT = ?"), {no})
+                .toString();
+        if (!etape.imprime(etat, sujet, no, nullptr))
+            break;   // the printer refused the job (told): nothing goes on behind the user's back
+        if (etape.derniere.debordement.isEmpty())
+            ++imprimes;
     }
+    etape.signaleRefus();
     return imprimes;
 }
 
@@ -290,6 +311,10 @@ TFhisto::TFhisto(TDatamodule1 &dm, QWidget *parent)
     if (auto *boutons = qobject_cast<QBoxLayout *>(cadre->layout()->itemAt(cadre->layout()->count() - 1)->layout()))
         boutons->insertWidget(0, BtnService);
     v->addWidget(cadre, 1);
+    // Two columns whatever the window's width, sharing the list's width as
+    // every print window's do: a long name takes the room the list has
+    // (as long as the columns it needs fit) before it is cut.
+    cadre->placeEnColonnes(2);
 
     auto *dates = new QHBoxLayout;
     auto date = [](const QDate &d) {
@@ -320,24 +345,6 @@ TFhisto::TFhisto(TDatamodule1 &dm, QWidget *parent)
 }
 
 TFhisto::~TFhisto() = default;
-
-void TFhisto::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    placeColonnes();
-}
-
-void TFhisto::resizeEvent(QResizeEvent *e)
-{
-    QDialog::resizeEvent(e);
-    placeColonnes();
-}
-
-void TFhisto::placeColonnes()
-{
-    // Two columns whatever the window's width.
-    cadre->CBListe->setGridSize(QSize(std::max(120, (cadre->CBListe->viewport()->width() - 8) / 2), 22));
-}
 
 void TFhisto::Service()
 {

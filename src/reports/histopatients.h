@@ -21,7 +21,6 @@
 class QDateEdit;
 class QPushButton;
 class TDatamodule1;
-namespace rapports { class RangeeSouple; }
 
 /// One line of the history.
 struct LigneHisto {
@@ -52,13 +51,17 @@ private:
     QString m_resnom, m_nom, m_chambre, m_lit, m_service, m_medecin, m_allergies;
     std::vector<LigneHisto> m_lignes;
     QImage m_imageRythme;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long label or comment makes its row taller
 };
 
+/// The report's title, which its messages give.
+inline const QString TitreHistorique = QStringLiteral("Historique des patients");
+
 /// Prints the history of each patient in the order given, the print dialog
-/// already answered; a patient no longer in the dossier is skipped. Returns
-/// the reports printed or previewed; stops at a refused report (the user
-/// has been told).
+/// already answered; a patient no longer in the dossier is skipped. A report
+/// refused for a text that must stay whole is left out and the others print;
+/// the end of the run names every patient left out and every text cut, once.
+/// Returns the reports printed or previewed; stops when the printer refuses
+/// a job (the user has been told).
 int ImprimeHistoriques(TDatamodule1 &dm, const std::vector<int> &patients, rtl::TDateTime debut, rtl::TDateTime fin,
                        bool apercu, QWidget *parent = nullptr);
 
@@ -81,11 +84,6 @@ public:
     /// "&Imprimer": the print dialog on the default printer, then each ticked patient's report.
     void Imprimer();
 
-protected:
-    void showEvent(QShowEvent *e) override;
-    void resizeEvent(QResizeEvent *e) override;
-
 private:
-    void placeColonnes();
     TDatamodule1 &m_dm;
 };

@@ -39,6 +39,7 @@ BilanRapports ImprimeRapports(TDatamodule1 &dm, TDataModuleDib *dib, const Deman
             etat->lignesLues = lues;
             etat->DateRapport = demande.debut + 7 * w;
             etat->options = demande.options;
+            etape.formulaire = etat->title;   // the messages name the report
             const bool suite = etape.imprime(*etat, nom, no, nullptr);
             if (etat->ArchivesIllisibles() > 0 && !averti) {
                 averti = true;

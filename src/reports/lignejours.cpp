@@ -21,6 +21,7 @@ std::vector<report::Label *> CellulesDesJours(report::Band &d, const ColonnesJou
                               c.lCellule(), 20, QString(), police(9));
             cel.alignment = Qt::AlignCenter;
             cel.minSizePt = 6;
+            cel.keepWhole = true;
             cel.setFramed(true, QColor(160, 160, 160));
             cel.onPrint = [cellules, k, s](QString &t) { t = cellules()[size_t(k)][size_t(s)]; };
             faites.push_back(&cel);
@@ -30,6 +31,7 @@ std::vector<report::Label *> CellulesDesJours(report::Band &d, const ColonnesJou
         jour.alignment = Qt::AlignHCenter;
         jour.wordWrap = true;
         jour.minSizePt = 5;
+        jour.keepWhole = true;
         jour.onPrint = [autres, k](QString &t) { t = autres()[size_t(k)]; };
     }
     return faites;

@@ -300,6 +300,7 @@ void TQRListeHP::enteteColonnes(const Colonnes &c)
                            police(8, true));
         jour.alignment = Qt::AlignCenter;
         jour.minSizePt = 6;
+        jour.keepWhole = true;
         jour.setFramed();
         jour.onPrint = [this, k](QString &s) { s = rtl::FormatDateTime(QStringLiteral("ddd d mmm"), m_liste.debut + k); };
         for (int s = 0; s < 4; ++s)
@@ -314,14 +315,16 @@ void TQRListeHP::entetePatient(const Colonnes &c)
     report::Band &h = *m_groupe->header;
     h.name = QStringLiteral("QRGroupPatient");
     h.height = 24;
-    // Never alone at the foot of a page: the header goes with its first line.
+    // Never alone at the foot of a page: the header goes with its first line;
+    // and a patient whose lines go on over a page break is named again at
+    // the top of the next page.
     h.keepWithNext = true;
+    m_groupe->repeatHeader = true;
     auto &fond = h.addShape(QStringLiteral("QRFondPatient"), report::ShapeKind::Rectangle, 0, 2, c.largeur, 20);
     fond.brush = QColor(230, 230, 230);
     fond.penStyle = Qt::NoPen;
     auto &nom = boite(h, QStringLiteral("QRPatient"), 4, 3, c.largeur - 8, 18, QString(), police(10, true));
     nom.minSizePt = 7;
-    nom.cutAtWord = true;
     nom.onPrint = [this](QString &s) { s = patient().entete; };
     h.beforePrint = [this](report::Band &, bool &) { m_patientPied = m_rows.value(QStringLiteral("P")).toInt(); };
 }
@@ -343,7 +346,6 @@ void TQRListeHP::ligneMedicament(const Colonnes &c)
                     std::function<QString(const LigneListeHP &)> valeur) -> report::Label & {
         auto &e = boite(d, n, c.xNom + x, y, l, 12, QString(), f);
         e.minSizePt = 5;
-        e.cutAtWord = true;
         e.onPrint = [this, v = std::move(valeur)](QString &s) { s = v(ligne()); };
         colonne.emplace_back(&e, y);
         return e;
@@ -404,6 +406,7 @@ void TQRListeHP::totaux(const Colonnes &c)
                             18, QString(), police(8, true));
             t.alignment = Qt::AlignCenter;
             t.minSizePt = 5;
+            t.keepWhole = true;
             t.setFramed(true, QColor(160, 160, 160));
             // The footer prints once the next patient's row is current: it shows the patient it closes.
             t.onPrint = [this, k, p](QString &texte) {

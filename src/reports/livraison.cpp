@@ -14,7 +14,6 @@
 #include "print/common/pagesetup.h"
 #include "print/common/printdialog.h"
 #include "platform/db/ordrenoms.h"
-#include "reports/rangeesouple.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -197,14 +196,14 @@ TQRlivraison::TQRlivraison(TDatamodule1 &dm, OptionsLivraison o) : options(std::
     d.height = 10;
     // A long name takes a third line before it gets smaller, the row and its
     // frame growing under it.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    report::GrowingRow &rangee = d.growingRow();
     auto champ = [&](const QString &nom, const QString &colonne, double g, double l) -> report::DataText & {
         auto &e = d.addDataText(nom, g + 1, 1, colonne, police(9));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(g + 1, 1, l - 2, 8.5);
         e.minSizePt = 6;
-        m_rangee->ajoute(e);
+        rangee.grow(e);
         return e;
     };
     champ(QStringLiteral("QRDBNom"), QStringLiteral("NOMPATIENT"), xNom, lNom);
@@ -213,8 +212,8 @@ TQRlivraison::TQRlivraison(TDatamodule1 &dm, OptionsLivraison o) : options(std::
     champ(QStringLiteral("QRDBMedecin"), QStringLiteral("MEDECIN"), xMed, lMed);
     champ(QStringLiteral("QRDBProduction"), QStringLiteral("PRODUCTION"), xProd, lProd);
     for (double x : {xSecu, xMed, xPda, xProd, xRec, xConf, xNonConf, xCom})
-        m_rangee->etire(d.addShape(QString(), report::ShapeKind::VerticalLine, x, 0, 0.2, 10));
-    m_rangee->etire(d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kL, 10));
+        rangee.stretch(d.addShape(QString(), report::ShapeKind::VerticalLine, x, 0, 0.2, 10));
+    rangee.stretch(d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kL, 10));
 
     // Six signature boxes, then the time of printing.
     report::Band &s = summary();
@@ -315,20 +314,20 @@ TQRprepSemaine::TQRprepSemaine(TDatamodule1 &dm, rtl::TDateTime premier, rtl::TD
     d.name = QStringLiteral("DetailBand1");
     d.height = 10;
     // A long name takes a third line before it gets smaller, the row growing under it.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
+    report::GrowingRow &rangee = d.growingRow();
     auto champ = [&](const QString &nom, const QString &colonne, double g, double l) -> report::DataText & {
         auto &e = d.addDataText(nom, g, 1, colonne, police(10));
         e.autoSize = false;
         e.wordWrap = true;
         e.setGeometry(g, 1, l, 8.5);
         e.minSizePt = 7;
-        m_rangee->ajoute(e);
+        rangee.grow(e);
         return e;
     };
     champ(QStringLiteral("QRDBNom"), QStringLiteral("NOM"), 1, 60);
     champ(QStringLiteral("QRDBPrenom"), QStringLiteral("PRENOM"), 62, 58);
     champ(QStringLiteral("QRDBProchain"), QStringLiteral("PROCHAIN"), 122, 60);
-    m_rangee->pied(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.8, kLargeur, 0.2));
+    rangee.keepAtFoot(d.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.8, kLargeur, 0.2));
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");

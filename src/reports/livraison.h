@@ -27,7 +27,6 @@ class QComboBox;
 class QDateEdit;
 class QPushButton;
 class TDatamodule1;
-namespace rapports { class RangeeSouple; }
 namespace db { class Connection; }
 
 /// What the delivery note covers.
@@ -70,7 +69,6 @@ private:
     TDatamodule1 &m_dm;
     std::vector<LigneLivraison> m_lignes;
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
     QString m_pharmacie, m_adresse, m_resNom;
 };
 
@@ -100,7 +98,6 @@ private:
     rtl::TDateTime m_premier, m_dernier;
     std::vector<LignePreparation> m_lignes;
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };
 
 /// "Impression des livraisons".

@@ -141,12 +141,10 @@ TQRlisteaspect::TQRlisteaspect(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm)
     // A text its box cannot hold is cut at a word and marked: the row prints.
     auto &libelle = boite(d, QStringLiteral("QRLibelle"), 1, 1, kXCode - 3, 9, QString(), police(9));
     libelle.wordWrap = true;
-    libelle.cutAtWord = true;
     libelle.minSizePt = 6;
     libelle.onPrint = [this](QString &s) { s = ligne().medoc.libelle; };
     auto &classe = boite(d, QStringLiteral("QRClasse"), 1, 10.5, kXCode - 3, 7, QString(), police(8, false, true));
     classe.wordWrap = true;
-    classe.cutAtWord = true;
     classe.minSizePt = 5;
     classe.onPrint = [this](QString &s) { s = ligne().fiche.classe; };
     boite(d, QStringLiteral("QRCode"), kXCode, 1, kXMarque - kXCode - 1, 5, QString(), police(9)).onPrint =
@@ -157,7 +155,6 @@ TQRlisteaspect::TQRlisteaspect(TDatamodule1 &dm, TDataModuleDib *dib) : m_dm(dm)
     auto &aspect = boite(d, QStringLiteral("QRAspect"), kXAspect, 1, kXPhoto - kXAspect - 2, kHauteurLigne - 2,
                          QString(), police(9));
     aspect.wordWrap = true;
-    aspect.cutAtWord = true;
     aspect.minSizePt = 6;
     aspect.onPrint = [this](QString &s) { s = ligne().fiche.aspect; };
     auto *photo = &d.addPicture(QStringLiteral("QRPhoto"), kXPhoto, 1, kLargeur - kXPhoto - 1, kHauteurPhoto);

@@ -152,7 +152,6 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
     auto champ = [&d](const char *nom, double x, double largeur, auto valeur) {
         auto &l = boite(d, QLatin1String(nom), x, 1, largeur, 5, QString(), police(9));
         l.minSizePt = 6;
-        l.cutAtWord = true;
         l.onPrint = valeur;
         return &l;
     };
@@ -162,19 +161,22 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
         l->wordWrap = true;
         l->height = d.height - 1;
     }
-    champ("QRNaissance", 94, 22, [this](QString &s) { s = patient().naissance != 0 ? rtl::DateToStr(patient().naissance) : QStringLiteral(" "); });
+    champ("QRNaissance", 94, 22, [this](QString &s) { s = patient().naissance != 0 ? rtl::DateToStr(patient().naissance) : QStringLiteral(" "); })
+        ->keepWhole = true;
     champ("QRChambre", 118, 14, [this](QString &s) { s = patient().chambre; });
     champ("QRLit", 133, 10, [this](QString &s) { s = patient().lit; });
     champ("QRService", 145, 53, [this](QString &s) { s = patient().service; });
     champ("QRMedecin", 200, kLargeur - 200, [this](QString &s) { s = patient().medecin; });
     auto &absence = boite(d, QStringLiteral("QRAbsence"), 145, 6, kLargeur - 145, 4.5, QString(), police(8));
     absence.minSizePt = 6;
-    absence.cutAtWord = true;
     absence.onPrint = [this](QString &s) { s = patient().absence; };
 
     // Its current lines.
     report::SubDetail &sd = addSubDetail();
     m_lignes = &sd;
+    // A patient whose lines go on over a page break is named again at the
+    // top of the next page, with the lines' titles.
+    sd.repeatMaster = true;
     sd.beforeOpen = [this] { m_lignes->count = int(patient().lignes.size()); };
     report::Band &e = sd.header();
     e.name = QStringLiteral("GroupHeaderBand1");
@@ -199,25 +201,26 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
         auto &l = boite(b, QLatin1String(nom), x, 0.5, largeur, kLigne - 1, QString(), police(8));
         l.minSizePt = 5;
         l.wordWrap = plie;
-        l.cutAtWord = true;
         l.onPrint = valeur;
         return l;
     };
     texte("QRCode", xCode, xNom - xCode - 1, [this](QString &s) { s = ligne().codeCip; });
     texte("QRNomMed", xNom, xDebut - xNom - 1, [this](QString &s) { s = ligne().nomMed; }, true);
-    texte("QRDebut", xDebut, 16, [this](QString &s) { s = date(ligne().debut); });
-    texte("QRFin", xFin, 16, [this](QString &s) { s = date(ligne().fin); });
+    // Dates, doses, the other times and the rhythm are never cut.
+    texte("QRDebut", xDebut, 16, [this](QString &s) { s = date(ligne().debut); }).keepWhole = true;
+    texte("QRFin", xFin, 16, [this](QString &s) { s = date(ligne().fin); }).keepWhole = true;
     for (int p = 0; p < 4; ++p) {
         auto &q = texte(QStringLiteral("QRQte%1").arg(p + 1).toLatin1().constData(), xQte + p * lQte, lQte,
                         [this, p](QString &s) { s = ligne().doses[size_t(p)]; });
         q.alignment = Qt::AlignHCenter;
+        q.keepWhole = true;
         q.setFramed(true, Qt::black, 0.5);
     }
-    texte("QRAutres", xAutres, xPiler - xAutres - 1, [this](QString &s) { s = ligne().autres; }, true);
+    texte("QRAutres", xAutres, xPiler - xAutres - 1, [this](QString &s) { s = ligne().autres; }, true).keepWhole = true;
     auto *piler = &b.addPicture(QStringLiteral("QRMarquePiler"), xPiler, 0.5, 4, 4);
     piler->stretch = piler->keepProportions = true;
     texte("QRSB", xSB, xRythme - xSB - 1, [this](QString &s) { s = ligne().auBesoin; });
-    texte("QRRythme", xRythme, xAspect - xRythme - 1, [this](QString &s) { s = ligne().rythme; }, true);
+    texte("QRRythme", xRythme, xAspect - xRythme - 1, [this](QString &s) { s = ligne().rythme; }, true).keepWhole = true;
     texte("QRAspect", xAspect, xPhoto - xAspect - 1, [this](QString &s) { s = ligne().fiche.aspect; }, true);
     auto *photo = &b.addPicture(QStringLiteral("QRPhoto"), xPhoto, 0.5, kLargeur - xPhoto, kLigneAvecPhoto - 1);
     photo->stretch = photo->keepProportions = true;

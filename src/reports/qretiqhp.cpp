@@ -164,13 +164,11 @@ void TQREtiqHP::entete()
     auto &nom = boite(h, QStringLiteral("QRNomPatient"), 0, 0, 420, 20, QString(), police(12, true));
     nom.wordWrap = true;
     nom.minSizePt = 6;
-    nom.cutAtWord = true;
     nom.onPrint = [this](QString &s) { s = m_entete.patient(); };
     auto &pharmacie = boite(h, QStringLiteral("QRPharmacie"), 430, 0, 330, 20, QString(), police(12, true));
     pharmacie.alignment = Qt::AlignRight;
     pharmacie.wordWrap = true;
     pharmacie.minSizePt = 6;
-    pharmacie.cutAtWord = true;
     pharmacie.onPrint = [this](QString &s) { s = m_entete.pharmacie; };
 
     // The right column.
@@ -180,7 +178,6 @@ void TQREtiqHP::entete()
         auto &e = boite(h, n, x, y, l, hauteur, QString(), f);
         e.wordWrap = true;
         e.minSizePt = 6;
-        e.cutAtWord = true;
         e.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
         y += hauteur;
     };
@@ -222,13 +219,11 @@ void TQREtiqHP::entete()
         auto &aspect = boite(h, QStringLiteral("QRAspect") + n, cx + 8, cy + 26, 136, 54, QString(), police(7));
         aspect.wordWrap = true;
         aspect.minSizePt = 4;
-        aspect.cutAtWord = true;
         aspects[size_t(c)] = &aspect;
         auto &nomMedic = boite(h, QStringLiteral("QRNomMedic") + n, cx + 8, cy + 81, 136, 18, QString(), police(8));
         nomMedic.alignment = Qt::AlignHCenter;
         nomMedic.wordWrap = true;
         nomMedic.minSizePt = 5;
-        nomMedic.cutAtWord = true;
         nomMedic.onPrint = [this, c](QString &s) {
             s = size_t(c) < m_semaine.TabDistriEtiq.size() ? m_semaine.TabDistriEtiq[size_t(c)].NomMedicament : QString();
         };
@@ -280,24 +275,20 @@ void TQREtiqHP::etiquettes()
         const QString k = QString::number(n + 1);
         auto &nom = boite(d, QStringLiteral("QRNomEtiquette") + k, x, 2, 160, 16, QString(), police(9, true));
         nom.minSizePt = 5;
-        nom.cutAtWord = true;
         nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
         auto &ligne = boite(d, QStringLiteral("QRLigne2Etiquette") + k, x, 18, 160, 16, QString(), police(10, true));
         ligne.minSizePt = 6;
-        ligne.cutAtWord = true;
         ligne.onPrint = [this](QString &s) { s = m_secondeLigne; };
         // The drug and its wording, and the remark: whole when they hold,
         // else cut at a word and marked; the label is never left out.
         auto &texte = boite(d, QStringLiteral("QRDetail") + k, x, 36, 117, 40, QString(), police(6));
         texte.wordWrap = true;
         texte.minSizePt = 4;
-        texte.cutAtWord = true;
         texte.onPrint = [this, n](QString &s) { s = rang().detail[size_t(n)]; };
         auto &remarque = boite(d, QStringLiteral("QRObs") + k, x, 77, 117, 16, QString(), police(6));
         remarque.color = Qt::red;
         remarque.wordWrap = true;
         remarque.minSizePt = 4;
-        remarque.cutAtWord = true;
         remarque.onPrint = [this, n](QString &s) { s = rang().obs[size_t(n)]; };
         auto &image = d.addPicture(QStringLiteral("QRImageEtiquette") + k, x + 120, 34, 38, 51);
         image.stretch = true;

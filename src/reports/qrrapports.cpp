@@ -212,6 +212,7 @@ void EtatRapportSemaine::titre(const Colonnes &c)
     y += 22;
     auto &absence = boite(t, QStringLiteral("QRAbsence"), 0, y, 558, 18, QString(), police(9, true));
     absence.minSizePt = 7;
+    absence.keepWhole = true;
     absence.onPrint = [this](QString &s) { s = TexteAbsenceRapport(m_presence); };
 
     // Allergies and comments, beside.
@@ -309,6 +310,7 @@ void EtatRapportSemaine::enteteColonnes(const Colonnes &c)
                            police(8, true));
         jour.alignment = Qt::AlignCenter;
         jour.minSizePt = 6;
+        jour.keepWhole = true;
         jour.setFramed();
         jour.onPrint = [this, k, observance](QString &s) {
             const QString masque = !observance ? QStringLiteral("ddd d mmm")

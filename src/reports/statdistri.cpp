@@ -12,7 +12,6 @@
 #include "print/common/pagesetup.h"
 #include "print/organizer/semainier.h"
 #include "reports/joursdistribution.h"
-#include "reports/rangeesouple.h"
 
 #include <QSaveFile>
 #include <QSqlQuery>
@@ -220,7 +219,7 @@ TQRstatDistri::TQRstatDistri(const Distribution &d, const QString &premierAffich
     b.name = QStringLiteral("DetailBand1");
     b.height = 9.5;
     // A long label goes on a third line before it gets smaller, the row growing under it.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(b);
+    report::GrowingRow &rangee = b.growingRow();
     auto col = [&](const QString &nom, const QString &champ, double g, double l, bool droite = false) {
         auto &e = b.addDataText(nom, g + 1, 0.5, champ, police(9));
         e.autoSize = false;
@@ -229,14 +228,14 @@ TQRstatDistri::TQRstatDistri(const Distribution &d, const QString &premierAffich
         e.minSizePt = 6;
         if (droite)
             e.alignment = Qt::AlignRight;
-        m_rangee->ajoute(e);
+        rangee.grow(e);
     };
     col(QStringLiteral("QRMedicament"), QStringLiteral("LIBELLE"), kMed, kLMed);
     col(QStringLiteral("QRCip"), QStringLiteral("CODECIP"), kCip, kLCip);
     col(QStringLiteral("QRCip13"), QStringLiteral("ASPECT"), kCip13, kLCip13);
     col(QStringLiteral("QRPatients"), QStringLiteral("NB"), kPat, kLPat, true);
     col(QStringLiteral("QRPrises"), QStringLiteral("TOTAL"), kPrises, kLPrises - 1, true);
-    m_rangee->pied(b.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
+    rangee.keepAtFoot(b.addShape(QStringLiteral("QRTrait"), report::ShapeKind::HorizontalLine, 0, 9.3, kLargeur, 0.2));
 
     report::Band &p = pageFooter();
     p.name = QStringLiteral("PageFooterBand1");

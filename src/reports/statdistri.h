@@ -22,7 +22,6 @@
 
 class TDatamodule1;
 class TDataModuleDib;
-namespace rapports { class RangeeSouple; }
 
 /// One drug of the period.
 struct LigneDistribution {
@@ -84,5 +83,4 @@ public:
 
 private:
     report::ListRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long text makes its row taller
 };

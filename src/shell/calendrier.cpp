@@ -159,6 +159,7 @@ TQRplanification::TQRplanification(const Planification &p) : m_p(p)
         j.alignment = Qt::AlignCenter;
         j.wordWrap = true;
         j.minSizePt = 6;
+        j.keepWhole = true;
         const QColor fond = m_p.FinDeSemaine(k) ? CouleurFinDeSemaine() : QColor(240, 240, 240);
         j.setOpaque(true, fond);
         // The day stays readable on the week-end colour, also printed in

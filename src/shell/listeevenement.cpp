@@ -5,7 +5,6 @@
 #include "platform/ui/commande.h"
 #include "print/common/formulaire.h"
 #include "print/common/pagesetup.h"
-#include "reports/rangeesouple.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -75,9 +74,9 @@ TQRListeEven::TQRListeEven(db::Dataset &trace, const QString &du, const QString 
     util.minSizePt = kPlancher;
     // A long event or user name takes a third line before it gets smaller,
     // the row growing under it; what still does not hold is cut and marked.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(libelle);
-    m_rangee->ajoute(util);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(libelle);
+    rangee.grow(util);
 
     report::Band &pied = pageFooter();
     pied.height = 24;

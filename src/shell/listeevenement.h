@@ -23,7 +23,6 @@ class QPushButton;
 class QTableView;
 class TDatamodule1;
 namespace db { class DatasetModel; }
-namespace rapports { class RangeeSouple; }
 
 /// The printed list: title "Evenements" and the period, the column headers,
 /// one line per event (date and time, text, user), "Page N" and the date at
@@ -40,7 +39,6 @@ public:
 
 private:
     report::DatasetRows m_rows;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long event makes its row taller
 };
 
 class TFlistEvenement : public QDialog {

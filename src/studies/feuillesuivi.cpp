@@ -14,7 +14,6 @@
 #include "print/common/pictogrammes.h"
 #include "print/common/printdialog.h"
 #include "reports/joursdistribution.h"
-#include "reports/rangeesouple.h"
 #include "studies/etude.h"
 #include "studies/fichieretude.h"
 #include "studies/cadresetude.h"
@@ -278,6 +277,7 @@ void TQRrapSuivi::enteteColonnes()
         auto &jour = boite(b, QStringLiteral("QRJour%1").arg(k + 1), xJour(k), 0, kJour, 5, QString(), police(8, true));
         jour.alignment = Qt::AlignCenter;
         jour.minSizePt = 6;
+        jour.keepWhole = true;
         jour.setFramed();
         jour.onPrint = [this, k](QString &s) { s = rtl::FormatDateTime(QStringLiteral("ddd d mmm"), m_feuille.dateRapport + k); };
         for (int p = 0; p < 4; ++p)
@@ -318,6 +318,7 @@ void TQRrapSuivi::ligneMedicament()
                             QString(), police(9));
             c.alignment = Qt::AlignCenter;
             c.minSizePt = 5;
+            c.keepWhole = true;
             c.setFramed(true, QColor(160, 160, 160));
             c.onPrint = [this, k, p](QString &t) { t = ligne().cellules[size_t(k)][size_t(p)]; };
         }
@@ -325,6 +326,7 @@ void TQRrapSuivi::ligneMedicament()
         autres.alignment = Qt::AlignHCenter | Qt::AlignTop;
         autres.wordWrap = true;
         autres.minSizePt = 5;
+        autres.keepWhole = true;
         autres.onPrint = [this, k](QString &t) { t = ligne().autres[size_t(k)]; };
     }
     auto &trait = d.addShape(QStringLiteral("QRTraitLigne"), report::ShapeKind::HorizontalLine, 0, 0, kLargeur, 0.3);
@@ -346,11 +348,11 @@ void TQRrapSuivi::ligneMedicament()
     };
     // A long label takes a second line, a third, before it gets smaller: what
     // stands under it goes down, the row grows.
-    m_rangee = std::make_unique<rapports::RangeeSouple>(d);
-    m_rangee->ajoute(nom);
-    m_rangee->descend(galenique);
-    m_rangee->descend(remarque);
-    m_rangee->descend(commentaire);
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(nom);
+    rangee.moveDown(galenique);
+    rangee.moveDown(remarque);
+    rangee.moveDown(commentaire);
 
     // The boxes the patient or the nurse ticks, under the dose cells, then under the other times.
     report::Band &validation = d.child();
@@ -386,6 +388,7 @@ void TQRrapSuivi::totaux()
                                 QString(), police(8));
                 t.alignment = Qt::AlignCenter;
                 t.minSizePt = 5;
+                t.keepWhole = true;
                 t.setFramed(true, QColor(160, 160, 160));
                 t.onPrint = [this, k, p, horsPilulier](QString &texte) {
                     const auto &table = horsPilulier ? m_feuille.totauxHorsPilulier : m_feuille.totaux;

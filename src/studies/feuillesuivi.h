@@ -29,7 +29,6 @@ class QTableView;
 class TDatamodule1;
 class TDataModuleDib;
 namespace db { class DatasetModel; }
-namespace rapports { class RangeeSouple; }
 
 /// One drug row of the sheet.
 struct LigneFeuilleSuivi {
@@ -92,7 +91,6 @@ private:
     QImage m_image;
     FeuilleSuivi m_feuille;
     QImage m_imageHP, m_imageIrreguliere;
-    std::unique_ptr<rapports::RangeeSouple> m_rangee;   // a long label makes its row taller
 };
 
 inline const QString MessageTestNonRenseigne =

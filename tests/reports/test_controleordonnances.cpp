@@ -146,6 +146,33 @@ private slots:
         QVERIFY(doc.pages.front().sizeMm.width() < doc.pages.front().sizeMm.height());
     }
 
+    // A doctor's lines carried over to the next page are named there: the
+    // group's header prints again at the top, above them, as on the first.
+    void groupeNommeSurLaPageSuivante()
+    {
+        for (int i = 0; i < 70; ++i)
+            ligne(dupont, QStringLiteral("KARDEGIC %1").arg(i, 2, 10, QLatin1Char('0')), "Dr Zola", J(20), J(2));
+        DemandeControle d{TypeControle::NonVerifiees, J(14), 0, {}};
+        TQRcontrole etat(dm(), d);
+        const report::Document doc = etat.run();
+        QVERIFY(doc.pageCount() >= 2);
+        essai::Images(doc, "nonverifiees-suite");
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const report::Page &page = doc.pages[size_t(p)];
+            const auto lignes = page.named("QRNomMed");
+            QVERIFY(!lignes.empty());
+            const auto medecins = page.named("QRMedecin");
+            QVERIFY2(!medecins.empty() && medecins.front()->rect.top() < lignes.front()->rect.top(),
+                     qPrintable(QStringLiteral("page %1 : %2 sous aucun nom").arg(p + 1).arg(lignes.front()->text)));
+        }
+        // Page 2 opens under the column titles with the doctor of its first line.
+        const report::Page &deux = doc.pages[1];
+        QCOMPARE(deux.named("QRMedecin").front()->text, QStringLiteral("Dr Zola"));
+        QVERIFY(deux.named("QRMedecin").front()->rect.top() > deux.item("QRLibPatient")->rect.top());
+        QVERIFY(deux.named("QRNomMed").front()->text.startsWith("KARDEGIC"));
+        QVERIFY(fixtures::Debordements(doc).isEmpty());
+    }
+
     void verifiees()
     {
         DemandeControle d{TypeControle::Verifiees, J(8), J(14), {}};

@@ -137,6 +137,45 @@ private slots:
         essai::Images(doc, QStringLiteral("dernieres"));
     }
 
+    // A long prescriber takes the lines his row needs, the row growing under
+    // him and its square and rule with it; one past three lines at the floor
+    // is cut after a word and named: the list prints.
+    void prescripteurLong_data()
+    {
+        QTest::addColumn<QString>("prescripteur");
+        QTest::addColumn<bool>("coupe");
+        QTest::newRow("trois lignes") << QStringLiteral("Dr Jean Martin de la Fontaine, Centre Saint-Loup") << false;
+        QTest::newRow("coupé") << QStringLiteral("Dr MARTIN-DELACROIX DE SAINT-AUBIN Jean-Baptiste, Centre hospitalier "
+                                                 "intercommunal de la Vallée de la Loire, service de gériatrie, "
+                                                 "unité de soins de longue durée")
+                                << true;
+    }
+    void prescripteurLong()
+    {
+        QFETCH(QString, prescripteur);
+        QFETCH(bool, coupe);
+        ligne(banc->patient, QStringLiteral("CORDARONE"), C, prescripteur);
+        ligne(banc->patient, QStringLiteral("ZOLPIDEM"), C, QStringLiteral("Dr NUIT"));
+        TQRderniere etat(QStringLiteral("EHPAD"), QStringLiteral("10/03/2024"), LignesDernieres(c(), C), C);
+        const report::Document doc = etat.run();
+        essai::Images(doc, QStringLiteral("dernieres-prescripteur"));
+        QVERIFY(fixtures::Debordements(doc).isEmpty());
+        const report::Page &p = doc.pages.front();
+        const report::PageItem *medecin = p.named(QStringLiteral("QRDBMedecin")).front();
+        QVERIFY(medecin->rect.height() > 8);   // taller than designed
+        QCOMPARE(medecin->cutFrom.isEmpty(), !coupe);
+        if (coupe)
+            QVERIFY(medecin->text.endsWith(QString::fromUtf8("…")));
+        if (!coupe) {   // on three lines at its size
+            QCOMPARE(medecin->text.split('\n').size(), 3);
+            QCOMPARE(medecin->font.sizePt, 9.0);
+        }
+        // The next row starts under the grown one, its rule at its foot.
+        const double bas = p.named(QStringLiteral("QRTrait")).front()->rect.top();
+        QVERIFY(bas > medecin->rect.bottom());
+        QVERIFY(p.named(QStringLiteral("QRDBMedecin"))[1]->rect.top() > bas);
+    }
+
     // A line without a mark prints a white square.
     void carreBlanc()
     {

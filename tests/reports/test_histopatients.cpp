@@ -158,6 +158,48 @@ private slots:
         QVERIFY(banc->backend.jobs.empty());
     }
 
+    // A long name is shown whole in the window's list while the list has
+    // room for it: its two columns share the list's width as every print
+    // window's do, a column taking the whole width while one holds the list;
+    // only when the list needs both is a longer line cut in its middle.
+    void nomLongEntierDansLaListe_data()
+    {
+        QTest::addColumn<int>("autres");
+        QTest::addColumn<bool>("entier");
+        QTest::newRow("trois résidents") << 0 << true;
+        QTest::newRow("une colonne pleine") << 12 << true;
+        QTest::newRow("deux colonnes") << 60 << false;
+    }
+    void nomLongEntierDansLaListe()
+    {
+        QFETCH(int, autres);
+        QFETCH(bool, entier);
+        const QString nom = "BOURGUIGNON-D'ESPAGNAC DE LA ROCHEFOUCAULD-MONTMORENCY";
+        const QString prenom = "Jean-Baptiste-Emmanuel Marie-Joseph";
+        essai::Patient(dm(), nom, prenom, "E-214 bis");
+        for (int i = 0; i < autres; ++i)
+            essai::Patient(dm(), QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')), "Anne",
+                           QString::number(100 + i));
+        TFhisto w(dm());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        int ligne = -1;
+        for (int i = 0; i < w.liste.count(); ++i)
+            if (w.cadre->texte(i).startsWith(nom))
+                ligne = i;
+        QVERIFY(ligne >= 0);
+        QCOMPARE(w.cadre->texte(ligne), nom + ' ' + prenom + " (E-214 bis)");
+        // What the style needs to draw the line whole, against the room its column gives it.
+        const int besoin = w.cadre->tailleLigne(ligne).width();
+        const int place = w.cadre->CBListe->visualRect(w.cadre->modele->index(ligne)).width();
+        QVERIFY2((place >= besoin) == entier, qPrintable(QStringLiteral("%1 / %2").arg(place).arg(besoin)));
+        // Never narrower than half the list: two columns whatever the window.
+        QVERIFY(w.cadre->CBListe->gridSize().width() >= (w.cadre->CBListe->viewport()->width() - 8) / 2);
+        const QString dir = qEnvironmentVariable("VELMA_PNG_DIR", QDir::tempPath());
+        QVERIFY(w.grab().save(QDir(dir).filePath(QStringLiteral("historique-liste-%1.png").arg(autres))));
+    }
+
     void seulPatientNonCoche()
     {
         banc->app->prompts.clear();

@@ -199,7 +199,8 @@ private slots:
             double yEntete = 0, yLigne = 0;
             for (int p = 0; p < doc.pageCount(); ++p)
                 for (const report::PageItem &it : doc.pages[size_t(p)].items) {
-                    if (it.name == QLatin1String("QRPatient") && it.text.startsWith(QLatin1String("ZOLA")))
+                    // His header where it first prints (its totals carried over name him again).
+                    if (it.name == QLatin1String("QRPatient") && it.text.startsWith(QLatin1String("ZOLA")) && pageEntete < 0)
                         pageEntete = p, yEntete = it.rect.top();
                     if (it.name == QLatin1String("QRNomMed") && it.text == QLatin1String("FORLAX"))
                         pageLigne = p, yLigne = it.rect.top();
@@ -208,12 +209,13 @@ private slots:
             QVERIFY2(pageEntete == pageLigne, qPrintable(QStringLiteral("%1 lignes : en-tête page %2, ligne page %3")
                                                              .arg(n).arg(pageEntete + 1).arg(pageLigne + 1)));
             QVERIFY(yEntete < yLigne);
-            // No page ends on a header: every header has a line under it on its page.
+            // No page ends on a header: every header has a line, or its totals, under it on its page.
             for (const report::Page &page : doc.pages)
                 for (const report::PageItem *e : page.named(QStringLiteral("QRPatient"))) {
                     bool ligne = false;
-                    for (const report::PageItem *l : page.named(QStringLiteral("QRNomMed")))
-                        ligne = ligne || l->rect.top() > e->rect.top();
+                    for (const QString nom : {QStringLiteral("QRNomMed"), QStringLiteral("QRTotal11")})
+                        for (const report::PageItem *l : page.named(nom))
+                            ligne = ligne || l->rect.top() > e->rect.top();
                     QVERIFY2(ligne, qPrintable(e->text));
                 }
             // The header moved: the first resident's rows end low on the page before.
@@ -225,6 +227,38 @@ private slots:
         }
         // One of the lengths put the second header at the top of a new page.
         QVERIFY(enPiedDePage);
+    }
+
+    // A resident whose lines go on over a page break is named again at the
+    // top of the next page, above them: no KARDEGIC under no name.
+    void patientNommeSurLaPageSuivante()
+    {
+        dm().ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        const int premier = patient(QStringLiteral("ABEL"), QStringLiteral("Marc"), QStringLiteral("1"));
+        const int second = patient(QStringLiteral("ZOLA"), QStringLiteral("Zoé"), QStringLiteral("2"));
+        for (int n = 1; n <= 40; ++n)
+            essai::AjouteLigne(dm(), premier, hp(QStringLiteral("KARDEGIC %1").arg(n, 2, 10, QLatin1Char('0'))));
+        essai::AjouteLigne(dm(), second, hp(QStringLiteral("FORLAX")));
+        RafraichitPatientsPrescriptions(dm().ADOConnection1);
+        TQRListeHP etat(dm(), nullptr);
+        etat.DateDebut = essai::Lundi;
+        const report::Document doc = etat.run();
+        QVERIFY(doc.pageCount() >= 2);
+        essai::Images(doc, QStringLiteral("listehp-suite"));
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const report::Page &page = doc.pages[size_t(p)];
+            const auto lignes = page.named(QStringLiteral("QRNomMed"));
+            if (lignes.empty())
+                continue;
+            const auto noms = page.named(QStringLiteral("QRPatient"));
+            QVERIFY2(!noms.empty() && noms.front()->rect.top() < lignes.front()->rect.top(),
+                     qPrintable(QStringLiteral("page %1 : %2 sous aucun nom").arg(p + 1).arg(lignes.front()->text)));
+            // The header above a line is its resident's.
+            QCOMPARE(noms.front()->text.startsWith(QLatin1String("ABEL")),
+                     lignes.front()->text.startsWith(QLatin1String("KARDEGIC")));
+        }
+        QVERIFY(doc.pages[1].named(QStringLiteral("QRPatient")).front()->text.startsWith(QLatin1String("ABEL")));
+        QVERIFY(fixtures::Debordements(doc).isEmpty());
     }
 
     void pdfRelu()

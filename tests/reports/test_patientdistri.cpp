@@ -209,8 +209,15 @@ private slots:
         // The report walked its own cursor: the main list's patient has not moved.
         QCOMPARE(dm().ADOpatient.FieldByName("NOPATIENT").asInteger(), banc->patient);
 
-        QCOMPARE(listes::Textes(doc, "QRNom"), (QStringList{"DE LA FONTAINE-MARTIN", "DUPONT"}));
-        QCOMPARE(listes::Textes(doc, "QRAbsence"), (QStringList{" ", "Absent  Samedi Dimanche "}));
+        // DUPONT's lines go on over the page break: his row and the lines'
+        // titles print again at the top of the next page, above them.
+        QCOMPARE(doc.pageCount(), 2);
+        QCOMPARE(listes::Textes(doc, "QRNom"), (QStringList{"DE LA FONTAINE-MARTIN", "DUPONT", "DUPONT"}));
+        QCOMPARE(listes::Textes(doc, "QRAbsence"), (QStringList{" ", "Absent  Samedi Dimanche ", "Absent  Samedi Dimanche "}));
+        const report::Page &suite = doc.pages[1];
+        QVERIFY(suite.item("QRNom")->rect.top() < suite.item("QRLibDebut")->rect.top());
+        QVERIFY(suite.item("QRLibDebut")->rect.top() < suite.named("QRNomMed").front()->rect.top());
+        QVERIFY(suite.item("QRNom")->rect.top() > suite.item("QRLibNom")->rect.top());
         QCOMPARE(listes::Textes(doc, "QRDateListe"), QStringList{"au 15/03/2024"});
         const QStringList noms = listes::Textes(doc, "QRNomMed");
         const auto rang = [&](const QString &debut) {

@@ -100,8 +100,9 @@ void TextElement::render(const RenderContext &ctx, std::vector<PageItem> &out)
     if (wordWrap || (!autoSize && minSizePt > 0)) {
         const bool vertical = rotation == 90 || rotation == 270;
         const QSizeF box = vertical ? r.size().transposed() : r.size();
-        const CutText fit = cutAtWord ? fitTextCut(text, font, box, wordWrap, minSizePt)
-                                      : CutText{fitText(text, font, box, wordWrap, minSizePt)};
+        const bool whole = keepWhole || readsAsFigures(text);
+        const CutText fit = whole ? CutText{fitText(text, font, box, wordWrap, minSizePt)}
+                                  : fitTextCut(text, font, box, wordWrap, minSizePt);
         if (wordWrap || fit.cut)
             it.text = fit.lines.join(QLatin1Char('\n'));
         if (fit.cut)
@@ -118,6 +119,15 @@ void TextElement::render(const RenderContext &ctx, std::vector<PageItem> &out)
     it.frame = frame;
     it.pen = framePen;
     out.push_back(std::move(it));
+}
+
+QString TextElement::currentText(Report &report)
+{
+    const RenderContext ctx{report, QPointF(), report.unitMm()};
+    QString text = baseText(ctx);
+    if (onPrint)
+        onPrint(text);
+    return text;
 }
 
 QString PageNumberText::baseText(const RenderContext &ctx) const
@@ -153,10 +163,18 @@ void RichText::render(const RenderContext &ctx, std::vector<PageItem> &out)
     it.html = html;
     it.text = plainText();
     it.font = font;
-    const FittedRichText fit = fitRichText(html, font, it.rect.size(), minSizePt);
+    const bool whole = keepWhole || readsAsFigures(it.text);
+    const CutRichText fit = whole ? CutRichText{fitRichText(html, font, it.rect.size(), minSizePt)}
+                                  : fitRichTextCut(html, font, it.rect.size(), minSizePt);
     it.html = fit.html;
     it.font.sizePt = fit.sizePt;
     it.overflow = fit.overflow;
+    if (fit.cut) {
+        it.cutFrom = it.text;
+        QTextDocument doc;
+        doc.setHtml(fit.html);
+        it.text = doc.toPlainText();
+    }
     out.push_back(std::move(it));
 }
 

@@ -70,16 +70,20 @@ public:
     /// for where lines may break); the lines must also fit its height.
     bool wordWrap = false;
     /// The smallest size the text may shrink to, 0.5 pt at a time, when it
-    /// does not fit its box; 0: it keeps its size. A wrapped text that does
-    /// not fit at its floor, and an unwrapped one (not autoSize) with a floor
-    /// still wider than its box, is marked PageItem::overflow. An unwrapped
-    /// text without a floor prints whole at its size, past its box if need be.
+    /// does not fit its box; 0: it keeps its size. A text the engine fits (a
+    /// wrapped one, or one given a floor and not autoSize) that does not fit
+    /// even at its floor is cut after its last whole word that holds and
+    /// ended by "…" (report::fitTextCut; the page item keeps the whole text,
+    /// PageItem::cutFrom), unless it must stay whole (keepWhole, or a text
+    /// that reads as figures): that one is marked PageItem::overflow, and the
+    /// print call refuses the page. An unwrapped text without a floor prints
+    /// whole at its size, past its box if need be.
     double minSizePt = 0;
-    /// A text that does not fit even at its floor prints cut after its last
-    /// whole word that holds, ended by "…" (report::fitTextCut), rather than
-    /// overflow: a label that must reach its organizer. The page item keeps
-    /// the whole text (PageItem::cutFrom).
-    bool cutAtWord = false;
+    /// A text that must never be cut: a dose, a quantity, a count, the
+    /// numbers of a compartment, a date, a line of drugs with their doses.
+    /// Cut, it would print another figure or leave a drug out: when it does
+    /// not fit even at its floor it is an overflow, and the page is refused.
+    bool keepWhole = false;
     bool transparent = true;      // false: the box is filled with `background`
     QColor background = Qt::white;
     FrameSides frame;
@@ -97,6 +101,9 @@ public:
     TextElement &setOpaque(bool on = true, const QColor &c = Qt::white);
 
     void render(const RenderContext &ctx, std::vector<PageItem> &out) override;
+    /// The text the element prints now (its source, then onPrint), as a
+    /// growing row measures it before the band is laid.
+    QString currentText(Report &report);
 
 protected:
     virtual QString baseText(const RenderContext &ctx) const = 0;
@@ -156,8 +163,12 @@ public:
     /// Laid out at the box's width, the text must fit its height; when it does
     /// not, the default font and every size the HTML sets shrink together,
     /// 0.5 pt at a time, down to this size (0: no shrinking). Still too tall,
-    /// or a word wider than the box: PageItem::overflow.
+    /// or a word wider than the box: cut after a whole word and ended by "…"
+    /// (report::fitRichTextCut, PageItem::cutFrom), or, when it must stay
+    /// whole (keepWhole), PageItem::overflow.
     double minSizePt = 0;
+    /// Never cut (a compartment's lines with their doses): see TextElement::keepWhole.
+    bool keepWhole = false;
     void setPlainText(const QString &text);
     void clear() { html.clear(); }
     void render(const RenderContext &ctx, std::vector<PageItem> &out) override;

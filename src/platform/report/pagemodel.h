@@ -48,11 +48,12 @@ struct PageItem {
     bool wordWrap = false;      // text is laid out in lines: painted as they are, never wrapped again
     int rotation = 0;           // 0, 90 (reads bottom to top) or 270 (top to bottom)
     QString html;               // rich text only
-    /// The text does not fit its box even at the floor its form set: drawn
-    /// whole at that size, past the box. A print step refuses such a page.
+    /// A text that must stay whole (a dose, a quantity, a date: textfit.h)
+    /// does not fit its box even at the floor its form set: drawn whole at
+    /// that size, past the box. The print call refuses such a page.
     bool overflow = false;
-    /// The whole text, when it did not fit and prints cut at a word
-    /// (TextElement::cutAtWord); empty otherwise.
+    /// The whole text, when it did not fit even at its floor and prints cut
+    /// after a word, ended by "…" (textfit.h); empty otherwise.
     QString cutFrom;
 
     // Boxes and shapes

@@ -4,9 +4,12 @@
 #include "platform/report/preview.h"
 #include "platform/report/printbackend.h"
 #include "platform/report/rows.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/datetime.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace report {
 
@@ -28,6 +31,80 @@ Band &Band::child()
     if (!m_child)
         m_child = &m_report.makeBand(BandKind::Child);
     return *m_child;
+}
+
+GrowingRow &Band::growingRow(int maxLines)
+{
+    if (!m_growing)
+        m_growing = std::make_unique<GrowingRow>(maxLines);
+    return *m_growing;
+}
+
+// ---------------------------------------------------------------- GrowingRow
+
+void GrowingRow::grow(TextElement &e, int maxLines)
+{
+    e.wordWrap = true;
+    m_texts.push_back({&e, maxLines > 0 ? maxLines : m_maxLines});
+}
+
+void GrowingRow::stretch(Element &e) { m_stretched.push_back(&e); }
+void GrowingRow::moveDown(Element &e) { m_movedDown.push_back(&e); }
+void GrowingRow::keepAtFoot(Element &e) { m_atFoot.push_back(&e); }
+
+void GrowingRow::keep(Band &b)
+{
+    m_bandHeight = b.height;
+    m_kept.clear();
+    auto keep = [this](Element *e) { m_kept.push_back({e, e->top, e->height}); };
+    for (const Text &t : m_texts)
+        keep(t.e);
+    for (Element *e : m_stretched)
+        keep(e);
+    for (Element *e : m_movedDown)
+        keep(e);
+    for (Element *e : m_atFoot)
+        keep(e);
+}
+
+void GrowingRow::restore(Band &b)
+{
+    b.height = m_bandHeight;
+    // Backwards: an element kept twice gets the first (the earliest) values.
+    for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
+        it->e->top = it->top;
+        it->e->height = it->height;
+    }
+}
+
+void GrowingRow::fit(Band &b)
+{
+    Report &r = b.report();
+    const double mm = r.unitMm();
+    auto movedDown = [this](const Element *e) {
+        return std::find(m_movedDown.begin(), m_movedDown.end(), e) != m_movedDown.end();
+    };
+    // How much the texts at the top of the row grow (what stands under them
+    // goes down as much), and how much those under them grow in turn.
+    double push = 0, below = 0;
+    for (const Text &t : m_texts) {
+        if (!t.e->visible)
+            continue;
+        const QString text = t.e->currentText(r);
+        const double designed = t.e->height;
+        const double grown =
+            grownHeightMm(text, t.e->font, t.e->minSizePt, t.e->width * mm, designed * mm, t.maxLines) / mm;
+        t.e->height = std::max(designed, grown);
+        double &growth = movedDown(t.e) ? below : push;
+        growth = std::max(growth, t.e->height - designed);
+    }
+    for (Element *e : m_stretched)
+        e->height += push + below;
+    for (Element *e : m_movedDown)
+        e->top += push;
+    for (Element *e : m_atFoot)
+        e->top += push + below;
+    b.height += push + below;
 }
 
 void Band::adopt(std::unique_ptr<Element> e)
@@ -209,6 +286,10 @@ Document Report::run()
     m_groupKeys.clear();
     m_groupsOpen = false;
     m_kept = {};
+    m_repeat.assign(m_groups.size() + 1, Repeated{});
+    m_repeatOpen = 0;
+    m_keeping = nullptr;
+    m_placingRepeat = SIZE_MAX;
     m_runTime = rtl::Now();
     m_running = true;
 
@@ -231,6 +312,7 @@ Document Report::run()
         }
     }
     closeGroups(0);
+    m_repeatOpen = 0;
 
     if (m_summary)
         placeChain(*m_summary, false);
@@ -299,11 +381,19 @@ void Report::placeChain(Band &b, bool columnar)
 
 bool Report::placeBand(Band &b, bool columnar)
 {
+    GrowingRow *row = b.m_growing.get();
+    if (row)
+        row->keep(b);
     bool print = true;
     if (b.beforePrint)
         b.beforePrint(b, print);
-    if (!print)
+    if (!print) {
+        if (row)
+            row->restore(b);
         return false;
+    }
+    if (row)
+        row->fit(b);
 
     const bool fixed = b.kind() == BandKind::PageHeader || b.kind() == BandKind::ColumnHeader
         || b.kind() == BandKind::Title;
@@ -357,17 +447,70 @@ bool Report::placeBand(Band &b, bool columnar)
         // such bands, with their child bands, moves together.
         if (b.keepWithNext) {
             if (!m_kept.active || m_kept.page != m_doc.pages.size() - 1)
-                m_kept = {true, m_doc.pages.size() - 1, m_doc.pages.back().items.size(), m_y, !m_bodyPlaced};
+                m_kept = {true, m_doc.pages.size() - 1, m_doc.pages.back().items.size(), m_y, !m_bodyPlaced,
+                          m_placingRepeat};
+            else
+                m_kept.repeat = std::min(m_kept.repeat, m_placingRepeat);
         } else if (b.kind() != BandKind::Child) {
             m_kept.active = false;
         }
     }
+    const size_t from = m_doc.pages.back().items.size();
     emitBand(b, x, m_y);
+    if (m_keeping) {
+        // What a header printed again shows: these items, from its top.
+        const std::vector<PageItem> &items = m_doc.pages.back().items;
+        const double dy = m_keeping->height - m_y;
+        for (size_t i = from; i < items.size(); ++i) {
+            PageItem it = items[i];
+            it.rect.translate(0, dy);
+            it.line.translate(0, dy);
+            if (it.clip.isValid())
+                it.clip.translate(0, dy);
+            m_keeping->items.push_back(std::move(it));
+        }
+        m_keeping->height += b.heightMm();
+    }
     m_y += b.heightMm();
     m_colBottom = std::max(m_colBottom, m_y);
     if (!fixed)
         m_bodyPlaced = true;
+    if (row)
+        row->restore(b);
     return true;
+}
+
+void Report::placeChainKept(Band &b, Repeated &into, bool columnar)
+{
+    m_keeping = &into;
+    for (Band *p = &b; p; p = p->childIfAny())
+        placeBand(*p, columnar);
+    m_keeping = nullptr;
+}
+
+void Report::repeatHeaders(size_t count)
+{
+    // The headers of the groups that go on, as they were laid, at the top of the body.
+    std::vector<PageItem> &items = m_doc.pages.back().items;
+    bool any = false;
+    for (size_t i = 0; i < std::min(count, m_repeat.size()); ++i) {
+        const Repeated &r = m_repeat[i];
+        if (r.height <= 0 && r.items.empty())
+            continue;
+        for (PageItem it : r.items) {
+            it.rect.translate(0, m_y);
+            it.line.translate(0, m_y);
+            if (it.clip.isValid())
+                it.clip.translate(0, m_y);
+            items.push_back(std::move(it));
+        }
+        m_y += r.height;
+        any = true;
+    }
+    if (!any)
+        return;
+    m_colBottom = std::max(m_colBottom, m_y);
+    m_bodyPlaced = true;
 }
 
 void Report::newPageCarryingKept()
@@ -385,9 +528,16 @@ void Report::newPageCarryingKept()
         from = m_kept.y;
     }
     const double height = m_y - from;
+    // The headers of the groups that go on print again above what is carried,
+    // but for those carried over themselves.
+    const size_t repeat = carry ? std::min(m_repeatOpen, m_kept.repeat) : m_repeatOpen;
+    const size_t carriedRepeat = m_kept.repeat;
     m_kept.active = false;
+    Repeated *keeping = std::exchange(m_keeping, nullptr);
     endPage(false);
     startPage();
+    repeatHeaders(repeat);
+    m_keeping = keeping;
     if (!carry)
         return;
     const double dy = m_y - from;
@@ -399,7 +549,7 @@ void Report::newPageCarryingKept()
             it.clip.translate(0, dy);
         items.push_back(std::move(it));
     }
-    m_kept = {true, m_doc.pages.size() - 1, items.size() - carried.size(), m_y, true};
+    m_kept = {true, m_doc.pages.size() - 1, items.size() - carried.size(), m_y, true, carriedRepeat};
     m_y += height;
     m_colBottom = std::max(m_colBottom, m_y);
     m_bodyPlaced = true;
@@ -458,11 +608,27 @@ void Report::detailRow()
             closeGroups(level);
             m_groupKeys = keys;
             m_groupsOpen = true;
-            for (size_t i = level; i < m_groups.size(); ++i)
-                placeChain(*m_groups[i]->header, false);
+            for (size_t i = level; i < m_groups.size(); ++i) {
+                // Header i is being laid: those before it go on.
+                m_repeatOpen = i;
+                m_repeat[i] = {};
+                m_placingRepeat = i;
+                if (m_groups[i]->repeatHeader)
+                    placeChainKept(*m_groups[i]->header, m_repeat[i]);
+                else
+                    placeChain(*m_groups[i]->header, false);
+                m_placingRepeat = SIZE_MAX;
+                m_repeatOpen = i + 1;
+            }
         }
     }
-    if (m_detail)
+    m_repeatOpen = m_groups.size();
+    const bool master = std::any_of(m_subDetails.begin(), m_subDetails.end(),
+                                    [](const std::unique_ptr<SubDetail> &s) { return s->repeatMaster; });
+    m_master = {};
+    if (m_detail && master)
+        placeChainKept(*m_detail, m_master, true);
+    else if (m_detail)
         placeChain(*m_detail, true);
     for (auto &s : m_subDetails)
         runSubDetail(*s);
@@ -482,8 +648,16 @@ void Report::runSubDetail(SubDetail &s)
     }
     if (!any && !s.printIfEmpty)
         return;
-    if (s.m_header)
+    // The master row and this header print again where the rows go on.
+    const size_t level = m_groups.size();
+    if (s.repeatMaster)
+        m_repeat[level] = m_master;
+    if (s.m_header && s.repeatMaster)
+        placeChainKept(*s.m_header, m_repeat[level]);
+    else if (s.m_header)
         placeChain(*s.m_header, false);
+    if (s.repeatMaster)
+        m_repeatOpen = level + 1;
     if (s.rows) {
         for (; !s.rows->eof(); s.rows->next()) {
             ++s.m_record;
@@ -499,6 +673,7 @@ void Report::runSubDetail(SubDetail &s)
     }
     if (s.m_footer)
         placeChain(*s.m_footer, false);
+    m_repeatOpen = level;
 }
 
 // ---------------------------------------------------------------- output

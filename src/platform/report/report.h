@@ -22,6 +22,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,7 @@ namespace report {
 
 class ReportRows;
 class Report;
+class GrowingRow;
 
 enum class Units { Pixels, Millimetres };
 
@@ -94,6 +96,11 @@ public:
     Band &child();
     Band *childIfAny() const { return m_child; }
 
+    /// The band as a row that grows for its texts (created on first use, with
+    /// `maxLines` lines of a text's size before it shrinks): see GrowingRow.
+    GrowingRow &growingRow(int maxLines = 3);
+    GrowingRow *growingRowIfAny() const { return m_growing.get(); }
+
     /// Adds an element; one added while the report runs is removed when it starts again.
     template <class T>
     T &add(const QString &elementName = {})
@@ -126,6 +133,65 @@ private:
     BandKind m_kind;
     Band *m_child = nullptr;
     std::vector<std::unique_ptr<Element>> m_elements;
+    std::unique_ptr<GrowingRow> m_growing;
+};
+
+/// A band whose row grows for its texts, as a list's row does. Each text
+/// given to grow() wraps in its box; when it does not hold there, the row
+/// grows under it, up to `maxLines` lines of the text's size, before the text
+/// shrinks to its floor; what still does not hold is cut after a word and
+/// marked like any text (textfit.h), and named by the print call. What
+/// stands under the texts goes down as much as they grow, frames stretch
+/// with the row, rules stay at its foot. Each row starts from the band as it
+/// stood before its hook; the hook may make it taller (a comment that grows),
+/// the texts add to that, and the band is given back as it stood once laid.
+///
+///   report::GrowingRow &row = detail().growingRow();   // three lines at most
+///   row.grow(name);                     // a label: its caption through its onPrint
+///   row.grow(comment, 6);               // a data text: its field
+///   row.moveDown(remark);               // under the label, down as it grows
+///   row.stretch(frame);                 // as tall as the row
+///   row.keepAtFoot(rule);               // at the same distance from the row's foot
+class GrowingRow {
+public:
+    explicit GrowingRow(int maxLines) : m_maxLines(maxLines) {}
+    GrowingRow(const GrowingRow &) = delete;
+    GrowingRow &operator=(const GrowingRow &) = delete;
+
+    /// The text wraps in its box and the row grows for it, up to `maxLines`
+    /// lines of its size (0: the row's).
+    void grow(TextElement &e, int maxLines = 0);
+    /// An element as tall as the row (a frame, a column's rule).
+    void stretch(Element &e);
+    /// An element under the texts at the top of the row (a remark under the
+    /// label): it goes down as much as they grow; a text given to grow() too
+    /// may grow in turn, and the row with it.
+    void moveDown(Element &e);
+    /// An element kept at the same distance from the row's foot (a rule).
+    void keepAtFoot(Element &e);
+
+private:
+    friend class Report;
+    struct Text {
+        TextElement *e = nullptr;
+        int maxLines = 0;
+    };
+    struct Placed {
+        Element *e = nullptr;
+        double top = 0, height = 0;   // as the row stood before its hook
+    };
+    /// Before the band's hook: what the row is given back to once laid.
+    void keep(Band &b);
+    /// After the hook: the texts' heights, the row and what follows them.
+    void fit(Band &b);
+    /// Once laid: the band as it stood before its hook.
+    void restore(Band &b);
+
+    int m_maxLines = 3;
+    std::vector<Text> m_texts;
+    std::vector<Element *> m_stretched, m_movedDown, m_atFoot;
+    double m_bandHeight = 0;
+    std::vector<Placed> m_kept;
 };
 
 /// Header and footer printed around the rows that share a key. The footer
@@ -136,6 +202,11 @@ struct Group {
     std::function<QVariant()> key;   // e.g. [&]{ return rows.value("SERVICE"); }
     Band *header = nullptr;
     Band *footer = nullptr;          // nullptr: no footer
+    /// The header prints again at the top of every page where its group goes
+    /// on (under the page and column headers), as it was laid: a group's rows
+    /// or footer carried over to the next page are never under no name. Its
+    /// hooks do not run again.
+    bool repeatHeader = false;
 };
 
 /// Rows printed under each master detail row, with their own header and footer.
@@ -145,6 +216,10 @@ public:
     ReportRows *rows = nullptr;      // rows of the sub-detail, or
     int count = -1;                  // a number of rows when there is no row source
     bool printIfEmpty = false;       // header and footer even without rows
+    /// The master row (the detail band) and this header print again at the
+    /// top of every page where its rows go on, as they were laid: a patient's
+    /// lines carried over to the next page are never under no name.
+    bool repeatMaster = false;
     /// Runs for each master row before the rows are read (to select them).
     std::function<void()> beforeOpen;
     Band &band();                    // one per sub-detail row
@@ -236,6 +311,16 @@ private:
     void runSubDetail(SubDetail &s);
     void closeGroups(size_t fromLevel);
     void newPageCarryingKept();
+    void repeatHeaders(size_t count);
+
+    /// What a header printed again shows: the items it was laid with, from
+    /// its top, and its height.
+    struct Repeated {
+        std::vector<PageItem> items;
+        double height = 0;
+    };
+    /// Lays a band's chain like placeChain, keeping what it printed in `into`.
+    void placeChainKept(Band &b, Repeated &into, bool columnar = false);
 
     std::vector<std::unique_ptr<Band>> m_bands;
     Band *m_title = nullptr, *m_pageHeader = nullptr, *m_columnHeader = nullptr, *m_detail = nullptr,
@@ -257,12 +342,22 @@ private:
     bool m_bodyPlaced = false;
     std::vector<QVariant> m_groupKeys;
     bool m_groupsOpen = false;
+    /// The headers printed again at the top of a page where their rows go on,
+    /// outermost first: the open groups' (those asking it, by level), then a
+    /// master row with its sub-detail's header. Only the first m_repeatOpen
+    /// are open; a kept run that carries headers over starts at m_kept.repeat.
+    std::vector<Repeated> m_repeat;
+    size_t m_repeatOpen = 0;
+    Repeated *m_keeping = nullptr;   // where the bands being laid are kept
+    size_t m_placingRepeat = SIZE_MAX;   // the header being laid, when it may print again
+    Repeated m_master;               // the master row as laid, for its sub-details
     /// The bands kept with the next one, still at the foot of the page being laid.
     struct Kept {
         bool active = false;
         size_t page = 0, firstItem = 0;
         double y = 0;              // where they start
         bool first = false;        // they stand first on their page: nothing to gain by moving
+        size_t repeat = SIZE_MAX;  // the first header printed again they carry
     } m_kept;
 };
 

@@ -263,6 +263,70 @@ FittedText fitTextMeasured(const QString &text, const FontSpec &font, const QSiz
 
 } // namespace
 
+namespace {
+
+/// The longest of the ends (in increasing order) whose attempt fits, by
+/// halving (the longer, the less it fits); 0 for none.
+template <class Attempt>
+qsizetype longestFitting(const std::vector<qsizetype> &ends, Attempt attempt)
+{
+    size_t lo = 0, hi = ends.size();   // ends[0, lo) fit, ends[hi, ...) do not
+    while (lo < hi) {
+        const size_t mid = (lo + hi) / 2;
+        if (!attempt(ends[mid]).overflow)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo > 0 ? ends[lo - 1] : 0;
+}
+
+/// A break between words: a blank, or a line or paragraph break.
+bool isWordBreak(QChar c)
+{
+    return isBlank(c) || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+/// Where a text may be cut after a whole word: before a break that follows
+/// ink, or after a list separator that follows a letter or a digit; in
+/// increasing order. at(i) gives the i-th character of n.
+template <class At>
+std::vector<qsizetype> wordEnds(qsizetype n, At at)
+{
+    std::vector<qsizetype> ends;
+    for (qsizetype i = 1; i < n; ++i) {
+        const QChar before = at(i - 1);
+        if ((isWordBreak(at(i)) && !isWordBreak(before))
+            || ((before == QLatin1Char('-') || before == QLatin1Char(';')) && i >= 2 && at(i - 2).isLetterOrNumber()
+                && !isWordBreak(at(i))))
+            ends.push_back(i);
+    }
+    return ends;
+}
+
+/// Every end inside the first word (when not even it fits alone).
+std::vector<qsizetype> insideFirstWord(const std::vector<qsizetype> &words, qsizetype n)
+{
+    std::vector<qsizetype> ends;
+    const qsizetype first = words.empty() ? n : words.front();
+    for (qsizetype i = 1; i < first; ++i)
+        ends.push_back(i);
+    return ends;
+}
+
+} // namespace
+
+bool readsAsFigures(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isLetter())
+            return false;
+        digit = digit || c.isDigit();
+    }
+    return digit;
+}
+
 CutText fitTextCut(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt)
 {
     CutText out;
@@ -274,37 +338,33 @@ CutText fitTextCut(const QString &text, const FontSpec &font, const QSizeF &boxM
     auto attempt = [&](qsizetype end) {
         return fitText(t.left(end).trimmed() + kCutMark, font, boxMm, wrap, minSizePt);
     };
-    // The longest of these ends that fits (the longer, the less it fits); 0 for none.
-    auto longest = [&](const std::vector<qsizetype> &ends) -> qsizetype {
-        size_t lo = 0, hi = ends.size();   // ends[0, lo) fit, ends[hi, ...) do not
-        while (lo < hi) {
-            const size_t mid = (lo + hi) / 2;
-            if (!attempt(ends[mid]).overflow)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        return lo > 0 ? ends[lo - 1] : 0;
-    };
-    // After a whole word: at a blank, or after a list separator that follows a letter or a digit.
-    std::vector<qsizetype> mots;
-    for (qsizetype i = 1; i < t.size(); ++i) {
-        const QChar before = t.at(i - 1);
-        if (t.at(i) == QLatin1Char(' ')
-            || ((before == QLatin1Char('-') || before == QLatin1Char(';')) && i >= 2 && t.at(i - 2).isLetterOrNumber()))
-            mots.push_back(i);
-    }
-    qsizetype end = longest(mots);
-    if (end == 0) {
-        // Not even the first word: that word cut inside.
-        std::vector<qsizetype> lettres;
-        const qsizetype premier = mots.empty() ? t.size() : mots.front();
-        for (qsizetype i = 1; i < premier; ++i)
-            lettres.push_back(i);
-        end = longest(lettres);
-    }
+    const std::vector<qsizetype> mots = wordEnds(t.size(), [&t](qsizetype i) { return t.at(i); });
+    qsizetype end = longestFitting(mots, attempt);
+    if (end == 0)
+        end = longestFitting(insideFirstWord(mots, t.size()), attempt);   // not even the first word
     static_cast<FittedText &>(out) = end > 0 ? attempt(end) : fitText(kCutMark, font, boxMm, wrap, minSizePt);
     return out;
+}
+
+double grownHeightMm(const QString &text, const FontSpec &font, double minSizePt, double widthMm, double heightMm,
+                     int maxLines)
+{
+    // The lines the box was designed for at the font's size, and the room
+    // left above and below them.
+    int designed = 1;
+    while (linesHeightMm(designed + 1, font) <= heightMm)
+        ++designed;
+    const double margin = std::max(0.0, heightMm - linesHeightMm(designed, font));
+    // First on more lines at its own size, then smaller down to the floor.
+    double height = heightMm;
+    for (const double floor : {font.sizePt, minSizePt}) {
+        for (int n = designed; n <= std::max(designed, maxLines); ++n) {
+            height = std::max(heightMm, linesHeightMm(n, font) + margin);
+            if (!fitText(text, font, QSizeF(widthMm, height), true, floor).overflow)
+                return height;
+        }
+    }
+    return height;
 }
 
 void setUpRichText(QTextDocument &doc, const QString &html, const FontSpec &font, double textWidth)
@@ -340,6 +400,38 @@ FittedRichText fitRichText(const QString &html, const FontSpec &font, const QSiz
         if (!out.overflow)
             return out;
     }
+    return out;
+}
+
+CutRichText fitRichTextCut(const QString &html, const FontSpec &font, const QSizeF &boxMm, double minSizePt)
+{
+    CutRichText out;
+    static_cast<FittedRichText &>(out) = fitRichText(html, font, boxMm, minSizePt);
+    if (!out.overflow)
+        return out;
+    out.cut = true;
+    QTextDocument whole;
+    whole.setDefaultFont(toQFont(font));
+    whole.setHtml(html);
+    const qsizetype n = whole.characterCount() - 1;   // the last position is the document's end
+    // The text up to a position, with the mark in the look of the character before it.
+    auto attempt = [&](qsizetype end) {
+        QTextDocument doc;
+        doc.setDefaultFont(toQFont(font));
+        doc.setHtml(html);
+        QTextCursor c(&doc);
+        c.setPosition(int(end));
+        c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        c.removeSelectedText();
+        c.insertText(kCutMark);
+        return fitRichText(doc.toHtml(), font, boxMm, minSizePt);
+    };
+    auto at = [&whole](qsizetype i) { return whole.characterAt(int(i)); };
+    const std::vector<qsizetype> mots = wordEnds(n, at);
+    qsizetype end = longestFitting(mots, attempt);
+    if (end == 0)
+        end = longestFitting(insideFirstWord(mots, n), attempt);
+    static_cast<FittedRichText &>(out) = attempt(end);
     return out;
 }
 

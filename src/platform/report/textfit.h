@@ -1,9 +1,20 @@
 #pragma once
 // Fitting texts into their boxes. The engine, not the painter, decides where
 // a wrapped text breaks and at what size it prints, measuring on the fixed
-// device of fonts.h; the painters then draw exactly those lines. A text that
-// does not fit shrinks, 0.5 pt at a time, down to the floor its form sets;
-// what still does not fit is an overflow (PageItem::overflow), kept whole.
+// device of fonts.h; the painters then draw exactly those lines.
+//
+// The one rule every form gets, for every text the engine fits (a wrapped
+// one, or one given a floor): the text wraps (where its element wraps), then
+// shrinks 0.5 pt at a time down to the floor its form sets, then is cut
+// after its last whole word that holds and ended by "…" (kCutMark); the page
+// item keeps the whole text (PageItem::cutFrom) and the print call names it
+// once the pages are out. A list's row may first grow for its texts
+// (GrowingRow, report.h). Only a text that must never be cut stays whole and,
+// when it does not fit even at its floor, is an overflow
+// (PageItem::overflow) that the print call refuses: a dose, a quantity, a
+// count, a date, which a cut would turn into another figure. Such a text is
+// one its element keeps whole (TextElement::keepWhole, RichText::keepWhole),
+// or one that reads as figures (readsAsFigures).
 //
 // Break rules of a wrapped text (a pill count must never be split or lost):
 //  - at blanks (dropped at the end of a line; a no-break space is no blank);
@@ -58,8 +69,14 @@ struct FittedText {
 /// size that fits wins, else the floor with overflow set.
 FittedText fitText(const QString &text, const FontSpec &font, const QSizeF &boxMm, bool wrap, double minSizePt);
 
-/// Mark ending a text cut to fit its box (fitTextCut).
+/// Mark ending a text cut to fit its box (fitTextCut, fitRichTextCut).
 inline const QString kCutMark = QStringLiteral("…");
+
+/// A text that reads as figures: it holds a digit and no letter ("1 1/2",
+/// "14:00", "12/03/2024", "1-2-3", "2,5 + 1", "06 12 34 56 78"). Cut after a
+/// word it would read as another figure: the engine never cuts it, whatever
+/// its element says.
+bool readsAsFigures(const QString &text);
 
 /// fitText, and when the text does not fit even at the floor: its longest
 /// beginning that fits at the floor, ended after a whole word (a blank, or a
@@ -81,6 +98,25 @@ struct FittedRichText {
 /// way: when it shrinks, the default font and every size the HTML sets are
 /// scaled together. A word wider than the box does not fit either.
 FittedRichText fitRichText(const QString &html, const FontSpec &font, const QSizeF &boxMm, double minSizePt);
+
+/// fitRichText, and when the text does not fit even at the floor: its
+/// longest beginning that fits at the floor, ended after a whole word (a
+/// blank, a line break, a list separator) and followed by kCutMark in the
+/// look of the last character kept (colours and weights of the lines kept);
+/// `cut` is then set. As fitTextCut, something of the text always prints.
+struct CutRichText : FittedRichText {
+    bool cut = false;
+};
+CutRichText fitRichTextCut(const QString &html, const FontSpec &font, const QSizeF &boxMm, double minSizePt);
+
+/// The height, in millimetres, a wrapped text takes in a box widthMm wide
+/// and heightMm high as designed, that may grow to maxLines lines of its
+/// font's size (a list's row, GrowingRow): the designed height when it holds
+/// there, else the least height that holds it at its size, then at sizes
+/// down to its floor, keeping the room the design left round its lines;
+/// the height of maxLines lines when nothing holds it (it is then cut there).
+double grownHeightMm(const QString &text, const FontSpec &font, double minSizePt, double widthMm, double heightMm,
+                     int maxLines);
 
 /// Sets a document up as rich text is painted and measured: no margin, the
 /// default font, lines broken at word boundaries only, textWidth in pixels of

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <optional>
 
 QString CheminPdfLibre(const QString &chemin)
@@ -51,7 +52,7 @@ EtapeImpression::CopieEnCours::~CopieEnCours()
 }
 
 bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int noPatient,
-                              const HistoriqueFeuille *historique)
+                              const HistoriqueFeuille *historique, const QString &piece)
 {
     ImpressionFaite = false;
     OptionsImpression o;
@@ -59,22 +60,29 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
     o.apercu = Apercu;
     o.attenteMs = AttenteMs >= 0 ? AttenteMs : int(TemporisationImprimante);
     o.attente = attente;
+    o.parent = parent;
     o.sujet = sujet;
     o.signaleDebordement = false;
     derniere = ImprimeEtat(etat, o);
     if (!derniere.debordement.isEmpty()) {
         // Left out: nothing of it printed, no row, no copy; told at the end of the run.
-        if (!Refusees.contains(sujet)) {
+        const bool dejaDit = std::any_of(Omissions.begin(), Omissions.end(), [&](const Omission &o) {
+            return o.sujet == sujet && o.piece == piece;
+        });
+        if (!dejaDit) {
             QString texte = derniere.document.overflowing().front().item->text.simplified();
             if (texte.size() > 60)
                 texte = texte.left(57) + QStringLiteral("...");
-            Refusees << sujet;
-            TextesRefuses << texte;
+            Omissions.push_back({sujet, piece, texte});
         }
+        if (!Refusees.contains(sujet))
+            Refusees << sujet;
         return true;
     }
     if (derniere.resultat == ResultatImpression::Echec)
         return false;
+    if (!Servis.contains(sujet))
+        Servis << sujet;
     for (const QString &t : TextesCoupes(derniere.document)) {
         const QString c = sujet + QStringLiteral(" : « ") + t + QStringLiteral(" »");
         if (!Coupes.contains(c))
@@ -103,28 +111,43 @@ bool EtapeImpression::imprime(report::Report &etat, const QString &sujet, int no
 
 QString EtapeImpression::messageRefus() const
 {
-    if (Refusees.isEmpty())
+    if (Omissions.empty())
         return {};
+    const int n = int(Refusees.size());
+    // Nothing of them printed: "the sheet(s) of these residents"; a resident
+    // of whom other sheets printed: "some sheets", each named on its line.
+    const bool aucunServi = std::none_of(Refusees.begin(), Refusees.end(), [this](const QString &r) {
+        return Servis.contains(r);
+    });
+    const bool une = n == 1 && Omissions.size() == 1;
+    QString m;
     if (!formulaire.isEmpty()) {
-        QString m = Refusees.size() == 1
-            ? QStringLiteral("La page « %1 » de ce patient n'est pas imprimée : un texte ne tient pas dans sa case, "
-                             "même en petits caractères.").arg(formulaire)
-            : QStringLiteral("Les pages « %1 » de ces %2 patients ne sont pas imprimées : un texte ne tient pas dans "
-                             "sa case, même en petits caractères.").arg(formulaire).arg(Refusees.size());
-        m += QStringLiteral(" Réduisez ce texte, puis imprimez à nouveau.");
-        for (qsizetype i = 0; i < Refusees.size(); ++i)
-            m += QStringLiteral("\n- ") + Refusees[i] + QStringLiteral(" : « ") + TextesRefuses[i] + QStringLiteral(" »");
-        return m;
+        if (!aucunServi)
+            m = n == 1 ? QStringLiteral("Des pages « %1 » de ce patient ne sont pas imprimées").arg(formulaire)
+                       : QStringLiteral("Des pages « %1 » de ces %2 patients ne sont pas imprimées").arg(formulaire).arg(n);
+        else if (n == 1)
+            m = une ? QStringLiteral("La page « %1 » de ce patient n'est pas imprimée").arg(formulaire)
+                    : QStringLiteral("Les pages « %1 » de ce patient ne sont pas imprimées").arg(formulaire);
+        else
+            m = QStringLiteral("Les pages « %1 » de ces %2 patients ne sont pas imprimées").arg(formulaire).arg(n);
+        m += QStringLiteral(" : un texte ne tient pas dans sa case, même en petits caractères. Réduisez ce texte, "
+                            "puis imprimez à nouveau.");
+    } else {
+        if (!aucunServi)
+            m = n == 1 ? QStringLiteral("Des feuilles de ce patient ne sont pas imprimées")
+                       : QStringLiteral("Des feuilles de ces %1 patients ne sont pas imprimées").arg(n);
+        else if (n == 1)
+            m = une ? QStringLiteral("La feuille de ce patient n'est pas imprimée")
+                    : QStringLiteral("Les feuilles de ce patient ne sont pas imprimées");
+        else
+            m = QStringLiteral("Les feuilles de ces %1 patients ne sont pas imprimées").arg(n);
+        m += QStringLiteral(" : un texte ne tient pas dans sa case, même en petits caractères. Rien ne doit manquer "
+                            "sur une feuille de préparation : réduisez ce texte ou répartissez les lignes, puis "
+                            "imprimez à nouveau leur plan.");
     }
-    QString m = Refusees.size() == 1
-        ? QStringLiteral("La feuille de ce patient n'est pas imprimée : un texte ne tient pas dans sa case, même en "
-                         "petits caractères.")
-        : QStringLiteral("Les feuilles de ces %1 patients ne sont pas imprimées : un texte ne tient pas dans sa case, "
-                         "même en petits caractères.").arg(Refusees.size());
-    m += QStringLiteral(" Rien ne doit manquer sur une feuille de préparation : réduisez ce texte ou répartissez les "
-                        "lignes, puis imprimez à nouveau leur plan.");
-    for (qsizetype i = 0; i < Refusees.size(); ++i)
-        m += QStringLiteral("\n- ") + Refusees[i] + QStringLiteral(" : « ") + TextesRefuses[i] + QStringLiteral(" »");
+    for (const Omission &o : Omissions)
+        m += QStringLiteral("\n- ") + o.sujet + (o.piece.isEmpty() ? QString() : QStringLiteral(", ") + o.piece)
+            + QStringLiteral(" : « ") + o.texte + QStringLiteral(" »");
     return m;
 }
 

@@ -5,9 +5,10 @@
 // whole run); once a job is accepted, and only then, the print-history row
 // and, when the dossier keeps them, the PDF copy of the pages printed under
 // a name no other copy has. A job the printer refuses has been told to the
-// user once: the run stops. A sheet refused because a text does not fit its
-// box is left out (no history row, no copy) and the run goes on with the next
-// one; the end of the run lists those residents, whose plans are to be redone.
+// user once: the run stops. A sheet refused because a text that must stay
+// whole (a dose, a count, a date: textfit.h) does not fit its box is left out
+// (no history row, no copy) and the run goes on with the next one; the end of
+// the run lists those residents, whose plans are to be redone.
 //
 //   EtapeImpression etape(dm, QStringLiteral("M"));
 //   etape.Apercu = FprintDialog->apercu();
@@ -17,6 +18,13 @@
 //   etape.signaleRefus();                                       // the end of the run
 //
 // A sheet that leaves no history (a supplement) passes no history and gets no copy.
+// A resident with several sheets names the one printed (`piece`, "feuille
+// supplémentaire"), so that the end of the run says truly what is missing.
+//
+// Every print run over several residents goes through this step, whether its
+// pages are filling plans or not (the reports, the labels, the histories):
+// a resident refused never stops the others, and the end of the run names
+// every page left out and every text printed cut, once.
 
 #include "print/common/impression.h"
 
@@ -30,8 +38,10 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QThreadPool;
+class QWidget;
 class TDatamodule1;
 namespace report { class Report; }
 namespace ui { class Prompts; }
@@ -63,6 +73,7 @@ public:
     ui::Prompts *prompts;
     const rtl::Clock *horloge;
     std::function<void(int ms)> attente;    // how the delay is waited (empty: sleeps)
+    QWidget *parent = nullptr;              // the window the previews belong to
     /// A run of many sheets goes on with the next sheet while a copy is
     /// written; the copy before is done (and its failure told) when the next
     /// one starts, the last by termine(). Off: each copy is done when imprime
@@ -75,16 +86,18 @@ public:
     QString messageCopie = QStringLiteral("Le semainier est imprimé, mais sa copie PDF n'a pas pu être enregistrée.");
 
     /// The step for one sheet. False when the printer refused the job (told
-    /// once): the run should stop. A sheet with a text that does not fit is
-    /// left out and kept in Refusees: true, the run goes on. With a history,
-    /// an accepted job leaves its row and, when T_MISC.EXPORTPDFACTIF, its PDF
-    /// copy (numbered by noPatient).
+    /// once): the run should stop. A sheet with a text that must stay whole
+    /// and does not fit is left out and kept in Refusees: true, the run goes
+    /// on. With a history, an accepted job leaves its row and, when
+    /// T_MISC.EXPORTPDFACTIF, its PDF copy (numbered by noPatient). `piece`:
+    /// which of the resident's sheets this is, when he has several
+    /// ("feuille supplémentaire"); empty: his sheet.
     bool imprime(report::Report &etat, const QString &sujet, int noPatient,
-                 const HistoriqueFeuille *historique);
+                 const HistoriqueFeuille *historique, const QString &piece = {});
     /// Waits for the copy still being written, if any, and tells its failure.
     void termine();
     /// The end of the run: one message listing the sheets left out, if any,
-    /// then one listing the texts printed cut (TextElement::cutAtWord).
+    /// then one listing the texts printed cut to fit (textfit.h).
     void signaleRefus();
     /// The French message of the sheets left out; empty when none.
     QString messageRefus() const;
@@ -98,8 +111,14 @@ public:
     QString NomFichierPdf;           // the last PDF copy written
     report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the run
-    QStringList Refusees;            // the residents whose sheet was left out, in run order, once each
-    QStringList TextesRefuses;       // for each, the first text that did not fit
+    QStringList Refusees;            // the residents a sheet of whom was left out, in run order, once each
+    /// Each sheet left out, in run order: whose, which (empty: his sheet),
+    /// and the first text that did not fit.
+    struct Omission {
+        QString sujet, piece, texte;
+    };
+    std::vector<Omission> Omissions;
+    QStringList Servis;              // the residents a sheet of whom was printed or previewed, once each
     QStringList Coupes;              // "<resident> : « whole text »" of each text printed cut, once each
 
 private:

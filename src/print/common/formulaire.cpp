@@ -78,7 +78,6 @@ double NomDeCase::place(const QString &texte, double decalage, double plusBasMax
         for (report::Element *e : m_caches)
             e->visible = tient;
         m_label->wordWrap = false;
-        m_label->cutAtWord = true;
         m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, tient ? m_ligne.width() : m_largeurDeux,
                              m_ligne.height());
         return 0.0;
@@ -95,7 +94,6 @@ double NomDeCase::place(const QString &texte, double decalage, double plusBasMax
     for (report::Element *e : m_caches)
         e->visible = false;
     m_label->wordWrap = true;
-    m_label->cutAtWord = true;
     // On two lines, narrow and plain: as large as they hold, never past two
     // lines at the floor.
     f.family = etroite(f.sizePt).family;
@@ -121,7 +119,6 @@ bool PlaceNomEtiquette(report::Label &l, const QString &texte, const report::Fon
                        double hauteurPlusieurs, double unite, double plancher)
 {
     l.minSizePt = plancher;
-    l.cutAtWord = true;
     const bool uneLigne =
         !report::fitText(texte, f, QSizeF(ligne.width() * unite, ligne.height() * unite), false, plancher).overflow;
     l.wordWrap = !uneLigne;

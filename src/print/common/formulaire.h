@@ -53,9 +53,11 @@ double DeuxLignes(const report::FontSpec &f);
 /// A resident's name at the top of a compartment or a card: on one line of
 /// its box when it holds there (smaller as it must, down to the plan's
 /// floor), else broken on two lines at most, in the plain narrow face of
-/// its font (three when two cannot hold it at the floor), in a wider, taller box laid over the neighbours it hides (the room and bed, which the page header shows
-/// too). The sheet moves what stands under the name down by what place()
-/// returns, so a long name never crosses into another box.
+/// its font (three when two cannot hold it at the floor; past three lines the
+/// engine cuts it at a word, textfit.h), in a wider, taller box laid over the
+/// neighbours it hides (the room and bed, which the page header shows too).
+/// The sheet moves what stands under the name down by what place() returns,
+/// so a long name never crosses into another box.
 ///
 ///   m_nom.declare(d, "QRpatient1", QRectF(x + 1, 4.6, 39, 3.8), 46, etroite(9, true));
 ///   m_nom.cache(chambre);

@@ -39,6 +39,22 @@ QString MessageDebordement(const report::Document &document, const QString &suje
                          "feuille de préparation : réduisez ce texte ou répartissez les lignes avant d'imprimer.");
 }
 
+QString NomDuFormulaire(const report::Report &etat, const QString &formulaire)
+{
+    if (!formulaire.isEmpty())
+        return formulaire;
+    return etat.title.isEmpty() ? QStringLiteral("Le document") : etat.title;
+}
+
+QStringList CoupesDuSujet(const report::Document &document, const QString &sujet)
+{
+    QStringList out;
+    for (const QString &t : TextesCoupes(document))
+        out << (sujet.isEmpty() ? QString() : sujet + QStringLiteral(" : ")) + QStringLiteral("« ") + t
+                + QStringLiteral(" »");
+    return out;
+}
+
 QStringList TextesCoupes(const report::Document &document)
 {
     QStringList out;
@@ -120,13 +136,9 @@ SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &o)
         }
     }
     ImpressionFaite = s.imprime();
-    // What was cut to fit is told once the pages are out.
-    if (o.signaleDebordement && s.resultat != ResultatImpression::Echec && !o.formulaire.isEmpty()) {
-        QStringList coupes;
-        for (const QString &t : TextesCoupes(s.document))
-            coupes << (o.sujet.isEmpty() ? QString() : o.sujet + QStringLiteral(" : ")) + QStringLiteral("« ") + t
-                    + QStringLiteral(" »");
-        const QString m = MessageCoupes(o.formulaire, coupes);
+    // What was cut to fit is told once the pages are out, named by the form.
+    if (o.signaleDebordement && s.resultat != ResultatImpression::Echec) {
+        const QString m = MessageCoupes(NomDuFormulaire(etat, o.formulaire), CoupesDuSujet(s.document, o.sujet));
         if (!m.isEmpty())
             ui::prompts().warning(m);
     }

@@ -1,9 +1,12 @@
 #pragma once
 // The one way a report form is printed: the print dialog (unless the
 // command has asked it already), the pages laid out once, then previewed or
-// printed. Whoever needs a copy of the printed pages (the PDF copy of a
-// filling plan) takes the same laid-out pages from the result, so the copy
-// is the plan that was printed.
+// printed. The engine's one rule (textfit.h) fits every text: what does not
+// fit even at its floor prints cut at a word with « … » and is named once the
+// pages are out; only a text that must stay whole refuses the pages. Whoever
+// needs a copy of the printed pages (the PDF copy of a filling plan) takes
+// the same laid-out pages from the result, so the copy is the plan that was
+// printed.
 //
 //   TQRlistepatient etat(...);
 //   ImprimeEtat(etat);                       // a list, a label, a report
@@ -46,9 +49,11 @@ struct OptionsImpression {
     QWidget *parent = nullptr;
     /// How the delay is waited; the default sleeps.
     std::function<void(int ms)> attente;
-    /// Pages refused because a text does not fit are told at once, and texts
-    /// printed cut (TextElement::cutAtWord) once printed; a run over several
-    /// residents tells them all at its end instead.
+    /// Pages refused because a text that must stay whole does not fit are
+    /// told at once, and the texts printed cut to fit (textfit.h) once the
+    /// pages are out, under the form's name (formulaire, else its title); a
+    /// run over several residents (EtapeImpression) tells them all at its end
+    /// instead.
     bool signaleDebordement = true;
     /// The form's own name ("Etiquettes AVK/Contraceptifs"), which the
     /// messages give; empty: the messages of the filling plans.
@@ -70,18 +75,25 @@ bool DemandeImpression(const QString &imprimante = {});
 /// flag ImpressionFaite says afterwards whether a job was accepted.
 SortieImpression ImprimeEtat(report::Report &etat, const OptionsImpression &options = {});
 
-/// The French message of pages refused because a text does not fit in its
-/// box even at the smallest size its form allows; empty when every text fits.
+/// The French message of pages refused because a text that must stay whole
+/// (a dose, a count, a date: textfit.h) does not fit in its box even at the
+/// smallest size its form allows; empty when every text fits or is cut.
 /// formulaire: the form's own name, which the message gives (else it speaks
 /// of a filling plan).
 QString MessageDebordement(const report::Document &document, const QString &sujet,
                            const QString &formulaire = {});
 
 /// The texts of a document printed cut because they do not fit their box
-/// even at the smallest size (TextElement::cutAtWord), each whole and once,
-/// in page order; empty when none.
+/// even at the smallest size (textfit.h), each whole and once, in page
+/// order; empty when none.
 QStringList TextesCoupes(const report::Document &document);
+/// The same, each as a line of MessageCoupes: "<sujet> : « <whole text> »"
+/// (the subject omitted when empty).
+QStringList CoupesDuSujet(const report::Document &document, const QString &sujet);
+/// The name the messages give a form: `formulaire` when given, else its
+/// title, else "Le document".
+QString NomDuFormulaire(const report::Report &etat, const QString &formulaire);
 /// The French message of a printed form whose texts were cut: its name,
-/// then one line per text, "- <sujet> : « <whole text> »" (the subject
-/// omitted when empty); empty when the list is.
+/// then one line per text as given ("<sujet> : « <whole text> »",
+/// CoupesDuSujet); empty when the list is.
 QString MessageCoupes(const QString &formulaire, const QStringList &coupes);

@@ -236,8 +236,7 @@ void CadreListePatients::ChargerPatient()
     }
     modele->recharge();
     // The columns follow the longest line of the new list.
-    if (m_largeurFenetre >= 0)
-        placeColonnes(m_largeurFenetre);
+    replace();
 }
 
 QSize CadreListePatients::tailleLigne(int ligne) const
@@ -253,7 +252,26 @@ QSize CadreListePatients::tailleLigne(int ligne) const
 void CadreListePatients::placeColonnes(int largeurFenetre)
 {
     m_largeurFenetre = largeurFenetre;
-    const int colonnes = ListeCochePatients::Colonnes(largeurFenetre);
+    m_colonnes = 0;
+    place(ListeCochePatients::Colonnes(largeurFenetre));
+}
+
+void CadreListePatients::placeEnColonnes(int colonnes)
+{
+    m_colonnes = std::max(1, colonnes);
+    place(m_colonnes);
+}
+
+void CadreListePatients::replace()
+{
+    if (m_colonnes > 0)
+        place(m_colonnes);
+    else if (m_largeurFenetre >= 0)
+        place(ListeCochePatients::Colonnes(m_largeurFenetre));
+}
+
+void CadreListePatients::place(int colonnes)
+{
     const int largeur = CBListe->viewport()->width() - 8;
     // A line as high as the style draws it: the accents of "É" or "Ü" and
     // the check box stay inside.
@@ -285,8 +303,8 @@ bool CadreListePatients::eventFilter(QObject *o, QEvent *e)
 {
     // The columns are placed again once the list has its real width (the
     // window is laid out after its constructor has placed them).
-    if (o == CBListe->viewport() && e->type() == QEvent::Resize && m_largeurFenetre >= 0)
-        placeColonnes(m_largeurFenetre);
+    if (o == CBListe->viewport() && e->type() == QEvent::Resize)
+        replace();
     return QWidget::eventFilter(o, e);
 }
 

@@ -129,6 +129,11 @@ public:
     /// width, and are as high as the style draws a line. They follow the
     /// list when it is resized or loaded.
     void placeColonnes(int largeurFenetre);
+    /// The same with a window's own number of columns, whatever its width
+    /// (the history's two): they share the list's width, and widen to the
+    /// longest line while the columns the list needs fit it. They follow the
+    /// list when it is resized or loaded.
+    void placeEnColonnes(int colonnes);
     /// The size the style draws that line at, whole.
     QSize tailleLigne(int ligne) const;
 
@@ -141,6 +146,11 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
+    /// Places the columns again as last asked (placeColonnes or placeEnColonnes), if ever.
+    void replace();
+    void place(int colonnes);
+
     int m_largeurFenetre = -1;   // the last width given to placeColonnes
+    int m_colonnes = 0;          // the columns given to placeEnColonnes (0: by the window's width)
     bool m_charge = false;
 };

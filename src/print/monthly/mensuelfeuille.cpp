@@ -277,6 +277,7 @@ private:
                                         lQte, 3.4, QString(), etroite(t <= 4 ? 8 : 6, true));
             c.alignment = Qt::AlignCenter;
             c.minSizePt = 5;
+            c.keepWhole = true;
             c.onPrint = [this, t](QString &s) {
                 if (t <= 4)
                     s = QLatin1String(titres[t - 1]);
@@ -332,6 +333,7 @@ private:
                                             y + 1.5, lQte, 4, QString(), etroite(8));
                 q.alignment = Qt::AlignCenter;
                 q.minSizePt = 5;
+                q.keepWhole = true;
                 q.onPrint = [this, p, t, &q](QString &s) {
                     const LigneMensuelle *e = listee(p);
                     q.setFramed(e != nullptr);
@@ -354,6 +356,7 @@ private:
         };
         auto &titre = formulaire::boite(h, QStringLiteral("QRtitre"), x, 4.5, 52, 7, QString(), police(16, true));
         titre.minSizePt = 8;
+        titre.keepWhole = true;
         titre.onPrint = [this](QString &s) { s = m_titre; };
         // The three patient lines: a name too long for its line takes two,
         // and the lines under it go lower.
@@ -490,6 +493,7 @@ private:
                                               QString(), etroite(8, true));
             numeros.wordWrap = true;
             numeros.minSizePt = formulaire::PlancherTexte;
+            numeros.keepWhole = true;
             numeros.onPrint = [this, s, &numeros](QString &t) {
                 const RangMensuel *r = rang();
                 const QString detail = r ? r->detail[size_t(s - 1)] : QString();
@@ -502,6 +506,7 @@ private:
             rich.setGeometry(gauche + 1, 17.2, 33, 10.6);
             rich.font = etroite(7);
             rich.minSizePt = formulaire::PlancherTexte;
+            rich.keepWhole = true;
             m_lignes[x] = &rich;
 
             auto &cpt = formulaire::boite(d, QStringLiteral("QRNBCACHET%1").arg(s), gauche + 35, 11, 12.5, 5,

@@ -102,14 +102,15 @@ bool ImpressionMensuelle::ImprimePatient(const PatientCoche &p, EtapeImpression 
         ContexteFeuilleMensuelle ctx{m_dm, carte, t, 1, TitreHoraire(t, lignes)};
         {
             std::unique_ptr<report::Report> feuille = CreeFeuilleMensuelle(ctx);
-            if (!etape.imprime(*feuille, p.second, p.first, &h))
+            if (!etape.imprime(*feuille, p.second, p.first, &h, QStringLiteral("feuille « %1 »").arg(ctx.titre)))
                 return false;
         }
         // One supplement sheet per further ten lines; no history, no copy.
         for (int k = 2; k <= carte.pages(); ++k) {
             ctx.page = k;
             std::unique_ptr<report::Report> supplement = CreeSupplementMensuel(ctx);
-            if (!etape.imprime(*supplement, p.second, p.first, nullptr))
+            if (!etape.imprime(*supplement, p.second, p.first, nullptr,
+                               QStringLiteral("feuille « %1 », page %2").arg(ctx.titre).arg(k)))
                 return false;
             ++Supplements;
         }

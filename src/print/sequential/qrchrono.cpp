@@ -350,6 +350,7 @@ void TQRmodeleChrono::entete(report::Band &h)
             c.alignment = Qt::AlignCenter;
             c.setFramed(true, Qt::black, 1);
             c.minSizePt = formulaire::PlancherTexte;
+            c.keepWhole = true;
             c.onPrint = [medicament, j](QString &s) { s = medicament() ? medicament()->doses[size_t(j - 1)] : QString(); };
         }
         auto &info2 = formulaire::boite(h, QStringLiteral("QRlot%1").arg(k), XGrille, y + HauteurCase + 0.5, 8 * Case, 3,
@@ -469,6 +470,7 @@ void TQRmodeleChrono::alveole(report::Band &d)
     contenu.alignment = Qt::AlignHCenter | Qt::AlignTop;
     contenu.wordWrap = true;
     contenu.minSizePt = formulaire::PlancherTexte;
+    contenu.keepWhole = true;
     contenu.onPrint = [this, &contenu](QString &s) {
         const Alveole *a = courante();
         const QString detail = a ? a->detail1 : QString();
@@ -479,6 +481,7 @@ void TQRmodeleChrono::alveole(report::Band &d)
     liste.setGeometry(0.8, 16.6, l - LargeurBoite - 2.8, h - 17);
     liste.font = police(7);
     liste.minSizePt = formulaire::PlancherTexte;
+    liste.keepWhole = true;
     // The picture over the piece box, at the right.
     auto &image = d.addPicture(QStringLiteral("QRImageP1"), l - LargeurBoite - 1.6, 11.6, LargeurBoite + 0.8,
                                h - HauteurBoite - 13.2);
@@ -491,6 +494,7 @@ void TQRmodeleChrono::alveole(report::Band &d)
     boite.setFramed(true, Qt::black, 1, Qt::DotLine);
     boite.setOpaque(true);
     boite.minSizePt = formulaire::PlancherTexte;
+    boite.keepWhole = true;
     boite.onPrint = [this](QString &s) {
         const Alveole *a = courante();
         if (!a || !a->nbCachet)

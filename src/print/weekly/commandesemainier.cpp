@@ -72,14 +72,14 @@ void CommandeSemainier::verifieMiseEnPage(report::Report &etat)
 }
 
 bool CommandeSemainier::imprime(report::Report &etat, const QString &nomPatient, int noPatient,
-                                const HistoriqueFeuille *h)
+                                const HistoriqueFeuille *h, const QString &piece)
 {
     m_etape.Apercu = Apercu;
     m_etape.CopiesEnFond = CopiesEnFond;
     m_etape.prompts = prompts;
     m_etape.horloge = horloge;
     m_etape.attente = attente;
-    const bool ok = m_etape.imprime(etat, nomPatient, noPatient, h);
+    const bool ok = m_etape.imprime(etat, nomPatient, noPatient, h, piece);
     FeuillesImprimees = m_etape.FeuillesImprimees;
     Refusees = m_etape.Refusees;
     if (!CopiesEnFond) {
@@ -135,7 +135,9 @@ bool CommandeSemainier::imprimeFeuille(const ContexteFeuille &ctx)
         ForceSecondePage(*etat);
     verifieMiseEnPage(*etat);
     const HistoriqueFeuille h{ctx.nomPatient, semaine.JourDepartSemaine, ctx.noPatient, false, 7};
-    return imprime(*etat, ctx.nomPatient, ctx.noPatient, &h);
+    // A week of several sheets names the one left out.
+    const QString piece = ctx.pages > 1 ? QStringLiteral("feuille %1 sur %2").arg(ctx.page).arg(ctx.pages) : QString();
+    return imprime(*etat, ctx.nomPatient, ctx.noPatient, &h, piece);
 }
 
 bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jourDepart)
@@ -227,7 +229,7 @@ bool CommandeSemainier::PrepareSemaine(const QString &nomPatient, TDateTime jour
         ctx.page = 1;
         ctx.pages = 1;
         std::unique_ptr<report::Report> etat = supplement(ctx);
-        if (!imprime(*etat, nomPatient, noPatient, nullptr))
+        if (!imprime(*etat, nomPatient, noPatient, nullptr, QStringLiteral("feuille supplémentaire")))
             return false;
         if (parListe()) {
             // Every line of the extra dose times has been through the supplement sheet.

@@ -68,7 +68,7 @@ public:
     report::Document DocumentCopie;  // the pages of that copy: the pages printed
     QStringList FichiersPdf;         // every PDF copy of the command
     int FeuillesImprimees = 0;       // sheets recorded in the history
-    QStringList Refusees;            // residents whose sheet was left out (a text that does not fit)
+    QStringList Refusees;            // residents a sheet of whom was left out (a text that must stay whole does not fit)
 
     /// Waits for the copy still being written, if any: the state above is then the run's whole.
     void termine();
@@ -81,8 +81,11 @@ private:
     /// The print step of one sheet: previewed or printed; once a job is
     /// accepted, its history row and its PDF copy. False when it was refused.
     bool imprimeFeuille(const ContexteFeuille &ctx);
-    /// The print step with the command's choices; a supplement passes no history.
-    bool imprime(report::Report &etat, const QString &nomPatient, int noPatient, const HistoriqueFeuille *h);
+    /// The print step with the command's choices; a supplement passes no
+    /// history. `piece`: which of the patient's sheets of the week, when he
+    /// has several (EtapeImpression::imprime).
+    bool imprime(report::Report &etat, const QString &nomPatient, int noPatient, const HistoriqueFeuille *h,
+                 const QString &piece = {});
     void pause(int ms);
     void verifieMiseEnPage(report::Report &etat);
 

@@ -45,6 +45,7 @@ void FeuilleListe::compartiment(report::Band &d, int k, const PlaceCompartiment 
     e.lignes->setGeometry(place.lignes.left(), place.lignes.top(), place.lignes.width(), place.lignes.height());
     e.lignes->font = place.policeLignes;
     e.lignes->minSizePt = place.plancherLignes;
+    e.lignes->keepWhole = true;
     e.barre = &d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, place.barre.left(),
                           place.barre.top(), place.barre.width(), place.barre.height());
     e.barre->penWidthPx = 2;

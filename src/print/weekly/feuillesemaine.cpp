@@ -259,7 +259,6 @@ report::Label &FeuilleSemaine::ligneEntete(report::Band &h, const QString &nom, 
     auto &l = formulaire::boite(h, nom, gauche, haut, largeur, report::textSizeMm(QString(), f).height() / unitMm(),
                                 QString(), f);
     l.minSizePt = formulaire::PlancherTexte;
-    l.cutAtWord = true;
     return l;
 }
 
@@ -321,7 +320,6 @@ bool FeuilleSemaine::elargitNomAlveole(report::Label &nom, double largeur, doubl
                            .overflow
         && std::none_of(voisins.begin(), voisins.end(), Imprime);
     nom.width = large ? largeurMax : largeur;
-    nom.cutAtWord = true;
     return large;
 }
 
@@ -349,8 +347,8 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = e ? MarquesSlot(*e, style.marqueSinon, style.avecArret) : QString();
         };
-        // A drug's label and its doses are never cut: smaller when long, and
-        // what no size can hold refuses the sheet.
+        // A drug's label gets smaller when long, then is cut at a word and
+        // marked; its doses are never cut: what no size can hold refuses the sheet.
         auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(),
                                              police(style.tailleMedicament));
         medicament.minSizePt = formulaire::PlancherTexte;
@@ -361,6 +359,7 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
         auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(),
                                             fixe(style.taillePosologie));
         posologie.minSizePt = formulaire::PlancherTexte;
+        posologie.keepWhole = true;
         posologie.onPrint = [this, n, style](QString &t) {
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = !e ? Tirets : style.posologieSupplement ? TextePosologieSupplement(*e) : TextePosologie(*e);
@@ -540,22 +539,25 @@ double FeuilleSemaine::hautAlveole(report::Band &d, int k, double x, double droi
     patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
     // Room and bed in the column of the counts, within the compartment's
     // frame: "Ch. " and "Lit " before them while they hold there, else the
-    // values alone, smaller, then cut after a word.
+    // values alone while they hold, else with their word again, smaller,
+    // then cut after a word (a room of figures alone is never cut).
     const double largeurColonne = 48.0 - droite;
     auto colonne = [&](const QString &nom, double haut, const QString &prefixe, QString formulaire::Entete::*valeur)
         -> report::Label & {
         auto &l = formulaire::boite(d, nom, x + droite, haut, largeurColonne, 2.5, QString(), etroite(6.5));
         l.minSizePt = formulaire::PlancherTexte;
-        l.cutAtWord = true;
         const report::FontSpec f = l.font;
         l.onPrint = [this, prefixe, valeur, f, largeurColonne](QString &s) {
             if (!m_entete.imprimerChambreService) {
                 s = QStringLiteral(" ");
                 return;
             }
+            auto tient = [&](const QString &t) {
+                return !report::fitText(t, f, QSizeF(largeurColonne, 2.5), false, formulaire::PlancherTexte).overflow;
+            };
             const QString v = m_entete.*valeur;
             s = prefixe + v;
-            if (report::fitText(s, f, QSizeF(largeurColonne, 2.5), false, formulaire::PlancherTexte).overflow)
+            if (!tient(s) && tient(v))
                 s = v;
         };
         return l;
@@ -601,6 +603,7 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
                                           m_hauteurNumeros, QString(), etroite(8, true));
         numeros.wordWrap = true;
         numeros.minSizePt = formulaire::PlancherTexte;
+        numeros.keepWhole = true;
         a.numeros = &numeros;
         a.hautNumeros = haut;
         numeros.onPrint = [this, k, &numeros](QString &s) {
@@ -617,6 +620,7 @@ void FeuilleSemaine::joursAvecLignes(report::Band &d)
         a.lignes->setGeometry(x + 1, a.hautLignes, droite - 1.5, 27.9 - a.hautLignes);
         a.lignes->font = etroite(7);
         a.lignes->minSizePt = m_plancherLignes;
+        a.lignes->keepWhole = true;
 
         auto &cpt = formulaire::boite(d, QStringLiteral("QRcpt%1").arg(k), x + droite, 9.4, 8.5, 4, QString(),
                                       etroite(8, true));

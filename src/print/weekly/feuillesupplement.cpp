@@ -34,6 +34,7 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
                                           police(10));
         contenu.wordWrap = true;
         contenu.minSizePt = formulaire::PlancherTexte;
+        contenu.keepWhole = true;
         contenu.onPrint = [this, k, &contenu](QString &s) {
             s = champ(QStringLiteral("DETAIL%1").arg(k));
             contenu.font.sizePt = s.size() > 45 ? 7 : 10;

@@ -84,7 +84,7 @@ public:
     // Of the last command.
     int FeuillesImprimees = 0;
     QStringList FichiersPdf;
-    QStringList Refusees;   // residents whose sheet was left out (a text that does not fit)
+    QStringList Refusees;   // residents a sheet of whom was left out (a text that must stay whole does not fit)
 
 private:
     bool imprimeModele(ModeleSemainier modele);

@@ -186,6 +186,7 @@ private:
                                            etroite(9, true));
             date.rotation = 270;
             date.minSizePt = formulaire::PlancherTexte;
+            date.keepWhole = true;
             date.onPrint = [this](QString &s) {
                 s = rtl::FormatDateTime(QStringLiteral("ddd dd mm"), nombre(QStringLiteral("DATEETIQ"))).toUpper();
             };

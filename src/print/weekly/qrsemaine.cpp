@@ -75,6 +75,7 @@ public:
                                               QString(), police(9, true));
             contenu.wordWrap = true;
             contenu.minSizePt = formulaire::PlancherTexte;
+            contenu.keepWhole = true;
             contenu.onPrint = [this, k](QString &s) {
                 const QString detail = champ(QStringLiteral("DETAIL%1").arg(k));
                 if (!detail.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/report/fonts.h"
 #include "platform/report/report.h"
 #include "platform/report/rows.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/format.h"
 #include "sampleform.h"
@@ -360,6 +361,73 @@ private slots:
         QCOMPARE(loose.pages[1].item("enfant")->rect.top(), 0.0);
     }
 
+    // A list's row grows for its texts: up to three lines of their size, then
+    // smaller down to their floor, then cut after a word with the one mark;
+    // what stands under them goes down, frames stretch, rules stay at the
+    // foot, and the next row starts from the row as designed.
+    void rowGrowsForItsTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("smaller");      // below its size
+        QTest::addColumn<bool>("cut");
+        const QString mots = QStringLiteral("ROCHEFOUCAULD MONTMORENCY SAINT-EXUPERY");
+        QTest::newRow("one line") << "DUPONT Jean" << false << false;
+        QTest::newRow("more lines") << mots << false << false;
+        QTest::newRow("smaller") << mots + ' ' + mots << true << false;
+        QTest::newRow("cut") << QString(mots + ' ').repeated(6).trimmed() << true << true;
+    }
+    void rowGrowsForItsTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, smaller);
+        QFETCH(bool, cut);
+        ListRows rows;
+        rows.append({{"NOM", name}, {"REM", "remarque"}});
+        rows.append({{"NOM", "DUPONT"}, {"REM", "remarque"}});
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.setRows(&rows);
+        Band &d = r.detail();
+        d.height = 10;
+        const FontSpec f{QStringLiteral("Arial"), 9};
+        DataText &nom = d.addDataText("nom", 0, 0.5, "NOM", f);
+        nom.autoSize = false;
+        nom.setGeometry(0, 0.5, 40, 4.5);
+        nom.minSizePt = 6;
+        DataText &rem = d.addDataText("rem", 0, 5, "REM", f);
+        rem.autoSize = false;
+        rem.setGeometry(0, 5, 40, 4.5);
+        Shape &cadre = d.addShape("cadre", ShapeKind::Rectangle, 0, 0, 100, 10);
+        Shape &trait = d.addShape("trait", ShapeKind::HorizontalLine, 0, 9.8, 100, 0.2);
+        GrowingRow &row = d.growingRow();
+        row.grow(nom);
+        row.moveDown(rem);
+        row.stretch(cadre);
+        row.keepAtFoot(trait);
+        const Document doc = r.run();
+        const Page &p = doc.pages[0];
+        const PageItem *n = p.named("nom")[0];
+        const double pousse = n->rect.height() - 4.5;
+        QVERIFY(pousse >= 0);
+        QCOMPARE(p.named("rem")[0]->rect.top(), 10 + 5 + pousse);
+        QCOMPARE(p.named("cadre")[0]->rect.height(), 10 + pousse);
+        QCOMPARE(p.named("trait")[0]->rect.top(), 10 + 9.8 + pousse);
+        QCOMPARE(n->cutFrom.isEmpty(), !cut);
+        QCOMPARE(n->font.sizePt < 9, smaller);
+        QVERIFY(!n->overflow);
+        if (!smaller)   // at its size, on the lines it takes there
+            QCOMPARE(n->text.split('\n'), breakLines(name, f, 40 - kWidthSafetyMm));
+        QCOMPARE(n->text.endsWith(QString::fromUtf8("…")), cut);
+        // At most three lines of its size.
+        QVERIFY(n->rect.height() <= 4.5 + linesHeightMm(3, f) - linesHeightMm(1, f) + 1e-6);
+        // The next row as designed.
+        QCOMPARE(p.named("nom")[1]->rect, QRectF(10, 10 + 10 + pousse + 0.5, 40, 4.5));
+        QCOMPARE(p.named("rem")[1]->rect.top(), 10 + 10 + pousse + 5);
+        QCOMPARE(p.named("trait")[1]->rect.top(), 10 + 10 + pousse + 9.8);
+        QCOMPARE(d.height, 10.0);
+        QCOMPARE(nom.height, 4.5);
+    }
+
     void headerKeptWithItsFirstRow_data()
     {
         QTest::addColumn<int>("rowsBefore");    // rows of group A: 10 mm each
@@ -416,6 +484,115 @@ private slots:
         // The page it left ends with group A's rows.
         if (page > 0)
             QCOMPARE(int(doc.pages[size_t(page - 1)].named("groupe").size()), 1);
+    }
+
+    // A group that goes on over a page break prints its header again at the
+    // top of the next page, as it was laid, its hook not run again: its rows
+    // or its footer are never under no name. A header carried over with its
+    // first row is not printed twice.
+    void groupHeaderAgainWhereItGoesOn_data()
+    {
+        QTest::addColumn<int>("rowsA");             // rows of group A: 10 mm each
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<QStringList>("page2");     // the texts of page 2 under its page header
+        // Page body 20..297 under a 20 mm header; A's header 15 (20..35), 26 rows to 295.
+        QTest::newRow("its rows go on") << 30 << true
+            << QStringList({"A", "A27", "A28", "A29", "A30", "total A", "B", "B1", "B2", "total B"});
+        QTest::newRow("its footer goes on") << 26 << true << QStringList({"A", "total A", "B", "B1", "B2", "total B"});
+        // A's footer to 285, B's header (to 300) does not fit: it opens page 2.
+        QTest::newRow("the next header on the next page") << 24 << true
+            << QStringList({"B", "B1", "B2", "total B"});
+        // A's footer to 275, B's header fits (to 290), its row not: both go, the header once.
+        QTest::newRow("the next header goes with its row") << 23 << true
+            << QStringList({"B", "B1", "B2", "total B"});
+        QTest::newRow("not asked") << 30 << false
+            << QStringList({"A27", "A28", "A29", "A30", "total A", "B", "B1", "B2", "total B"});
+    }
+    void groupHeaderAgainWhereItGoesOn()
+    {
+        QFETCH(int, rowsA);
+        QFETCH(bool, repeat);
+        QFETCH(QStringList, page2);
+        ListRows rows;
+        for (int i = 1; i <= rowsA; ++i)
+            rows.append({{"G", "A"}, {"N", i}});
+        rows.append({{"G", "B"}, {"N", 1}});
+        rows.append({{"G", "B"}, {"N", 2}});
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = r.page.bottomMm = 0;
+        r.pageHeader().height = 20;
+        r.pageHeader().addLabel("entete", 0, 0, "entete");
+        r.setRows(&rows);
+        Group &g = r.addGroup([&] { return rows.value("G"); });
+        g.repeatHeader = repeat;
+        g.header->height = 15;
+        g.header->keepWithNext = true;
+        QString courant;
+        int entetes = 0;
+        g.header->addLabel("groupe", 0, 0, "").onPrint = [&](QString &t) { t = rows.value("G").toString(); };
+        g.header->addShape("fond", ShapeKind::Rectangle, 0, 0, 100, 15);
+        g.header->beforePrint = [&](Band &, bool &) {
+            ++entetes;
+            courant = rows.value("G").toString();
+        };
+        // The footer speaks of the group its header opened, the rows standing on the next one.
+        g.footer->height = 10;
+        g.footer->addLabel("total", 0, 0, "").onPrint = [&](QString &t) { t = "total " + courant; };
+        r.detail().height = 10;
+        r.detail().addLabel("ligne", 0, 0, "").onPrint = [&](QString &t) {
+            t = rows.value("G").toString() + rows.value("N").toString();
+        };
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        QStringList lu;
+        for (const PageItem &it : doc.pages[1].items)
+            if (it.name != "entete" && it.kind == ItemKind::Text)
+                lu << it.text;
+        QCOMPARE(lu, page2);
+        // The header its hook laid once, at the top of the body, with its shapes.
+        QCOMPARE(entetes, 2);
+        if (page2.first() == "A" || page2.first() == "B") {
+            QCOMPARE(doc.pages[1].item("groupe")->rect.top(), 20.0);
+            QCOMPARE(doc.pages[1].item("fond")->rect.top(), 20.0);
+            QCOMPARE(doc.pages[1].named("fond").size(), doc.pages[1].named("groupe").size());
+        }
+    }
+
+    // A patient whose lines go on over a page break: his row and the lines'
+    // header print again at the top of the next page.
+    void masterRowAgainWhereItsLinesGoOn()
+    {
+        ListRows patients;
+        patients.append({{"NOM", "DUPONT"}});
+        patients.append({{"NOM", "MARTIN"}});
+        int lignes = 0;
+        Report r;
+        r.page.units = Units::Millimetres;
+        r.page.topMm = r.page.bottomMm = 0;
+        r.setRows(&patients);
+        r.detail().height = 10;
+        r.detail().addLabel("patient", 0, 0, "").onPrint = [&](QString &t) { t = patients.value("NOM").toString(); };
+        SubDetail &sd = r.addSubDetail();
+        sd.repeatMaster = true;
+        sd.beforeOpen = [&] { sd.count = patients.value("NOM") == "DUPONT" ? 30 : 2; };
+        sd.header().height = 5;
+        sd.header().addLabel("titres", 0, 0, QString::fromUtf8("Début Fin"));
+        sd.band().height = 10;
+        sd.band().addLabel("ligne", 0, 0, "").onPrint = [&](QString &t) {
+            ++lignes;
+            t = QStringLiteral("%1-%2").arg(patients.value("NOM").toString()).arg(sd.recordNumber());
+        };
+        const Document doc = r.run();
+        QCOMPARE(doc.pageCount(), 2);
+        // Page 1: DUPONT, the titles, 28 lines (15 to 295); page 2: again, then lines 29 and 30.
+        const Page &p2 = doc.pages[1];
+        QCOMPARE(p2.texts().mid(0, 4), QStringList({"DUPONT", QString::fromUtf8("Début Fin"), "DUPONT-29", "DUPONT-30"}));
+        QCOMPARE(p2.item("patient")->rect.top(), 0.0);
+        QCOMPARE(p2.named("ligne").front()->rect.top(), 15.0);
+        // MARTIN's lines follow on the same page under his own row, once.
+        QCOMPARE(p2.texts().mid(4), QStringList({"MARTIN", QString::fromUtf8("Début Fin"), "MARTIN-1", "MARTIN-2"}));
+        QCOMPARE(lignes, 32);
     }
 
     void headerFirstOnItsPageStays()

@@ -57,6 +57,7 @@ Document compartment(int last, double floor, int rotation = 0)
     l.autoSize = false;
     l.wordWrap = true;
     l.minSizePt = floor;
+    l.keepWhole = true;   // its numbers are never cut
     l.rotation = rotation;
     if (rotation == 0)
         l.setGeometry(20, 20, 32, 7.5);

@@ -1,6 +1,7 @@
 // Texts fitted into their boxes by the engine: where wrapped lines break,
 // how a text shrinks to its floor, and what is an overflow.
 #include "platform/report/report.h"
+#include "platform/report/rows.h"
 #include "platform/report/textfit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -282,8 +283,11 @@ private slots:
         l.minSizePt = 6;
         l.setGeometry(0, 0, 40, 4);
         l.caption = QString::fromUtf8("SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte et d'autres prénoms encore");
+        // Kept whole, it is an overflow; as every text by default, it is cut.
+        l.keepWhole = true;
         QCOMPARE(r.run().overflowing().size(), size_t(1));
-        l.cutAtWord = true;
+        QVERIFY(r.run().cut().empty());
+        l.keepWhole = false;
         const Document doc = r.run();
         QVERIFY(doc.overflowing().empty());
         const std::vector<PlacedItem> cut = doc.cut();
@@ -293,6 +297,137 @@ private slots:
         QVERIFY(l.caption.startsWith(cut[0].item->text.chopped(1).trimmed()));
         l.caption = QStringLiteral("SAINT-EXUPÉRY");
         QVERIFY(r.run().cut().empty());
+    }
+
+    // Texts that read as figures are never cut, whatever their element says.
+    void readsAsFigures_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("figures");
+        QTest::newRow("a fraction") << "1 1/2" << true;
+        QTest::newRow("a time") << "14:00" << true;
+        QTest::newRow("a date") << "12/03/2024" << true;
+        QTest::newRow("compartment numbers") << countTo(15) << true;
+        QTest::newRow("a sum of doses") << "2,5 + 1" << true;
+        QTest::newRow("a telephone") << "06 12 34 56 78" << true;
+        QTest::newRow("a drug name") << "DOLIPRANE 1000MG" << false;
+        QTest::newRow("a room") << "E-214 bis" << false;
+        QTest::newRow("a name") << QString::fromUtf8("Marie-Thérèse") << false;
+        QTest::newRow("dashes") << "---" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void readsAsFigures()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, figures);
+        QCOMPARE(report::readsAsFigures(text), figures);
+    }
+
+    // The one rule, through the engine, for every kind of text it fits: a
+    // text wraps (where its element wraps), shrinks to its floor, then is cut
+    // after a whole word with the one mark, the page item keeping the whole
+    // text; a text kept whole (a dose) or that reads as figures stays whole
+    // and is an overflow.
+    void oneRuleForEveryText_data()
+    {
+        QTest::addColumn<QString>("kind");      // label, line (unwrapped, a floor), data, rich
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("keepWhole");
+        QTest::addColumn<QString>("outcome");   // fits, cut, refused
+        const QString service = QString::fromUtf8("Unité de soins de longue durée (USLD) - Aile 3 - Bâtiment des "
+                                                  "Glycines, rez-de-chaussée côté jardin");
+        for (const char *kind : {"label", "line", "data", "rich"}) {
+            const QString k = QLatin1String(kind);
+            QTest::newRow(qPrintable(k + " short")) << k << "EHPAD" << false << "fits";
+            QTest::newRow(qPrintable(k + " long service")) << k << service << false << "cut";
+            QTest::newRow(qPrintable(k + " kept whole")) << k << service << true << "refused";
+            QTest::newRow(qPrintable(k + " figures")) << k << countTo(60, " ") << false << "refused";
+        }
+    }
+    void oneRuleForEveryText()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, keepWhole);
+        QFETCH(QString, outcome);
+        Report r;
+        r.page.units = Units::Millimetres;
+        ListRows rows;
+        rows.append({{"SERVICE", text}});
+        r.setRows(&rows);
+        r.detail().height = 20;
+        const QSizeF box(30, kind == "line" ? 5 : 8);
+        if (kind == "rich") {
+            RichText &e = r.detail().add<RichText>("boite");
+            e.setGeometry(0, 0, box.width(), box.height());
+            e.font = kCompartment;
+            e.minSizePt = 6;
+            e.keepWhole = keepWhole;
+            e.setPlainText(text);
+        } else {
+            TextElement *e = nullptr;
+            if (kind == "data")
+                e = &r.detail().addDataText("boite", 0, 0, "SERVICE", kCompartment);
+            else
+                e = &r.detail().addLabel("boite", 0, 0, text, kCompartment);
+            e->autoSize = false;
+            e->wordWrap = kind != "line";
+            e->setGeometry(0, 0, box.width(), box.height());
+            e->minSizePt = 6;
+            e->keepWhole = keepWhole;
+        }
+        const Document doc = r.run();
+        const PageItem *it = doc.pages[0].item("boite");
+        QVERIFY(it);
+        const QString printed = it->text.split('\n').join(' ');
+        if (outcome == "fits") {
+            QVERIFY(!it->overflow);
+            QVERIFY(it->cutFrom.isEmpty());
+            QCOMPARE(printed, text);
+        } else if (outcome == "cut") {
+            QVERIFY(!it->overflow);
+            QVERIFY(doc.overflowing().empty());
+            QCOMPARE(it->cutFrom, text);
+            QVERIFY2(printed.endsWith(kCutMark), qPrintable(printed));
+            // The beginning of the text, after a whole word, at the floor at least.
+            const QString debut = printed.chopped(kCutMark.size()).trimmed();
+            QVERIFY2(text.startsWith(debut), qPrintable(debut));
+            const QChar apres = text.at(debut.size());
+            QVERIFY2(apres == ' ' || debut.endsWith('-'), qPrintable(debut));
+            QVERIFY(it->font.sizePt >= 6);
+            QCOMPARE(doc.cut().size(), size_t(1));
+        } else {
+            QVERIFY(it->overflow);
+            QVERIFY(it->cutFrom.isEmpty());
+            QCOMPARE(doc.overflowing().size(), size_t(1));
+            QVERIFY(doc.cut().empty());
+        }
+    }
+
+    // Rich text cut keeps the look of what it keeps: the mark ends the last
+    // line kept, in its colour.
+    void richTextCutKeepsItsLook()
+    {
+        const QString html = QStringLiteral("<font color=\"#FF0000\">KARDEGIC 75 MG</font> poudre pour solution "
+                                            "buvable en sachet-dose<br><font color=\"#0000FF\">DOLIPRANE 1000 MG</font> "
+                                            "comprimé si douleur au-delà de trois jours");
+        const CutRichText fit = fitRichTextCut(html, kCompartment, QSizeF(30, 8), 6);
+        QVERIFY(fit.cut);
+        QVERIFY(!fit.overflow);
+        QTextDocument doc;
+        doc.setHtml(fit.html);
+        const QString plain = doc.toPlainText();
+        QVERIFY2(plain.endsWith(kCutMark), qPrintable(plain));
+        QVERIFY2(plain.startsWith("KARDEGIC 75 MG"), qPrintable(plain));
+        QVERIFY(fit.sizePt >= 6.0);
+        // The mark takes the look of the character before it.
+        QTextCursor c(&doc);
+        c.movePosition(QTextCursor::End);
+        const QColor marque = c.charFormat().foreground().color();
+        c.movePosition(QTextCursor::Left);
+        QCOMPARE(c.charFormat().foreground().color(), marque);
+        // A box that holds it all: nothing cut.
+        QVERIFY(!fitRichTextCut(html, kCompartment, QSizeF(120, 40), 6).cut);
     }
 
     // Rich text keeps its lines in its box: shrunk with its floor, marked
@@ -397,7 +532,9 @@ private slots:
         OneBox b;
         b.wrapped("court", "Pr :  1-2", kCompartmentBox, kCompartment, 6).top = 0;
         b.wrapped("reduit", "Pr :  " + countTo(20), kCompartmentBox, kCompartment, 6).top = 10;
-        b.wrapped("deborde", "Pr :  " + countTo(20), kCompartmentBox, kCompartment, 0).top = 20;
+        // The numbers of a compartment are never cut.
+        b.wrapped("deborde", "Pr :  " + countTo(20), kCompartmentBox, kCompartment, 0).keepWhole = true;
+        b.band.find("deborde")->top = 20;
         Label &libre = b.band.addLabel("libre", 0, 30, "Chambre : 12   Lit : A  " + countTo(30), kCompartment);
         libre.autoSize = false;
         libre.setGeometry(0, 30, 20, 4);
@@ -455,10 +592,12 @@ private slots:
         rich.setGeometry(100, 0, 78, 10);
         rich.font = {QStringLiteral("Arial"), 9};
         rich.minSizePt = 7;
+        rich.keepWhole = true;   // a compartment's lines
         Label &l = r.detail().addLabel("QRDBdetail1", 0, 0, "", kCompartment);
         l.autoSize = false;
         l.wordWrap = true;
         l.minSizePt = 6;
+        l.keepWhole = true;      // its numbers
         l.setGeometry(0, 0, 32, 7.5);
         l.onPrint = [&r](QString &s) { s = "Pr :  " + countTo(r.recordNumber() == 2 ? 40 : 5); };
         rich.html = "Rien";

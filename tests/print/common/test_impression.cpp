@@ -27,6 +27,7 @@ public:
         t.autoSize = false;
         t.wordWrap = true;
         t.minSizePt = 6;
+        t.keepWhole = true;   // the numbers of a compartment
         t.setGeometry(0, 0, 30, 6);
         t.onPrint = [this](QString &s) { s = texte; };
         onStart = [this] { ++demarrages; };
@@ -142,6 +143,41 @@ private slots:
         QCOMPARE(int(ImprimeEtat(e, o).resultat), int(ResultatImpression::Echec));
         QCOMPARE(fenetres.count(QStringLiteral("Apercu")), 0);
         QVERIFY(backend.jobs.empty());
+    }
+
+    // A text that may be cut prints cut, and the message at the end names it
+    // whole with whom it is for, under the form's name (its title when the
+    // caller gives none).
+    void texteCoupeNomme_data()
+    {
+        QTest::addColumn<QString>("formulaire");
+        QTest::addColumn<QString>("nom");
+        QTest::newRow("nom donné") << QStringLiteral("Etiquettes") << QStringLiteral("Etiquettes");
+        QTest::newRow("son titre") << QString() << QStringLiteral("Etiquette d'essai");
+    }
+    void texteCoupeNomme()
+    {
+        QFETCH(QString, formulaire);
+        QFETCH(QString, nom);
+        fixtures::ScriptImpression(fenetres);
+        Etiquette e;
+        e.title = QStringLiteral("Etiquette d'essai");
+        auto *boite = dynamic_cast<report::TextElement *>(e.detail().find(QStringLiteral("boite")));
+        boite->keepWhole = false;
+        e.texte = QStringLiteral("Unité de soins de longue durée (USLD) - Aile 3 - Bâtiment B, rez-de-chaussée "
+                                 "côté jardin");
+        OptionsImpression o;
+        o.sujet = QStringLiteral("DURAND Jean (12)");
+        o.formulaire = formulaire;
+        const SortieImpression s = ImprimeEtat(e, o);
+        QVERIFY(s.imprime());
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(TextesCoupes(s.document), QStringList{e.texte});
+        QCOMPARE(prompts.count(QStringLiteral("error")), 0);
+        QCOMPARE(prompts.count(QStringLiteral("warning")), 1);
+        QVERIFY2(prompts.last().startsWith(QStringLiteral("« %1 » est imprimé").arg(nom)), qPrintable(prompts.last()));
+        QVERIFY2(prompts.last().contains(QStringLiteral("- DURAND Jean (12) : « %1 »").arg(e.texte)),
+                 qPrintable(prompts.last()));
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
+#include <QRegularExpression>
 #include <QtTest>
 
 using rtl::encodeDate;
@@ -215,14 +216,15 @@ private slots:
 
     void feuilleRefuseeLaisseeDeCote()
     {
-        // Twenty residents; the fifth has a label no size nor wrapping can
-        // hold. His sheet is left out, the others print, with their rows and
-        // copies, and the end of the run names him.
+        // Twenty residents; the fifth has a label of figures only that no size
+        // nor wrapping can hold, and which a cut would turn into another
+        // number. His sheet is left out, the others print, with their rows
+        // and copies, and the end of the run names him and the sheet.
         dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
         for (int i = 1; i <= 20; ++i) {
             const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
                                           QStringLiteral("Jean"), QString::number(100 + i));
-            const QString nom = i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX");
+            const QString nom = i == 5 ? QStringLiteral("1234567890").repeated(40) : QStringLiteral("ATARAX");
             essai::AjouteLigne(*dm, no, mensuel::Ligne(nom, 1));
         }
         auto w = fenetre();
@@ -239,7 +241,11 @@ private slots:
         QCOMPARE(w->travail.Refusees, QStringList{QStringLiteral("RESIDENT 05 Jean (105)")});
         // Told once, at the end: the run was not held up.
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
-        QVERIFY2(app->prompts.last().contains(QStringLiteral("- RESIDENT 05 Jean (105) : « WWWW")),
+        QVERIFY2(app->prompts.last().startsWith(QStringLiteral("La feuille de ce patient n'est pas imprimée")),
+                 qPrintable(app->prompts.last()));
+        QVERIFY2(QRegularExpression(QStringLiteral("\\n- RESIDENT 05 Jean \\(105\\), feuille « [^»]+ » : « 1234567890"))
+                     .match(app->prompts.last())
+                     .hasMatch(),
                  qPrintable(app->prompts.last()));
         QVERIFY(fixtures::TextePdf(w->travail.FichiersPdf[4]).contains(QStringLiteral("RESIDENT 06")));
     }

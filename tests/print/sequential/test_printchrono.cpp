@@ -157,15 +157,15 @@ private slots:
 
     void carteRefuseeLaisseeDeCote()
     {
-        // Twenty residents; the fifth has a label no size nor wrapping can
-        // hold: his card is left out, the nineteen others print with their
+        // Twenty residents; the fifth has a label of figures only that no size
+        // nor wrapping can hold: his card is left out, the nineteen others print with their
         // rows and copies, and the end of the run names him.
         dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
         for (int i = 1; i <= 20; ++i) {
             const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
                                           QStringLiteral("Jean"), QString::number(100 + i));
             essai::Ligne l;
-            l.nom = i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX");
+            l.nom = i == 5 ? QStringLiteral("1234567890").repeated(40) : QStringLiteral("ATARAX");
             essai::AjouteLigne(*dm, no, l);
         }
         fixtures::ScriptImpression(app->fenetres);

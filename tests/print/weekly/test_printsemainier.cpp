@@ -395,15 +395,16 @@ private slots:
     }
     void feuilleRefuseeLaisseeDeCote()
     {
-        // Twenty residents; the fifth has a label no size nor wrapping can
-        // hold. On every model his sheet is left out, the nineteen others
+        // Twenty residents; the fifth has a label of figures only that no size
+        // nor wrapping can hold, and which a cut would turn into another
+        // number. On every model his sheet is left out, the nineteen others
         // print with their rows and copies, and the end of the run names him.
         QFETCH(int, modele);
         dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
         for (int i = 1; i <= 20; ++i) {
             const int no = essai::Patient(*dm, QStringLiteral("RESIDENT %1").arg(i, 2, 10, QLatin1Char('0')),
                                           QStringLiteral("Jean"), QString::number(100 + i));
-            ligne(no, i == 5 ? QStringLiteral("W").repeated(400) : QStringLiteral("ATARAX"), 1);
+            ligne(no, i == 5 ? QStringLiteral("1234567890").repeated(40) : QStringLiteral("ATARAX"), 1);
         }
         auto w = fenetre();
         w->show();

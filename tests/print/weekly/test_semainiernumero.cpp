@@ -453,6 +453,35 @@ private slots:
         QVERIFY2(m.contains(QStringLiteral("- DURAND Jean (12) : « Pr : ")), qPrintable(m));
     }
 
+    void supplementRefuseDitCeQuiManque()
+    {
+        // The sheet prints; its supplement cannot hold an entry even in small
+        // print. The end of the run says truly what is missing: the
+        // supplement, not the sheet.
+        essai::Ligne l;
+        l.qte = {1, 0, 0, 0, 1, 0, 0, 0};
+        l.heures[0] = encodeTime(21, 0);
+        essai::AjouteLigne(*dm, patient, l);
+        ImpressionFeuilleSupplement = true;
+        auto c = commande();
+        c->supplement = [](const ContexteFeuille &ctx) {
+            auto f = CreeTQRsupplement(ctx, false);
+            for (int k = 5; k <= 8; ++k)
+                if (auto *boite = dynamic_cast<report::TextElement *>(f->detail().find(QStringLiteral("QRdbDet%1").arg(k))))
+                    boite->width = 1;
+            return f;
+        };
+        QVERIFY(c->PrepareSemaine(QStringLiteral("DURAND Jean (12)"), essai::Lundi));
+        QCOMPARE(int(backend.jobs.size()), 1);
+        QCOMPARE(historiques(), 1);
+        QCOMPARE(c->Refusees, QStringList{QStringLiteral("DURAND Jean (12)")});
+        c->signaleRefus();
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 1);
+        const QString m = app->prompts.last();
+        QVERIFY2(m.startsWith(QStringLiteral("Des feuilles de ce patient ne sont pas imprimées")), qPrintable(m));
+        QVERIFY2(m.contains(QStringLiteral("- DURAND Jean (12), feuille supplémentaire : « ")), qPrintable(m));
+    }
+
     void copieEtImpressionUneSeuleMiseEnPage()
     {
         lignesOrganiseur(3);
