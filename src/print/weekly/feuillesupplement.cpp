@@ -71,8 +71,18 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
         // where neither its picture nor its code prints.
         for (size_t c = 0; c < 4; ++c)
             elargitNomAlveole(*m_noms[c], 32, larg - 2.8, {m_images[c], m_codes[c]});
-        for (report::Picture *p : m_pilers)
-            p->image = m_piler ? piler : QImage();
+        // The crush pictogram under the picture; beside a bar code, which
+        // takes the column's height, at the top of the text column, right of
+        // the day.
+        for (size_t c = 0; c < 4; ++c) {
+            report::Picture &p = *m_pilers[c];
+            p.image = m_piler ? piler : QImage();
+            const double x = larg * double(c);
+            if (m_codes[c]->visible)
+                p.setGeometry(x + 29, 1.2, 5, 5);
+            else
+                p.setGeometry(x + 34, 20, 5, 5);
+        }
     };
 }
 

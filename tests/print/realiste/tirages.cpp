@@ -202,6 +202,26 @@ QStringList DefautsEtRelectures(const std::vector<report::Document> &documents,
                                 const std::vector<essai::Resident> &residents, const QString &dossier)
 {
     QStringList out = fixtures::DefautsPages(documents);
+    // Nor a picture over a bar code or another picture.
+    for (size_t i = 0; i < documents.size(); ++i)
+        for (int p = 0; p < documents[i].pageCount(); ++p) {
+            std::vector<const report::PageItem *> images;
+            for (const report::PageItem &it : documents[i].pages[size_t(p)].items)
+                if (it.kind == report::ItemKind::Picture || it.kind == report::ItemKind::Barcode)
+                    images.push_back(&it);
+            auto zone = [](const report::PageItem *it) {
+                return it->clip.isValid() ? it->rect.normalized().intersected(it->clip.normalized()) : it->rect.normalized();
+            };
+            for (size_t a = 0; a < images.size(); ++a)
+                for (size_t b = a + 1; b < images.size(); ++b) {
+                    const QRectF commun = zone(images[a]).intersected(zone(images[b]));
+                    if (commun.width() > fixtures::kToleranceEncreMm && commun.height() > fixtures::kToleranceEncreMm)
+                        out << QStringLiteral("tirage %1, page %2, %3 est sur %4")
+                                   .arg(i + 1)
+                                   .arg(p + 1)
+                                   .arg(images[b]->name, images[a]->name);
+                }
+        }
     // Every page in one PDF, read back once.
     report::Document tout;
     for (const report::Document &d : documents)

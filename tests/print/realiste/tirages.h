@@ -65,7 +65,8 @@ QStringList Debordements(const std::vector<report::Document> &documents);
 
 /// What a reader of the printed sheets would find wrong: the page faults of
 /// the documents (fixtures::DefautsPages: ink out of its box, off the paper,
-/// over other ink), and, each document read back from one PDF of them all
+/// over other ink), a picture over a bar code or another picture, and, each
+/// document read back from one PDF of them all
 /// written in the folder, every spot where a resident's surname or service
 /// prints and reads neither whole nor cut after a word with "…"
 /// (fixtures::RelecturesPage). A document belongs to the resident whose
