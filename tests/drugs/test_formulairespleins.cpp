@@ -8,6 +8,7 @@
 #include "platform/report/printbackend.h"
 #include "print/common/impression.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -67,6 +68,8 @@ private slots:
         QCOMPARE(s.resultat, ResultatImpression::Imprime);
         const QStringList d = fixtures::Debordements(s.document);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(s.document);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         if (pleins)
             essai::Images(s.document, QStringLiteral("bon-de-commande"));
         QTemporaryDir dir;

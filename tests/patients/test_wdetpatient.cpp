@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/pictures.h"
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -413,6 +414,8 @@ void TestDetpatient::etiquettesDeLaListe()
     QCOMPARE(noms.back(), "DE LA ROCHEFOUCAULD-MONTMORENCY H ");
     const QStringList d = fixtures::Debordements(doc);
     QVERIFY2(d.isEmpty(), qPrintable(d.join('\n')));
+    const QStringList p = fixtures::DefautsPages(doc);
+    QVERIFY2(p.isEmpty(), qPrintable(p.join('\n')));
     report::renderPage(doc.pages[0], 96).save(QDir::temp().filePath("velma-etiquettes-longues.png"));
 }
 

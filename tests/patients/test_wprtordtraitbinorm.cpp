@@ -1,5 +1,6 @@
 #include "data/datamodule1.h"
 #include "data/pictures.h"
+#include "fixtures/controlepages.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/pdf.h"
 #include "patients/ligneprescription.h"
@@ -218,6 +219,8 @@ void TestOrdTrait::etat()
     QCOMPARE(doc.pageCount(), 1);
     const report::Page &p = doc.pages[0];
     report::renderPage(p, 110).save(QDir::temp().filePath("velma-ordonnance.png"));
+    const QStringList defauts = fixtures::DefautsPages(doc);
+    QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join('\n')));
 
     // Header: the printed patient, whatever the shared cursor stands on.
     QCOMPARE(p.item("QRNom")->text, "Marie DURAND");

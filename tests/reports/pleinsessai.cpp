@@ -20,13 +20,16 @@ std::vector<essai::Resident> Residents(TDatamodule1 &dm, Population p)
         for (const auto &[nom, prenom] : essai::NomsPleins)
             r.push_back(essai::ResidentPlein(dm, medicaments, nom, prenom));
         r.push_back(essai::ResidentPlein(dm, medicaments));
+    } else if (p == Population::PleineLongueur) {
+        for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
+            r.push_back(essai::ResidentPleineLongueur(dm, medicaments, quel));
     } else {
         r = essai::DossierAleatoire(dm, medicaments, 60, 55);
     }
     db::Connection &c = dm.ADOConnection1;
     c.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
     c.exec(QStringLiteral("update T_PRESCRIPTION set MEDECIN = ?, DATERENOUVELLE = ?, DATEVERIFICATION = ?"),
-           {Prescripteur, Jour(), Jour()});
+           {p == Population::PleineLongueur ? essai::PrescripteurPlein : Prescripteur, Jour(), Jour()});
     for (const essai::Resident &e : r)
         c.exec(QStringLiteral("insert into T_HISTOIMPRESSION (NOMPATIENT, NOPATIENT, DATESEMAINIER, DATEIMPRESSION, "
                               "MENSUEL, EXPORT, PSEUDO, NBJOUR) values (?, ?, ?, ?, 0, 0, 'ph', 7)"),

@@ -23,6 +23,7 @@ namespace pleins {
 enum class Population {
     Pleins,     // « DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine » and the two other fullest residents
     Balayage,   // random realistic residents from a fixed seed
+    PleineLongueur,   // the three residents whose every stored text is at its column's width
 };
 
 /// The day the lists are printed for: every line's alert, check and start.
@@ -31,7 +32,8 @@ rtl::TDateTime Jour();
 inline const QString Prescripteur = QStringLiteral("Dr VAN DEN BERGHE-LAMBERT DE LA HAYE");
 
 /// The residents of the population written into the dossier, every one
-/// active, each line prescribed by Prescripteur, its alert and its check on
+/// active, each line prescribed by Prescripteur (at full length: by
+/// essai::PrescripteurPlein, its 255 characters), its alert and its check on
 /// Jour(), and one week printed from Jour() in the history.
 std::vector<essai::Resident> Residents(TDatamodule1 &dm, Population p);
 

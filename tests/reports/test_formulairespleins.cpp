@@ -1,9 +1,11 @@
 // Every list and control report of the reports folder printed with the
 // fullest realistic residents (« DE LA ROCHEFOUCAULD-MONTMORENCY
 // Marie-Clémentine », « SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte »,
-// « ABDELKADER BEN SAÏD Fatima-Zohra », the longest drug labels) and a random
-// sweep: through the print call with nothing refused, no text past its box,
-// and every name and drug read back from the PDF.
+// « ABDELKADER BEN SAÏD Fatima-Zohra », the longest drug labels), a random
+// sweep and, on the forms that already hold them, the residents whose every
+// text is at its full length: through the print call with nothing refused, no
+// text past its box nor over anything else, and every name and drug read back
+// from the PDF.
 #include "data/datamodule1.h"
 #include "platform/report/printbackend.h"
 #include "platform/rtl/format.h"
@@ -15,6 +17,7 @@
 #include "reports/livraison.h"
 #include "reports/statdistri.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -121,11 +124,18 @@ private slots:
             {"livraison", Noms},              {"préparation", Noms},
             {"dernières", Noms | Medicaments}, {"patients", Noms},
             {"statistiques", Medicaments},    {"produits distribués", Medicaments}};
+        // The forms that already print every text at its full length.
+        const QStringList pleineLongueur{QStringLiteral("vérifiées"), QStringLiteral("livraison"),
+                                         QStringLiteral("préparation"), QStringLiteral("patients"),
+                                         QStringLiteral("statistiques"), QStringLiteral("produits distribués")};
         for (const auto &[nom, montre] : formulaires) {
             QTest::newRow(qPrintable(QStringLiteral("%1, les plus pleins").arg(QString::fromUtf8(nom))))
                 << QString::fromUtf8(nom) << montre << int(pleins::Population::Pleins);
             QTest::newRow(qPrintable(QStringLiteral("%1, balayage").arg(QString::fromUtf8(nom))))
                 << QString::fromUtf8(nom) << montre << int(pleins::Population::Balayage);
+            if (pleineLongueur.contains(QString::fromUtf8(nom)))
+                QTest::newRow(qPrintable(QStringLiteral("%1, pleine longueur").arg(QString::fromUtf8(nom))))
+                    << QString::fromUtf8(nom) << montre << int(pleins::Population::PleineLongueur);
         }
     }
     void formulaire()
@@ -146,6 +156,8 @@ private slots:
             QCOMPARE(s.resultat, ResultatImpression::Imprime);
             const QStringList d = fixtures::Debordements(s.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = fixtures::DefautsPages(s.document);
+            QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
             // No page left empty or missing: every page holds texts.
             QVERIFY(s.document.pageCount() > 0);
             for (const report::Page &p : s.document.pages)

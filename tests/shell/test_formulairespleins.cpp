@@ -8,6 +8,7 @@
 #include "platform/report/printbackend.h"
 #include "shell/listeevenement.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -24,12 +25,15 @@ private slots:
     void listeEvenements_data()
     {
         QTest::addColumn<bool>("pleins");
-        QTest::newRow("les plus pleins") << true;
-        QTest::newRow("balayage") << false;
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("les plus pleins") << true << false;
+        QTest::newRow("balayage") << false << false;
+        QTest::newRow("pleine longueur") << true << true;
     }
     void listeEvenements()
     {
         QFETCH(bool, pleins);
+        QFETCH(bool, pleineLongueur);
         fixtures::Application app;
         auto dm = app.ouvreDossier();
         QVERIFY(dm);
@@ -40,7 +44,10 @@ private slots:
 
         const auto medicaments = essai::MedicamentsLivres();
         std::vector<essai::Resident> residents;
-        if (pleins) {
+        if (pleineLongueur) {
+            for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
+                residents.push_back(essai::ResidentPleineLongueur(*dm, medicaments, quel));
+        } else if (pleins) {
             residents.push_back(essai::ResidentPlein(*dm, medicaments, QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY"),
                                                      QStringLiteral("Marie-Clémentine")));
             residents.push_back(essai::ResidentPlein(*dm, medicaments, QStringLiteral("SAINT-EXUPÉRY DE VILLENEUVE"),
@@ -87,8 +94,11 @@ private slots:
         QCOMPARE(app.prompts.count(QStringLiteral("error")), 0);
         const QStringList d = fixtures::Debordements(s.document);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(s.document);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         if (pleins)
-            essai::Images(s.document, QStringLiteral("liste-evenements"));
+            essai::Images(s.document, pleineLongueur ? QStringLiteral("liste-evenements-pleine-longueur")
+                                                      : QStringLiteral("liste-evenements"));
         const QString chemin = QDir(app.dossier()).filePath(QStringLiteral("evenements.pdf"));
         QVERIFY(report::writePdf(s.document, chemin));
         const QString texte = essai::SansBlancs(fixtures::TextePdfBrut(chemin));

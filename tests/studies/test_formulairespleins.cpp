@@ -11,6 +11,7 @@
 #include "studies/courriers.h"
 #include "studies/feuillesuivi.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -61,6 +62,8 @@ class TestFormulairesPleinsEtude : public QObject {
             QCOMPARE(s.resultat, ResultatImpression::Imprime);
             const QStringList d = fixtures::Debordements(s.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = fixtures::DefautsPages(s.document);
+            QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
             QVERIFY(s.document.pageCount() > 0);
         }();
         if (!image.isEmpty())
@@ -133,7 +136,9 @@ private slots:
         const QStringList noms{QStringLiteral("DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine"),
                                QStringLiteral("SAINT-EXUPÉRY DE VILLENEUVE Anne-Sophie Bénédicte"),
                                QStringLiteral("ABDELKADER BEN SAÏD Fatima-Zohra"),
-                               essai::NomLong + QLatin1Char(' ') + essai::PrenomLong};
+                               essai::NomLong + QLatin1Char(' ') + essai::PrenomLong,
+                               // Surname and first names at the 50 characters of their columns.
+                               essai::IdentitesPleines[0].nom + QLatin1Char(' ') + essai::IdentitesPleines[0].prenom};
         for (const auto &[document, titre] : documents)
             for (const QString &nom : noms)
                 QTest::newRow(qPrintable(QString::fromUtf8(titre) + QStringLiteral(", ") + nom)) << document << nom;

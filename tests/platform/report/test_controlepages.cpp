@@ -11,6 +11,7 @@
 #include "fixtures/controlepages.h"
 #include "fixtures/pdf.h"
 
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -177,12 +178,22 @@ const std::vector<Cas> &lesCas()
                               trait("QRTrait", QLineF(5, 12.5, 200, 12.5))});
          },
          {"QRNom « DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Cl… » est traversé par le trait QRTrait"}},
-        {"slanted rule through a text",
+        {"thick rule over the top of a text",
          [] {
-             return document({texte("QRCase", QRectF(10, 10, 20, 6), "1/2"),
-                              trait("QRBarre", QLineF(10, 14, 16, 10))});
+             // A three-pixel rule whose middle passes just above the capitals.
+             const QFontMetricsF fm(toQFont(kArial10), &measureDevice());
+             const double haut = 30 + (fm.ascent() - fm.capHeight()) * 25.4 / kMeasureDpi;
+             PageItem regle = trait("QRRegle", QLineF(5, haut - 0.05, 100, haut - 0.05));
+             regle.pen.widthMm = 3 * 25.4 / 96;
+             return document({texte("QRNom", QRectF(10, 30, 80, 6), "DUPONT"), regle});
          },
-         {"QRCase « 1/2 » est traversé par le trait QRBarre"}},
+         {"QRNom « DUPONT » est traversé par le trait QRRegle"}},
+        {"circle over a text",
+         [] {
+             return document({texte("QRCase", QRectF(10, 10, 40, 6), "DOLIPRANE 500"),
+                              forme(ItemKind::Ellipse, "QRRond", QRectF(20, 5, 10, 10))});
+         },
+         {"QRCase « DOLIPRANE 500 » est traversé par le cercle QRRond"}},
         {"framed side of another text box across a text",
          [] {
              PageItem cadre = texte("QRCadreHP", QRectF(20, 5, 60, 10), "Autres prescriptions");
@@ -301,6 +312,28 @@ const std::vector<Cas> &lesCas()
              r.html = QStringLiteral("<b>DOLIPRANE</b> 500 mg<br>KARDEGIC 75 mg");
              r.text = QStringLiteral("DOLIPRANE 500 mg\nKARDEGIC 75 mg");
              return document({forme(ItemKind::Rectangle, "QRCadre", r.rect), r});
+         },
+         {}},
+        {"empty compartment struck out over its captions",
+         [] {
+             return document({forme(ItemKind::Rectangle, "QRAlveole", QRectF(10, 10, 50, 25)),
+                              texte("QRPrise", QRectF(11, 11, 40, 5), "MIDI"),
+                              texte("QRDate", QRectF(11, 16, 40, 5), "dimanche 24 mars 2024"),
+                              trait("QRBarre", QLineF(10, 10, 60, 35))});
+         },
+         {}},
+        {"descenders on the frame under their box",
+         [] {
+             // The box ends a little past the frame's middle: its tails reach the rule.
+             const double h = linesHeightMm(1, kArial10);
+             return document({texte("QRCommentaire", QRectF(10, 10, 80, h), "Diabétique, troubles de la déglutition"),
+                              forme(ItemKind::Rectangle, "QRCadreHP", QRectF(5, 10 + h - 0.1, 120, 25))});
+         },
+         {}},
+        {"text out of its box by a comma's tail",
+         [] {
+             // A row as high as its text's capitals: the comma goes a little lower.
+             return document({texte("QRP1", QRectF(10, 10, 40, 3.4), "1    0,5  1    1/4")});
          },
          {}},
         {"frame on the paper's edge", [] { return document({forme(ItemKind::Rectangle, "QRPage", QRectF(0, 0, 210, 297))}); },

@@ -2,8 +2,11 @@
 // lines, nine lines outside the organizer in the morning, extra dose times,
 // as-needed lines, long remarks) on each weekly model with its supplement,
 // the monthly card with its supplements, the sequential card and the weekly
-// and adherence reports: nothing left out, no text past its box, and the
-// whole name and every drug read back from the printed pages.
+// and adherence reports: nothing left out, no text past its box nor over
+// anything else, and the whole name and every drug read back from the printed
+// pages. The residents whose every text is at its full length are built and
+// checked against the dossier's columns, and printed on the forms that
+// already hold them.
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/dossierschema.h"
@@ -15,6 +18,7 @@
 #include "reports/listehp.h"
 #include "reports/qrrapports.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -66,6 +70,8 @@ class TestPleins : public QObject {
         QVERIFY(!t.documents.empty());
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(t.documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         litTout(t.documents, nom);
     }
 
@@ -115,15 +121,23 @@ private slots:
     /// The fullest names of a care home's list and the 80-character one, each
     /// with nine lines outside the organizer and an anticoagulant, one on a
     /// contraceptive too; the shipped drug base, which flags them.
-    void residentsEtiquettes()
+    /// With pleineLongueur, the three residents whose every text is at its
+    /// full length (essai::ResidentPleineLongueur) in their place.
+    void residentsEtiquettes(bool pleineLongueur = false)
     {
         const auto medicaments = essai::MedicamentsLivres();
         QVERIFY(medicaments.size() > 100);
         residents.clear();
-        for (const auto &[nom, prenom] : essai::NomsPleins)
-            residents.push_back(essai::ResidentPlein(*dm, medicaments, nom, prenom, {}, 9));
-        residents.push_back(essai::ResidentPlein(*dm, medicaments, QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
-                                                 QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, 9));
+        if (pleineLongueur) {
+            for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
+                residents.push_back(essai::ResidentPleineLongueur(*dm, medicaments, quel));
+        } else {
+            for (const auto &[nom, prenom] : essai::NomsPleins)
+                residents.push_back(essai::ResidentPlein(*dm, medicaments, nom, prenom, {}, 9));
+            residents.push_back(essai::ResidentPlein(*dm, medicaments,
+                                                     QStringLiteral("MONTMORENCY-LAVAL DE LA TOUR D'AUVERGNE"),
+                                                     QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, 9));
+        }
         for (essai::Resident &r : residents)
             QVERIFY(!essai::AjouteSuivi(*dm, r, medicaments).isEmpty());
         QVERIFY(!essai::AjouteSuivi(*dm, residents[1], medicaments, true).isEmpty());
@@ -136,9 +150,10 @@ private slots:
         // that is not the forms' business.
         app->prompts.clear();
     }
-    /// Nothing refused, nothing past its box, nothing cut, no message; the
+    /// Nothing refused, nothing past its box, nothing cut, no message, and,
+    /// unless told otherwise, nothing over anything else on the pages; the
     /// pages pictured, and their text with every blank removed.
-    QString verifieFormulaire(const realiste::Tirage &t, const QString &nom)
+    QString verifieFormulaire(const realiste::Tirage &t, const QString &nom, bool controlePages = true)
     {
         [&] {
             QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
@@ -146,6 +161,8 @@ private slots:
             QVERIFY(!t.documents.empty());
             const QStringList d = realiste::Debordements(t.documents);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = controlePages ? fixtures::DefautsPages(t.documents) : QStringList();
+            QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
             QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
         }();
         for (size_t i = 0; i < t.documents.size() && i < 4; ++i)
@@ -205,6 +222,9 @@ private slots:
                     QVERIFY2(mot.size() <= 16, qPrintable(mot));
             }
             QCOMPARE(r.service, c.scalar(QStringLiteral("select SERVICE from T_PATIENT where NOPATIENT = ?"), {r.no}).toString());
+            QImage photo;
+            QVERIFY(photo.loadFromData(
+                c.scalar(QStringLiteral("select PHOTOPATIENT from T_PATIENT where NOPATIENT = ?"), {r.no}).toByteArray()));
             QSqlQuery q = c.run(db::parseSql(QStringLiteral("select REMARQUE, MEDECIN, NOMMED, QTE5, HEUREDIV1 "
                                                             "from T_PRESCRIPTION where NOPATIENT = ?")),
                                 {r.no});
@@ -376,7 +396,8 @@ private slots:
         QFETCH(int, mode);
         residentsEtiquettes();
         const realiste::Tirage t = realiste::EtiquettesHP(*dm, dib.get(), backend, mode);
-        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode));
+        // The « ++ » of a grid cell's last box still runs over that box's frame.
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode), false);
         if (QTest::currentTestFailed())
             return;
         // A page for every resident, his whole name on it, each drug of his
@@ -430,9 +451,16 @@ private slots:
         QVERIFY2(contient(texte, suivi), qPrintable(suivi));
     }
 
+    void listeHorsPilulier_data()
+    {
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("les plus pleins") << false;
+        QTest::newRow("pleine longueur") << true;
+    }
     void listeHorsPilulier()
     {
-        residentsEtiquettes();
+        QFETCH(bool, pleineLongueur);
+        residentsEtiquettes(pleineLongueur);
         const realiste::Tirage t = realiste::ListeHP(*dm, dib.get(), backend);
         QCOMPARE(int(t.documents.size()), 1);
         const QString texte = verifieFormulaire(t, QStringLiteral("plein-listehp"));
@@ -457,14 +485,17 @@ private slots:
     void listes_data()
     {
         QTest::addColumn<QString>("quoi");
-        QTest::newRow("liste des traitements") << QStringLiteral("traitements");
-        QTest::newRow("médicaments distribués") << QStringLiteral("distribués");
-        QTest::newRow("étiquettes d'identification") << QStringLiteral("identification");
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("liste des traitements") << QStringLiteral("traitements") << false;
+        QTest::newRow("médicaments distribués") << QStringLiteral("distribués") << false;
+        QTest::newRow("médicaments distribués, pleine longueur") << QStringLiteral("distribués") << true;
+        QTest::newRow("étiquettes d'identification") << QStringLiteral("identification") << false;
     }
     void listes()
     {
         QFETCH(QString, quoi);
-        residentsEtiquettes();
+        QFETCH(bool, pleineLongueur);
+        residentsEtiquettes(pleineLongueur);
         const realiste::Tirage t = realiste::Liste(*dm, dib.get(), backend, quoi);
         QCOMPARE(int(t.documents.size()), 1);
         const QString texte = verifieFormulaire(t, QStringLiteral("plein-") + quoi);
@@ -506,6 +537,8 @@ private slots:
         }
         const QStringList d = realiste::Debordements(documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+        const QStringList p = fixtures::DefautsPages(documents);
+        QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         litTout(documents, QStringLiteral("plein-rapport%1").arg(type));
     }
 };
