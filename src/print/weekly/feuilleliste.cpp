@@ -84,8 +84,9 @@ void FeuilleListe::remplitCompartiments(int lignes, int coupe)
         const PlaceCompartiment &place = m_places[c];
         e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
         // The lines start under the name, on one line or more: the name takes
-        // the room the lines leave (an empty compartment: its "NEANT" and
-        // some of its bar), cut at a word when that is too little.
+        // the room the lines leave (an empty compartment: all but its
+        // "NEANT", which goes down with it), cut at a word when that is too
+        // little.
         const QRectF &boite = place.lignes;
         double libre = boite.height() - place.fond.height() - 4;
         if (!comp.vide) {
@@ -111,12 +112,5 @@ void FeuilleListe::remplitCompartiments(int lignes, int coupe)
         e.fond->visible = comp.vide;
         e.barre->visible = comp.vide;
         e.fond->top = place.fond.top() + plusBas;
-        if (comp.vide) {
-            // The bar crosses the compartment's empty part, from after its
-            // "NEANT" down to its corner, over no text.
-            const double gauche = place.fond.left() + report::textSizeMm(texteFond(c), e.fond->font).width() + 1.5;
-            const QRectF barre(QPointF(gauche, e.fond->top + 0.5), place.barre.bottomRight());
-            e.barre->setGeometry(barre.left(), barre.top(), barre.width(), barre.height());
-        }
     }
 }

@@ -21,7 +21,7 @@ protected:
     struct PlaceCompartiment {
         QRectF fond;      // "NEANT" / "Voir Mensuel"
         QRectF lignes;    // the coloured lines
-        QRectF barre;     // its empty part, crossed out after "NEANT" when empty
+        QRectF barre;     // crossed out when empty
         QRectF pieces, manuel;
         report::FontSpec policeLignes;
         double plancherLignes = formulaire::PlancherTexte;

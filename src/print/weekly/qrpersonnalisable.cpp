@@ -352,16 +352,14 @@ protected:
     double hautAlveole(report::Band &d, int k, double x, double droite) override
     {
         // Lines 1 and 2 (the date, the resident) each on one line, or two
-        // when too long; line 3 and what is under it go lower. Each box holds
-        // its line's descenders, a little into the next box's top, where the
-        // next line leaves no ink.
+        // when too long; line 3 and what is under it go lower.
         const size_t c = size_t(k - 1);
         const double tops[2] = {0.5, 3.8};
         for (int ligne = 1; ligne <= 2; ++ligne) {
             const QString nom = ligne == 1 ? QStringLiteral("QRDBz%1H").arg(k) : QStringLiteral("QRDBz%1B").arg(k);
             const double largeur = ligne == 1 ? 42.5 : droite - 1.5;
             m_lignesAlveole[c][size_t(ligne - 1)]
-                .declare(d, nom, QRectF(x + 1, tops[ligne - 1], largeur, 3.6), largeur, etroite(9, true))
+                .declare(d, nom, QRectF(x + 1, tops[ligne - 1], largeur, 3.3), largeur, etroite(9, true))
                 .onPrint = [this, ligne, k](QString &s) { s = texteLigneAlveole(ligne, k); };
         }
         m_droite = droite;

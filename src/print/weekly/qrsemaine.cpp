@@ -12,7 +12,6 @@
 #include "platform/db/dataset.h"
 #include "platform/report/colors.h"
 #include "platform/report/datasetrows.h"
-#include "platform/report/fonts.h"
 #include "platform/report/report.h"
 #include "platform/rtl/format.h"
 #include "print/weekly/feuillesemaine.h"
@@ -103,12 +102,10 @@ public:
             auto &code = d.add<report::Barcode>(QStringLiteral("QRcode%1").arg(k));
             code.setGeometry(x + 36, 1.5, 11.5, 24.5);
             code.bottomToTop = true;
-            // An empty compartment is crossed out, from after its "NEANT" down
-            // to the corner, over no text (placed as the row prints).
             auto &barre = d.addShape(QStringLiteral("QRBarre%1").arg(k), report::ShapeKind::Diagonal, x, 1.6, 40.5,
                                      24.5);
             barre.penWidthPx = 2;
-            m_alveoles[i] = {&marque, &pil, &im, &code, &barre, &nom, &contenu};
+            m_alveoles[i] = {&marque, &pil, &im, &code, &barre, &nom};
         }
         d.beforePrint = [this, hp, piler, larg](report::Band &, bool &) {
             std::array<report::Picture *, 4> images;
@@ -129,16 +126,7 @@ public:
                 m_alveoles[c].piler->image = piler4[c] ? piler : QImage();
                 const QString obs = champ(QStringLiteral("OBS%1").arg(c + 1));
                 m_alveoles[c].hp->image = obs == QLatin1String("HP") ? hp : QImage();
-                const bool vide = champ(QStringLiteral("DETAIL%1").arg(c + 1)).isEmpty();
-                report::Shape &barre = *m_alveoles[c].barre;
-                barre.visible = vide;
-                if (vide) {
-                    const report::Label &contenu = *m_alveoles[c].contenu;
-                    const QString texte = m_entete.hor[c] > 1 ? QStringLiteral("Voir Mensuel") : QStringLiteral("NEANT");
-                    const double gauche = contenu.left + report::textSizeMm(texte, contenu.font).width() + 1.5;
-                    const double droite = larg * double(c) + 40.5;
-                    barre.setGeometry(gauche, contenu.top + 0.5, droite - gauche, 26.1 - contenu.top - 0.5);
-                }
+                m_alveoles[c].barre->visible = champ(QStringLiteral("DETAIL%1").arg(c + 1)).isEmpty();
             }
         };
     }
@@ -148,7 +136,7 @@ private:
         report::Picture *hp = nullptr, *piler = nullptr, *image = nullptr;
         report::Barcode *code = nullptr;
         report::Shape *barre = nullptr;
-        report::Label *nom = nullptr, *contenu = nullptr;
+        report::Label *nom = nullptr;
     };
     std::array<Alveole, 4> m_alveoles{};
 };

@@ -72,9 +72,7 @@ private:
         prepare.onPrint = [this](QString &s) {
             s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
         };
-        // A little smaller than the lines above it: its ink keeps clear of
-        // the outside-organizer box's frame under it.
-        report::FontSpec italique = etroite(8.5);
+        report::FontSpec italique = etroite(9);
         italique.italic = true;
         auto &commentaire = ligneEntete(h, QStringLiteral("QRcommentaire"), x, 30, 176 - x, italique);
         commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };

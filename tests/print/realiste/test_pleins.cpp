@@ -291,25 +291,26 @@ private slots:
     // print, whole or cut after a word with "…".
     // The dossier's texts at their full length too (the establishment's
     // 50 characters, a long pharmacy's name), every line of the customizable
-    // sheet's header and compartments shown; with images: the dossier logo
-    // in the headers, bar codes in the compartments; and a partial print of
-    // every line, marked " Partiel ".
+    // sheet's header and compartments shown; plain, then with the dossier
+    // logo in the headers and bar codes in the compartments, then with the
+    // resident's photo in both, printed in part (every line, marked
+    // " Partiel ").
     void semainiersPleineLongueur_data()
     {
         QTest::addColumn<int>("modele");
-        QTest::addColumn<bool>("images");
+        QTest::addColumn<int>("images");   // 0 none, 1 logo and bar codes, 2 photos
         QTest::addColumn<bool>("partiel");
         for (int variante = 0; variante < 3; ++variante)
             for (int m = 0; m <= 5; ++m)
                 QTest::newRow(qPrintable(QStringLiteral("modèle %1%2").arg(m).arg(
                     variante == 0 ? QString() : variante == 1 ? QStringLiteral(", logo et codes-barres")
-                                                              : QStringLiteral(", logo et partiel"))))
-                    << m << (variante > 0) << (variante == 2);
+                                                              : QStringLiteral(", photos et partiel"))))
+                    << m << variante << (variante == 2);
     }
     void semainiersPleineLongueur()
     {
         QFETCH(int, modele);
-        QFETCH(bool, images);
+        QFETCH(int, images);
         QFETCH(bool, partiel);
         residentsPleineLongueur();
         essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Résidence Les Tilleuls - Vallée de la Loire"));
@@ -324,7 +325,7 @@ private slots:
                                                       {"PPLIBALVEOLE", 2}};
         for (const auto &[colonne, valeur] : perso)
             essai::Reglage(*dm, QLatin1String(colonne), valeur);
-        if (images) {
+        if (images == 1) {
             QImage logo(240, 160, QImage::Format_RGB32);
             logo.fill(QColor(40, 90, 160));
             const QString fichier = app->fichier(QStringLiteral("logo.png"));
@@ -334,6 +335,10 @@ private slots:
                 essai::Reglage(*dm, QLatin1String(colonne), 2);
             essai::Reglage(*dm, QStringLiteral("LOGOALVEOLE"), 1);
             essai::Reglage(*dm, QStringLiteral("PPPHOTOALVEOLE"), 4);
+        } else if (images == 2) {
+            for (const char *colonne : {"LOGOENTETE", "PPPHOTOTETE", "PPPHOTOALVEOLE"})
+                essai::Reglage(*dm, QLatin1String(colonne), 1);
+            essai::Reglage(*dm, QStringLiteral("LOGOALVEOLE"), 2);
         }
         // A partial print: the treatment window's selection, every line.
         std::function<void(CommandeSemainier &)> prepare;
@@ -351,7 +356,7 @@ private slots:
         for (size_t i = 0; i < t.documents.size(); ++i)
             essai::Images(t.documents[i], QStringLiteral("pleinelongueur-modele%1%2-%3")
                                               .arg(modele)
-                                              .arg(partiel ? "p" : images ? "i" : "")
+                                              .arg(partiel ? "p" : images == 1 ? "i" : "")
                                               .arg(i + 1));
         if (partiel)
             QVERIFY(t.documents.front().pages.front().item(QStringLiteral("QRpartiel")));
