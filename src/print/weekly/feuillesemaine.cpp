@@ -349,13 +349,15 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
         };
         // A drug's label gets smaller when long, then is cut at a word and
         // marked; its doses are never cut: what no size can hold refuses the sheet.
-        auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8));
+        auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(),
+                                             police(style.tailleMedicament));
         medicament.minSizePt = formulaire::PlancherTexte;
         medicament.onPrint = [this, n](QString &t) {
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = e ? e->NomMedicament : Tirets;
         };
-        auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9));
+        auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(),
+                                            fixe(style.taillePosologie));
         posologie.minSizePt = formulaire::PlancherTexte;
         posologie.keepWhole = true;
         posologie.onPrint = [this, n, style](QString &t) {
@@ -451,7 +453,10 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         style.marqueSinon = QStringLiteral("   ");
         style.avecArret = true;
         style.numeroLibre = QStringLiteral("   ");
+        // Rows a little closer: the label and the doses a little smaller.
         style.rangee = 2.93;
+        style.tailleMedicament = 7.5;
+        style.taillePosologie = 8;
     }
     if (liste)
         listeMedicaments(h, hautListe, style);

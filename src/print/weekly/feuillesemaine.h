@@ -167,6 +167,8 @@ protected:
         bool avecArret = false;           // "!" for a line stopping during the week
         QString numeroLibre = QStringLiteral(" ");
         double rangee = 3.15;             // row pitch, mm
+        /// Sizes of a drug's label and of its doses: their ink keeps to the row.
+        double tailleMedicament = 8, taillePosologie = 9;
     };
     /// The numbered list of the header: frame, titles and 15 rows showing
     /// the slots of the page being printed.
