@@ -64,22 +64,36 @@ report::Label &NomDeCase::declare(report::Band &b, const QString &nom, const QRe
     return *m_label;
 }
 
-double NomDeCase::place(const QString &texte, double decalage)
+double NomDeCase::place(const QString &texte, double decalage, double plusBasMax)
 {
     if (!m_label)
         return 0;
     m_label->font.family = m_famille;
     m_label->font.bold = m_gras;
     report::FontSpec f = m_label->font;
-    const bool uneLigne = !report::fitText(texte, f, m_ligne.size(), false, PlancherTexte).overflow;
+    // On one line the box keeps the text's own height, as an unwrapped box
+    // does: its own width when it holds there, else the width it has on two
+    // lines, over the neighbours it hides.
+    auto uneLigne = [&](bool tient) {
+        for (report::Element *e : m_caches)
+            e->visible = tient;
+        m_label->wordWrap = false;
+        m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, tient ? m_ligne.width() : m_largeurDeux,
+                             m_ligne.height());
+        return 0.0;
+    };
+    if (!report::fitText(texte, f, m_ligne.size(), false, PlancherTexte).overflow)
+        return uneLigne(true);
+    report::FontSpec etroitePlancher = f;
+    etroitePlancher.family = etroite(f.sizePt).family;
+    etroitePlancher.bold = false;
+    etroitePlancher.sizePt = std::min(f.sizePt, PlancherTexte);
+    // Not even two lines of room under it: on one line, cut.
+    if (m_ligne.height() + plusBasMax < report::linesHeightMm(2, etroitePlancher))
+        return uneLigne(false);
     for (report::Element *e : m_caches)
-        e->visible = uneLigne;
-    // On its line the box keeps the text's own height, as an unwrapped box does.
-    m_label->wordWrap = !uneLigne;
-    if (uneLigne) {
-        m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_ligne.width(), m_ligne.height());
-        return 0;
-    }
+        e->visible = false;
+    m_label->wordWrap = true;
     // On two lines, narrow and plain: as large as they hold, never past two
     // lines at the floor.
     f.family = etroite(f.sizePt).family;
@@ -94,6 +108,9 @@ double NomDeCase::place(const QString &texte, double decalage)
         plancher.sizePt = std::min(f.sizePt, PlancherTexte);
         h = std::max(h, HauteurTexte(texte, f, m_largeurDeux, report::linesHeightMm(3, plancher)));
     }
+    // The room what stands under it leaves: as many lines as it holds, cut.
+    if (h - m_ligne.height() > plusBasMax)
+        h = m_ligne.height() + plusBasMax;
     m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_largeurDeux, h);
     return h - m_ligne.height();
 }

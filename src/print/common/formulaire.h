@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 class TDatamodule1;
@@ -70,8 +71,15 @@ public:
     /// An element hidden while the name takes two lines.
     void cache(report::Element &e) { m_caches.push_back(&e); }
     /// Lays the name out in the label's current font, its box `decalage` mm
-    /// lower than declared; returns how much lower (mm) what stands under it goes.
-    double place(const QString &texte, double decalage = 0);
+    /// lower than declared; returns how much lower (mm) what stands under it
+    /// goes. What stands under it may leave it no more than `plusBasMax` mm
+    /// (the lines of a full compartment): the name then takes the lines that
+    /// room holds, or, when it holds fewer than two, one line as wide as two
+    /// would be; as large as it holds there, then cut after a whole word and
+    /// marked "…". A name that even three lines at the floor cannot hold is
+    /// cut the same way.
+    double place(const QString &texte, double decalage = 0,
+                 double plusBasMax = std::numeric_limits<double>::infinity());
     report::Label *label() const { return m_label; }
     /// The width of the name on two lines, from now on.
     void largeurDeux(double largeur) { m_largeurDeux = std::max(largeur, m_ligne.width()); }

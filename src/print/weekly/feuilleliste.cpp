@@ -1,6 +1,8 @@
 #include "print/weekly/feuilleliste.h"
 
 #include "data/dosetexts.h"
+#include "platform/report/fonts.h"
+#include "platform/report/textfit.h"
 #include "platform/rtl/format.h"
 
 #include <cmath>
@@ -35,15 +37,11 @@ void FeuilleListe::compartiment(report::Band &d, int k, const PlaceCompartiment 
         s = c.manuelInconnu ? QStringLiteral("??") : c.manuel != 0 ? QLatin1Char('+') + TexteDose(c.manuel) : QStringLiteral(" ");
         manuel.setFramed(true, montre ? QColor(0, 128, 0) : QColor(Qt::white));
     };
-    // "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
     e.fond = &boite(QStringLiteral("QRfond%1").arg(k), place.fond, formulaire::police(8));
-    e.fond->onPrint = [this, i](QString &s) {
-        const int hor = m_entete.hor[i + (m_supplement ? 4 : 0)];
-        s = HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
-    };
+    e.fond->onPrint = [this, i](QString &s) { s = texteFond(i); };
     // The compartment's lines, by name: none may be left out.
     e.lignes = &d.add<report::RichText>(QStringLiteral("QRlignes%1").arg(k));
-    m_placesLignes[i] = place.lignes;
+    m_places[i] = place;
     e.lignes->setGeometry(place.lignes.left(), place.lignes.top(), place.lignes.width(), place.lignes.height());
     e.lignes->font = place.policeLignes;
     e.lignes->minSizePt = place.plancherLignes;
@@ -62,6 +60,12 @@ formulaire::NomDeCase &FeuilleListe::nomCompartiment(report::Band &d, int k, con
     return nom;
 }
 
+QString FeuilleListe::texteFond(size_t c) const
+{
+    const int hor = m_entete.hor[c + (m_supplement ? 4 : 0)];
+    return HoraireHebdo(hor) ? QStringLiteral("NEANT") : QStringLiteral("Voir Mensuel");
+}
+
 void FeuilleListe::remplitCompartiments(int lignes, int coupe)
 {
     RegleListe regle;
@@ -77,12 +81,36 @@ void FeuilleListe::remplitCompartiments(int lignes, int coupe)
         m_compartiments[c] = row ? RemplitCompartimentListe(*row, int(c) + (m_supplement ? 5 : 1), regle)
                                  : CompartimentListe{};
         const CompartimentListe &comp = m_compartiments[c];
-        // The lines start under the name, on one line or two.
-        const double plusBas = m_noms[c].place(m_entete.nomPrenom());
-        e.lignes->top = m_placesLignes[c].top() + plusBas;
-        e.lignes->height = std::max(1.0, m_placesLignes[c].height() - plusBas);
+        const PlaceCompartiment &place = m_places[c];
         e.lignes->html = RichTexteFeuille(comp.html, e.lignes->font);
+        // The lines start under the name, on one line or more: the name takes
+        // the room the lines leave (an empty compartment: all but its
+        // "NEANT", which goes down with it), cut at a word when that is too
+        // little.
+        const QRectF &boite = place.lignes;
+        double libre = boite.height() - place.fond.height() - 4;
+        if (!comp.vide) {
+            // At their own size: the name never makes them smaller.
+            auto tient = [&](double plusBas) {
+                return !report::fitRichText(e.lignes->html, e.lignes->font, QSizeF(e.lignes->width, boite.height() - plusBas),
+                                            e.lignes->font.sizePt)
+                            .overflow;
+            };
+            // The most room that leaves the lines theirs, to a tenth of a millimetre.
+            double bas = 0, haut = boite.height();
+            if (!tient(0))
+                haut = 0;
+            while (haut - bas > 0.1) {
+                const double milieu = (bas + haut) / 2;
+                (tient(milieu) ? bas : haut) = milieu;
+            }
+            libre = bas;
+        }
+        const double plusBas = m_noms[c].place(m_entete.nomPrenom(), 0, std::max(0.0, libre));
+        e.lignes->top = boite.top() + plusBas;
+        e.lignes->height = std::max(1.0, boite.height() - plusBas);
         e.fond->visible = comp.vide;
         e.barre->visible = comp.vide;
+        e.fond->top = place.fond.top() + plusBas;
     }
 }

@@ -50,6 +50,9 @@ protected:
     std::array<CompartimentListe, 4> m_compartiments{};
 
 private:
+    /// "NEANT", or "Voir Mensuel" for a dose time served by the monthly card.
+    QString texteFond(size_t c) const;
+
     std::array<formulaire::NomDeCase, 4> m_noms{};
-    std::array<QRectF, 4> m_placesLignes{};
+    std::array<PlaceCompartiment, 4> m_places{};
 };

@@ -252,6 +252,47 @@ void FeuilleSemaine::lignesIdentite(report::Band &h, const QPointF &etab, const 
     m_photoEntete = &photo;
 }
 
+report::Label &FeuilleSemaine::ligneEntete(report::Band &h, const QString &nom, double gauche, double haut,
+                                           double largeur, const report::FontSpec &f)
+{
+    // As high as a label of that font: the lines keep their places.
+    auto &l = formulaire::boite(h, nom, gauche, haut, largeur, report::textSizeMm(QString(), f).height() / unitMm(),
+                                QString(), f);
+    l.minSizePt = formulaire::PlancherTexte;
+    return l;
+}
+
+namespace {
+/// Whether an element leaves something on the page: shown, and a picture with its image.
+bool Imprime(const report::Element *e)
+{
+    if (!e || !e->visible)
+        return false;
+    if (auto *p = dynamic_cast<const report::Picture *>(e))
+        return !p->image.isNull();
+    return true;
+}
+} // namespace
+
+void FeuilleSemaine::borneLignes(std::initializer_list<report::Element *> lignes, double droite,
+                                 std::initializer_list<const report::Element *> voisins)
+{
+    auto largeur = [](const report::Element *e) {
+        auto *t = dynamic_cast<const report::Label *>(e);
+        return t && t->autoSize ? report::textSizeMm(t->caption, t->font).width() : e->width;
+    };
+    for (report::Element *l : lignes) {
+        if (!l)
+            continue;
+        double bord = droite;
+        for (const report::Element *v : voisins)
+            if (Imprime(v) && v->left > l->left && v->top < l->top + l->height && l->top < v->top + v->height
+                && v->left + largeur(v) > l->left)
+                bord = std::min(bord, v->left - 0.5);
+        l->width = bord - l->left;
+    }
+}
+
 report::Label &FeuilleSemaine::nomAlveole(report::Band &d, const QString &nom, double x, double y, double largeur,
                                           double hauteur, ChambreAlveole chambre)
 {
@@ -272,15 +313,13 @@ report::Label &FeuilleSemaine::nomAlveole(report::Band &d, const QString &nom, d
 }
 
 bool FeuilleSemaine::elargitNomAlveole(report::Label &nom, double largeur, double largeurMax,
-                                       std::initializer_list<report::Element *> caches)
+                                       std::initializer_list<report::Element *> voisins)
 {
     const bool large = report::fitText(m_entete.nomPrenom(), nom.font, QSizeF(largeur, nom.height) * unitMm(), true,
                                        formulaire::PlancherTexte)
-                           .overflow;
+                           .overflow
+        && std::none_of(voisins.begin(), voisins.end(), Imprime);
     nom.width = large ? largeurMax : largeur;
-    if (large)
-        for (report::Element *e : caches)
-            e->visible = false;
     return large;
 }
 
@@ -310,13 +349,15 @@ void FeuilleSemaine::listeMedicaments(report::Band &h, double top, const StyleLi
         };
         // A drug's label gets smaller when long, then is cut at a word and
         // marked; its doses are never cut: what no size can hold refuses the sheet.
-        auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(), police(8));
+        auto &medicament = formulaire::boite(h, QStringLiteral("QRM") + s, 14, y, 116, rangee, QString(),
+                                             police(style.tailleMedicament));
         medicament.minSizePt = formulaire::PlancherTexte;
         medicament.onPrint = [this, n](QString &t) {
             const T_distri *e = slotDuGroupe(groupeSlots(), n);
             t = e ? e->NomMedicament : Tirets;
         };
-        auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(), fixe(9));
+        auto &posologie = formulaire::boite(h, QStringLiteral("QRP") + s, 132, y, 64, rangee, QString(),
+                                            fixe(style.taillePosologie));
         posologie.minSizePt = formulaire::PlancherTexte;
         posologie.keepWhole = true;
         posologie.onPrint = [this, n, style](QString &t) {
@@ -351,30 +392,39 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         s = mixte ? rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6)
                   : QStringLiteral("Période du ") + rtl::DateToStr(j) + QStringLiteral(" au ") + rtl::DateToStr(j + 6);
     };
+    // The identity lines under the period, each in a box of its own that
+    // stops short of what stands on its right as the header prints: the
+    // colour disc, the header picture, " Partiel ", the outside-organizer box.
     double y = y0 + pas + (mixte ? 0.4 : 0.5);
-    h.addLabel(QStringLiteral("QRDBText32"), 0, y, QString(), ligne).onPrint
-        = [this](QString &s) { s = m_entete.lignePharmacie(); };
+    auto &pharmacie = ligneEntete(h, QStringLiteral("QRDBText32"), 0, y, 83, ligne);
+    pharmacie.onPrint = [this](QString &s) { s = m_entete.lignePharmacie(); };
     y += pas;
-    h.addLabel(mixte ? QStringLiteral("QRnaissance") : QStringLiteral("QRdateNaissance"), 0, y, QString(), ligne)
-        .onPrint = [this](QString &s) { s = m_entete.ligneNaissance(); };
+    auto &naissance = ligneEntete(h, mixte ? QStringLiteral("QRnaissance") : QStringLiteral("QRdateNaissance"), 0, y,
+                                  83, ligne);
+    naissance.onPrint = [this](QString &s) { s = m_entete.ligneNaissance(); };
     y += pas;
-    h.addLabel(QStringLiteral("QRservice"), 0, y, QString(), ligne).onPrint
-        = [this](QString &s) { s = m_entete.ligneService(); };
+    auto &service = ligneEntete(h, QStringLiteral("QRservice"), 0, y, 83, ligne);
+    service.onPrint = [this](QString &s) { s = m_entete.ligneService(); };
     y += pas;
+    report::Label *prepare = nullptr;
     if (mixte) {
-        h.addLabel(QStringLiteral("QRPrepare"), 0, y, QString(), ligne).onPrint = [this](QString &s) {
+        prepare = &ligneEntete(h, QStringLiteral("QRPrepare"), 0, y, 83, ligne);
+        prepare->onPrint = [this](QString &s) {
             s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
         };
         y += pas;
     }
     h.addLabel(QStringLiteral("titreMedecin"), 0, y, QStringLiteral("Médecin :"), ligne);
-    auto &medecin = h.addLabel(QStringLiteral("QRmedecin"), 16, y, QString(), ligne);
+    auto &medecin = ligneEntete(h, QStringLiteral("QRmedecin"), 16, y, 67, ligne);
     medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
-    // The mixed sheet has the short comment above the outside-organizer box;
-    // the others right under the doctor's line, and the drug list's frame
-    // (its 15 rows within the header) lowered to keep clear of it.
-    auto &commentaire = h.addLabel(QStringLiteral("QRcommentaire"), mixte ? 117 : 0,
-                                   mixte ? 0 : medecin.top + medecin.height, QString(), police(mixte ? 8 : 9, true));
+    // The mixed sheet has the short comment above the outside-organizer box,
+    // left of the page number; the others right under the doctor's line, and
+    // the drug list's frame (its 15 rows within the header) lowered to keep
+    // clear of it.
+    const double droiteHP = 116.5;   // short of the outside-organizer box
+    auto &commentaire = ligneEntete(h, QStringLiteral("QRcommentaire"), mixte ? 117 : 0,
+                                    mixte ? 0 : medecin.top + medecin.height, mixte ? 67 : droiteHP,
+                                    police(mixte ? 8 : 9, true));
     commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
     const double hautListe = mixte ? 31.5
                                    : std::clamp(commentaire.top + commentaire.height + 0.6, 35.5,
@@ -385,7 +435,8 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
     no.font = police(8);
     no.autoSize = false;
     no.alignment = Qt::AlignRight;
-    no.setGeometry(170, 0, 27, 4);
+    // Right of the mixed sheet's short comment.
+    no.setGeometry(185, 0, 12, 4);
 
     const double hauteurHP = mixte ? 27 : 31;
     h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, 117, 4, 80, hauteurHP);
@@ -402,15 +453,24 @@ void FeuilleSemaine::enteteParNumero(report::Band &h, bool mixte, bool liste)
         style.marqueSinon = QStringLiteral("   ");
         style.avecArret = true;
         style.numeroLibre = QStringLiteral("   ");
+        // Rows a little closer: the label and the doses a little smaller.
         style.rangee = 2.93;
+        style.tailleMedicament = 7.5;
+        style.taillePosologie = 8;
     }
     if (liste)
         listeMedicaments(h, hautListe, style);
 
-    h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
+    report::Element *partiel = h.find(QStringLiteral("QRpartiel"));
+    h.beforePrint = [=, this, &disque, &rich, &pharmacie, &naissance, &service, &medecin,
+                     &commentaire](report::Band &, bool &) {
         ++m_page;
         disque.brush = report::storedColorOrWhite(m_entete.couleur);
         imageEntete(*m_photoEntete);
+        borneLignes({&pharmacie, &naissance, &service, prepare, &medecin}, droiteHP,
+                    {&disque, m_photoEntete, partiel});
+        if (!mixte)
+            borneLignes({&commentaire}, droiteHP, {partiel});
         rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
         rich.html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), rich.font,
                                           QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
@@ -477,14 +537,33 @@ double FeuilleSemaine::hautAlveole(report::Band &d, int k, double x, double droi
     auto &patient = nom.declare(d, QStringLiteral("QRpatient%1").arg(k), QRectF(x + 1, 4.1, droite - 1.5, 3.4),
                                 droite + 7, etroite(9, true));
     patient.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
-    auto &chambre = d.addLabel(QStringLiteral("QRchambre%1").arg(k), x + droite, 4.1, QString(), etroite(6.5));
-    chambre.onPrint = [this](QString &s) {
-        s = m_entete.imprimerChambreService ? QStringLiteral("Ch. ") + m_entete.chambre : QStringLiteral(" ");
+    // Room and bed in the column of the counts, within the compartment's
+    // frame: "Ch. " and "Lit " before them while they hold there, else the
+    // values alone while they hold, else with their word again, smaller,
+    // then cut after a word (a room of figures alone is never cut).
+    const double largeurColonne = 48.0 - droite;
+    auto colonne = [&](const QString &nom, double haut, const QString &prefixe, QString formulaire::Entete::*valeur)
+        -> report::Label & {
+        auto &l = formulaire::boite(d, nom, x + droite, haut, largeurColonne, 2.5, QString(), etroite(6.5));
+        l.minSizePt = formulaire::PlancherTexte;
+        const report::FontSpec f = l.font;
+        l.onPrint = [this, prefixe, valeur, f, largeurColonne](QString &s) {
+            if (!m_entete.imprimerChambreService) {
+                s = QStringLiteral(" ");
+                return;
+            }
+            auto tient = [&](const QString &t) {
+                return !report::fitText(t, f, QSizeF(largeurColonne, 2.5), false, formulaire::PlancherTexte).overflow;
+            };
+            const QString v = m_entete.*valeur;
+            s = prefixe + v;
+            if (!tient(s) && tient(v))
+                s = v;
+        };
+        return l;
     };
-    auto &lit = d.addLabel(QStringLiteral("QRlit%1").arg(k), x + droite, 6.6, QString(), etroite(6.5));
-    lit.onPrint = [this](QString &s) {
-        s = m_entete.imprimerChambreService ? QStringLiteral("Lit ") + m_entete.lit : QStringLiteral(" ");
-    };
+    auto &chambre = colonne(QStringLiteral("QRchambre%1").arg(k), 4.1, QStringLiteral("Ch. "), &formulaire::Entete::chambre);
+    auto &lit = colonne(QStringLiteral("QRlit%1").arg(k), 6.6, QStringLiteral("Lit "), &formulaire::Entete::lit);
     nom.cache(chambre);
     nom.cache(lit);
     return 7.6;
@@ -671,9 +750,22 @@ TableauMedicaments::TableauMedicaments(report::Band &b, const SemaineCalculee &s
     for (int n = 0; n < g.rangees; ++n)
         b.addShape(QStringLiteral("regle%1").arg(n), report::ShapeKind::HorizontalLine, x0, y0 + g.titre + n * g.rangee,
                    g.largeur(), 0);
-    for (int j = 0; j <= 5; ++j)
+    // Rows with a remark under their figures (texte shorter than the row):
+    // the rules between the figures' columns stop above the remark, which
+    // runs under those columns.
+    const bool remarques = texte < g.rangee;
+    for (int j = 0; j <= 5; ++j) {
+        if (!remarques || j == 0) {
+            b.addShape(QStringLiteral("colonnePrise%1").arg(j), report::ShapeKind::VerticalLine, xPrises + j * g.prise,
+                       y0, 0, g.hauteur());
+            continue;
+        }
         b.addShape(QStringLiteral("colonnePrise%1").arg(j), report::ShapeKind::VerticalLine, xPrises + j * g.prise, y0,
-                   0, g.hauteur());
+                   0, g.titre);
+        for (int n = 1; n <= g.rangees; ++n)
+            b.addShape(QStringLiteral("colonnePrise%1_%2").arg(j).arg(n), report::ShapeKind::VerticalLine,
+                       xPrises + j * g.prise, g.yRangee(n), 0, texte);
+    }
     if (g.numero + g.marques > 0)
         b.addShape(QStringLiteral("colonneNom"), report::ShapeKind::VerticalLine, xNom, y0, 0, g.hauteur());
 

@@ -126,6 +126,20 @@ protected:
     void lignesIdentite(report::Band &h, const QPointF &etab, const QPointF &pat, bool gras, const QPointF &partiel,
                         const QSizeF &patient);
 
+    /// A line of the page header in a box of its own, one line of its font
+    /// high, from `gauche`, `largeur` wide: a long text gets smaller down to
+    /// the plan's floor, then is cut after a whole word and marked "…", and
+    /// never runs into what stands beside it.
+    report::Label &ligneEntete(report::Band &h, const QString &nom, double gauche, double haut, double largeur,
+                               const report::FontSpec &f);
+    /// As the page header prints: each of `lignes` (nullptr ones left aside)
+    /// reaches `droite`, or stops short of the first of `voisins` that
+    /// prints on its right at its height (a shape, a shown text, a picture
+    /// with its image). The header's lines then take the room the sheet
+    /// leaves them: a header without picture gives them its width.
+    static void borneLignes(std::initializer_list<report::Element *> lignes, double droite,
+                            std::initializer_list<const report::Element *> voisins);
+
     /// The resident's name in a compartment of a day row, in a wrapped box of
     /// its own (narrow 7 pt, down to the plan's floor) that keeps to the
     /// compartment's text column. The room goes on a line of its own under
@@ -136,10 +150,12 @@ protected:
     enum class ChambreAlveole { Toujours, SelonEntete };
     /// A compartment's name that its box `largeur` wide cannot hold, even on
     /// the lines of its height at the floor, takes `largeurMax` over the
-    /// elements beside it, which it hides for the row; returns whether it did.
-    /// The name is the same in every row: the width is set again each row.
+    /// elements beside it when they print nothing there (no picture, no bar
+    /// code); returns whether it did. Beside a picture or a code the name
+    /// keeps its box, cut after a word. The name is the same in every row:
+    /// the width is set again each row.
     bool elargitNomAlveole(report::Label &nom, double largeur, double largeurMax,
-                           std::initializer_list<report::Element *> caches);
+                           std::initializer_list<report::Element *> voisins);
     report::Label &nomAlveole(report::Band &d, const QString &nom, double x, double y, double largeur,
                               double hauteur, ChambreAlveole chambre);
 
@@ -151,6 +167,8 @@ protected:
         bool avecArret = false;           // "!" for a line stopping during the week
         QString numeroLibre = QStringLiteral(" ");
         double rangee = 3.15;             // row pitch, mm
+        /// Sizes of a drug's label and of its doses: their ink keeps to the row.
+        double tailleMedicament = 8, taillePosologie = 9;
     };
     /// The numbered list of the header: frame, titles and 15 rows showing
     /// the slots of the page being printed.

@@ -67,14 +67,22 @@ FeuilleSupplement::FeuilleSupplement(const ContexteFeuille &c, bool partiel) : F
             band.forceNewPage = true;
         }
         imagesAlveoles(m_images, m_codes, nullptr);
-        // A name too long for the text column takes the compartment's width,
-        // over its picture and code.
-        for (size_t c = 0; c < 4; ++c) {
-            m_images[c]->visible = true;
+        // A name too long for the text column takes the compartment's width
+        // where neither its picture nor its code prints.
+        for (size_t c = 0; c < 4; ++c)
             elargitNomAlveole(*m_noms[c], 32, larg - 2.8, {m_images[c], m_codes[c]});
+        // The crush pictogram under the picture; beside a bar code, which
+        // takes the column's height, at the top of the text column, right of
+        // the day.
+        for (size_t c = 0; c < 4; ++c) {
+            report::Picture &p = *m_pilers[c];
+            p.image = m_piler ? piler : QImage();
+            const double x = larg * double(c);
+            if (m_codes[c]->visible)
+                p.setGeometry(x + 29, 1.2, 5, 5);
+            else
+                p.setGeometry(x + 34, 20, 5, 5);
         }
-        for (report::Picture *p : m_pilers)
-            p->image = m_piler ? piler : QImage();
     };
 }
 

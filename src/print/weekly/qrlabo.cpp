@@ -136,7 +136,8 @@ private:
         auto &qr = h.add<report::Barcode>(QStringLiteral("QRCode"));
         qr.kind = report::BarcodeKind::QrCode;
         qr.setGeometry(197 - 10, 17.8, 10, 10);
-        auto &p = h.addLabel(QStringLiteral("QRpartiel"), 197 - 24, 27, QStringLiteral(" Partiel "), etroite(9, true));
+        // Under the QR Code.
+        auto &p = h.addLabel(QStringLiteral("QRpartiel"), 197 - 24, 28.2, QStringLiteral(" Partiel "), etroite(9, true));
         p.transparent = false;
         p.background = QColor(255, 255, 0);
         p.setFramed(true);

@@ -116,11 +116,9 @@ public:
             }
             imagesAlveoles(images, codes, &m_pictos);
             // A name too long for the text column takes the compartment's
-            // width, over its picture and code.
-            for (Alveole &a : m_alveoles) {
-                a.image->visible = true;
+            // width where neither its picture nor its code prints.
+            for (Alveole &a : m_alveoles)
                 elargitNomAlveole(*a.nom, 32, larg - 2.8, {a.image, a.code});
-            }
 
             // Crush pictograms where a drug to crush is given that day at that dose time.
             const std::array<bool, 4> piler4 = pilerDuJour();
@@ -153,27 +151,35 @@ public:
 
         report::Band &h = pageHeader();
         h.height = 88;
-        lignesIdentite(h, {0, 0}, {0, 6.2}, false, {175, 18}, {118, 5.8});
+        // The identity on the left, the title and the period in the middle,
+        // the header picture at the right end: none runs into another.
+        lignesIdentite(h, {0, 0}, {0, 6.2}, false, {120, 18}, {118, 5.8});
+        m_photoEntete->left = 197 - m_photoEntete->width;
         h.addLabel(QStringLiteral("titre"), 120, 3, QStringLiteral("Suppléments"), police(20, true));
         h.addLabel(QStringLiteral("QRperiode"), 120, 12, QString(), police(10, true)).onPrint = [this](QString &s) {
             const rtl::TDateTime j = m_semaine.JourDepartSemaine;
             s = rtl::DateToStr(j) + QStringLiteral(" - ") + rtl::DateToStr(j + 6);
         };
-        h.addLabel(QStringLiteral("QRchambre"), 0, 12, QString(), police(9)).onPrint = [this](QString &s) {
+        const report::FontSpec ligne = police(9);
+        auto &chambre = ligneEntete(h, QStringLiteral("QRchambre"), 0, 12, 118, ligne);
+        chambre.onPrint = [this](QString &s) {
             s = m_entete.imprimerChambreService ? m_entete.chambreLit() : QStringLiteral(" ");
         };
-        h.addLabel(QStringLiteral("QRservice"), 0, 16, QString(), police(9)).onPrint = [this](QString &s) {
+        auto &service = ligneEntete(h, QStringLiteral("QRservice"), 0, 16, 118, ligne);
+        service.onPrint = [this](QString &s) {
             s = m_entete.imprimerChambreService ? QStringLiteral("Service : ") + m_entete.service
                                                 : QStringLiteral(" ");
         };
-        h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), police(9));
-        h.addLabel(QStringLiteral("QRmedecin"), 16, 20, QString(), police(9)).onPrint
-            = [this](QString &s) { s = m_entete.medecin; };
-        h.addLabel(QStringLiteral("QRPrepare"), 0, 24, QString(), police(9)).onPrint = [this](QString &s) {
+        h.addLabel(QStringLiteral("titreMedecin"), 0, 20, QStringLiteral("Médecin :"), ligne);
+        auto &medecin = ligneEntete(h, QStringLiteral("QRmedecin"), 16, 20, 102, ligne);
+        medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
+        auto &prepare = ligneEntete(h, QStringLiteral("QRPrepare"), 0, 24, 118, ligne);
+        prepare.onPrint = [this](QString &s) {
             s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
         };
-        h.addLabel(QStringLiteral("QRcommentaire"), 0, 28, QString(), police(9, true)).onPrint
-            = [this](QString &s) { s = m_entete.commentaireCourt; };
+        // Under the picture, the sheet's width.
+        auto &commentaire = ligneEntete(h, QStringLiteral("QRcommentaire"), 0, 28, 197, police(9, true));
+        commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
         StyleListe style;
         style.titresPrises = QStringLiteral("Mat  Midi Soir Couc Autr.");
         style.posologieSupplement = true;

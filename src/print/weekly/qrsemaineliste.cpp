@@ -56,29 +56,40 @@ private:
         };
         lignesIdentite(h, {x, 3.5}, {x, 8.4}, true, {158, 0}, {178 - x, 5});
         m_photoEntete->setGeometry(179, 3.5, 18, 22);
+        // Each line in a box of its own that stops short of the picture, the
+        // colour disc and the page number, as they print.
         const report::FontSpec ligne = police(8);
-        h.addLabel(QStringLiteral("QRDBText32"), x, 13.4, QString(), police(9, true)).onPrint
-            = [this](QString &s) { s = m_entete.lignePharmacie(); };
-        h.addLabel(QStringLiteral("QRnaissance"), x, 17.2, QString(), ligne).onPrint
-            = [this](QString &s) { s = m_entete.ligneNaissance(); };
-        h.addLabel(QStringLiteral("QRservice"), x, 20.4, QString(), ligne).onPrint
-            = [this](QString &s) { s = m_entete.ligneService(); };
+        auto &pharmacie = ligneEntete(h, QStringLiteral("QRDBText32"), x, 13.4, 178 - x, police(9, true));
+        pharmacie.onPrint = [this](QString &s) { s = m_entete.lignePharmacie(); };
+        auto &naissance = ligneEntete(h, QStringLiteral("QRnaissance"), x, 17.2, 178 - x, ligne);
+        naissance.onPrint = [this](QString &s) { s = m_entete.ligneNaissance(); };
+        auto &service = ligneEntete(h, QStringLiteral("QRservice"), x, 20.4, 178 - x, ligne);
+        service.onPrint = [this](QString &s) { s = m_entete.ligneService(); };
         h.addLabel(QStringLiteral("titreMedecin"), x, 23.6, QStringLiteral("Médecin :"), ligne);
-        h.addLabel(QStringLiteral("QRmedecin"), x + 14, 23.6, QString(), police(8, true)).onPrint
-            = [this](QString &s) { s = m_entete.medecin; };
-        h.addLabel(QStringLiteral("QRPrepare"), x, 26.8, QString(), ligne).onPrint = [this](QString &s) {
+        auto &medecin = ligneEntete(h, QStringLiteral("QRmedecin"), x + 14, 23.6, 164 - x, police(8, true));
+        medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
+        auto &prepare = ligneEntete(h, QStringLiteral("QRPrepare"), x, 26.8, 178 - x, ligne);
+        prepare.onPrint = [this](QString &s) {
             s = m_entete.lignePreparation(std::floor(runDateTime()), UtilisateurCourant);
         };
         report::FontSpec italique = etroite(9);
         italique.italic = true;
-        h.addLabel(QStringLiteral("QRcommentaire"), x, 30, QString(), italique).onPrint
-            = [this](QString &s) { s = m_entete.commentaireCourt; };
+        auto &commentaire = ligneEntete(h, QStringLiteral("QRcommentaire"), x, 30, 176 - x, italique);
+        commentaire.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
         auto &no = h.add<report::PageNumberText>(QStringLiteral("QRnumeroPage"));
         no.prefix = QStringLiteral("Page ");
         no.font = police(8);
         no.alignment = Qt::AlignRight;
-        no.setGeometry(160, 30, 28, 3.5);
+        no.setGeometry(176, 30, 12, 3.5);
         auto &disque = h.addShape(QStringLiteral("QRcouleurPatient"), report::ShapeKind::Circle, 191, 26.5, 6, 5.5);
+        report::Element *etablissement = h.find(QStringLiteral("QRDBText5"));
+        report::Element *patient = h.find(QStringLiteral("QRDBText1"));
+        report::Element *partiel = h.find(QStringLiteral("QRpartiel"));
+        auto bornes = [=, this, &pharmacie, &naissance, &service, &medecin, &prepare, &commentaire, &no, &disque] {
+            borneLignes({etablissement, patient, &pharmacie, &naissance, &service, &medecin, &prepare}, 197,
+                        {m_photoEntete, &disque, partiel});
+            borneLignes({&commentaire}, 197, {&no, &disque});
+        };
 
         const double largeur = 197 - x;
         h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, 33.5, largeur, 23.8);
@@ -92,12 +103,13 @@ private:
         rich.setGeometry(x + 1, 37, largeur - 2, 20.1);
         rich.minSizePt = formulaire::PlancherTexte;
 
-        h.beforePrint = [this, &disque, &rich](report::Band &, bool &) {
+        h.beforePrint = [this, &disque, &rich, bornes](report::Band &, bool &) {
             ++m_page;
             // Each header print lists the next fifteen slots.
             m_tableau->remplit(CasesParPage * (m_page - 1) + 1);
             disque.brush = report::storedColorOrWhite(m_entete.couleur);
             imageEntete(*m_photoEntete);
+            bornes();
             rich.font = police(LignesHorsPilulier(m_semaine.TabHP) < 7 ? 9 : 7);
             rich.html = RichTexteHorsPilulier(LignesTexteHorsPilulier(m_semaine.TabHP), rich.font,
                                           QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
@@ -139,11 +151,13 @@ private:
                                                     : QStringLiteral(" ");
             };
             patient.cache(chambre);
+            m_nomsCompartiments[i] = &patient;
             PlaceCompartiment place;
             place.pieces = QRectF(x + 35.6, 0.5, 6, 4);
             place.manuel = QRectF(x + 42, 0.5, 5.8, 4);
             place.fond = QRectF(x + 1, 9.5, 46, 6);
-            place.lignes = QRectF(x + 1, 8.5, larg - 2.4, 22.8);
+            // Clear of the frame's stroke at the foot.
+            place.lignes = QRectF(x + 1, 8.5, larg - 2.4, 22.4);
             place.barre = QRectF(x, 0.3, larg - 0.8, 31);
             place.policeLignes = etroite(6.5);
             place.policePieces = etroite(8, true);
@@ -159,24 +173,28 @@ private:
             }
         }
         d.beforePrint = [this, larg](report::Band &, bool &) {
-            remplitCompartiments(m_supplement ? LignesSupplement : LignesParPage);
-            if (!m_supplement)
-                return;
-            // The compartment pictures take a column of their own at the right.
-            std::array<report::Picture *, 4> images;
-            std::array<report::Barcode *, 4> codes;
-            for (size_t c = 0; c < 4; ++c) {
-                images[c] = m_elements[c].image;
-                codes[c] = m_elements[c].code;
+            if (m_supplement) {
+                // The compartment pictures take a column of their own at the
+                // right: the lines and a name on two lines keep left of it.
+                std::array<report::Picture *, 4> images;
+                std::array<report::Barcode *, 4> codes;
+                for (size_t c = 0; c < 4; ++c) {
+                    images[c] = m_elements[c].image;
+                    codes[c] = m_elements[c].code;
+                }
+                imagesAlveoles(images, codes, nullptr);
+                const bool colonne = m_entete.logoAlveole >= 1 && m_entete.logoAlveole <= 3;
+                for (size_t c = 0; c < 4; ++c) {
+                    m_elements[c].lignes->width = colonne ? larg - 8.4 : larg - 2.4;
+                    m_nomsCompartiments[c]->largeurDeux(colonne ? larg - 8.4 : larg - 2.8);
+                }
             }
-            imagesAlveoles(images, codes, nullptr);
-            const bool colonne = m_entete.logoAlveole >= 1 && m_entete.logoAlveole <= 3;
-            for (Elements &e : m_elements)
-                e.lignes->width = colonne ? larg - 8.4 : larg - 2.4;
+            remplitCompartiments(m_supplement ? LignesSupplement : LignesParPage);
         };
     }
 
     std::unique_ptr<TableauMedicaments> m_tableau;
+    std::array<formulaire::NomDeCase *, 4> m_nomsCompartiments{};
 };
 
 } // namespace

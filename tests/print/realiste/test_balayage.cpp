@@ -3,7 +3,8 @@
 // dose times, lines outside the organizer and as needed), drawn from a fixed
 // seed, printed on every weekly model with its supplement, on the monthly
 // and on the sequential cards: no resident is left out, no text leaves its
-// box nor lies over anything else, and the sheets laid out are logged.
+// box nor lies over anything else, the weekly sheets have every surname and
+// service readable where it prints, and the sheets laid out are logged.
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "data/globals.h"
@@ -99,6 +100,12 @@ private slots:
         // No realistic resident is left out.
         QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
         QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        // The weekly sheets: no picture over a bar code, every surname and
+        // service readable where it prints.
+        if (modele <= 5) {
+            const QStringList defauts = realiste::DefautsEtRelectures(t.documents, residents, app->dossier());
+            QVERIFY2(defauts.isEmpty(), qPrintable(defauts.mid(0, 40).join(QLatin1Char('\n'))));
+        }
     }
 
     void etiquettesEtListes_data()

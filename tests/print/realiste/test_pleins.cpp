@@ -14,6 +14,7 @@
 #include "data/preferences.h"
 #include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
+#include "print/weekly/commandesemainier.h"
 #include "reports/listehp.h"
 #include "reports/qrrapports.h"
 
@@ -104,6 +105,17 @@ private slots:
                                           QStringLiteral("Jean-Baptiste Marie-Joseph Alexandre Luc"), {}, horsPilulier)};
         QCOMPARE(residents[1].nomPrenom().size(), 80);
         // Residents of the home: the list "Hors pilulier et Au besoin" names their lines.
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+    }
+    /// The three fullest residents at full length: every stored text at the
+    /// width its column holds, two extra hours in one extra slot.
+    void residentsPleineLongueur()
+    {
+        const auto medicaments = essai::MedicamentsLivres();
+        QVERIFY(medicaments.size() > 100);
+        residents.clear();
+        for (int quel = 0; quel < 3; ++quel)
+            residents.push_back(essai::ResidentPleineLongueur(*dm, medicaments, quel));
         dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
     }
     /// The fullest names of a care home's list and the 80-character one, each
@@ -269,6 +281,94 @@ private slots:
         const realiste::Tirage t = realiste::Hebdomadaire(*dm, backend, modele, true);
         verifie(t, QStringLiteral("plein-modele%1").arg(modele));
         QVERIFY(t.fichiersPdf.size() >= 2);
+        const QStringList d = realiste::DefautsEtRelectures(t.documents, residents, app->dossier());
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+    }
+
+    // Every weekly model and its supplement for the residents at full length:
+    // each resident's sheets printed, nothing over anything or off the paper,
+    // and his surname and service read back from the PDF, wherever they
+    // print, whole or cut after a word with "…".
+    // The dossier's texts at their full length too (the establishment's
+    // 50 characters, a long pharmacy's name), every line of the customizable
+    // sheet's header and compartments shown; plain, then with the dossier
+    // logo in the headers and bar codes in the compartments, then with the
+    // resident's photo in both, printed in part (every line, marked
+    // " Partiel ").
+    void semainiersPleineLongueur_data()
+    {
+        QTest::addColumn<int>("modele");
+        QTest::addColumn<int>("images");   // 0 none, 1 logo and bar codes, 2 photos
+        QTest::addColumn<bool>("partiel");
+        for (int variante = 0; variante < 3; ++variante)
+            for (int m = 0; m <= 5; ++m)
+                QTest::newRow(qPrintable(QStringLiteral("modèle %1%2").arg(m).arg(
+                    variante == 0 ? QString() : variante == 1 ? QStringLiteral(", logo et codes-barres")
+                                                              : QStringLiteral(", photos et partiel"))))
+                    << m << variante << (variante == 2);
+    }
+    void semainiersPleineLongueur()
+    {
+        QFETCH(int, modele);
+        QFETCH(int, images);
+        QFETCH(bool, partiel);
+        residentsPleineLongueur();
+        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Résidence Les Tilleuls - Vallée de la Loire"));
+        essai::Reglage(*dm, QStringLiteral("PHARMACIE"),
+                       QStringLiteral("Pharmacie du Centre et de la Gare - SELARL Dupont-Moretti, Lefèvre et Associés"));
+        // Identity lines: the establishment, the resident, the pharmacy, birth,
+        // service and room, doctor, who prepared and when; each drug's remark
+        // and DCI; in the compartments the day, the resident, the service.
+        const std::pair<const char *, int> perso[] = {{"PPLIBZ1", 1}, {"PPLIBZ2", 2}, {"PPLIBZ3", 4}, {"PPLIBZ4", 1},
+                                                      {"PPLIBZ5", 2}, {"PPLIBZ6", 3}, {"PPLIBZ7", 4}, {"PPLIBOBS1", 1},
+                                                      {"PPLIBOBS2", 2}, {"PPALVEOLEZ1", 0}, {"PPALVEOLEZ2", 0},
+                                                      {"PPLIBALVEOLE", 2}};
+        for (const auto &[colonne, valeur] : perso)
+            essai::Reglage(*dm, QLatin1String(colonne), valeur);
+        if (images == 1) {
+            QImage logo(240, 160, QImage::Format_RGB32);
+            logo.fill(QColor(40, 90, 160));
+            const QString fichier = app->fichier(QStringLiteral("logo.png"));
+            QVERIFY(logo.save(fichier));
+            essai::Reglage(*dm, QStringLiteral("LOGODOSSIER"), fichier);
+            for (const char *colonne : {"LOGOENTETE", "PPPHOTOTETE"})
+                essai::Reglage(*dm, QLatin1String(colonne), 2);
+            essai::Reglage(*dm, QStringLiteral("LOGOALVEOLE"), 1);
+            essai::Reglage(*dm, QStringLiteral("PPPHOTOALVEOLE"), 4);
+        } else if (images == 2) {
+            for (const char *colonne : {"LOGOENTETE", "PPPHOTOTETE", "PPPHOTOALVEOLE"})
+                essai::Reglage(*dm, QLatin1String(colonne), 1);
+            essai::Reglage(*dm, QStringLiteral("LOGOALVEOLE"), 2);
+        }
+        // A partial print: the treatment window's selection, every line.
+        std::function<void(CommandeSemainier &)> prepare;
+        if (partiel) {
+            std::vector<int> lignes;
+            QSqlQuery q = dm->ADOConnection1.run(db::parseSql(QStringLiteral("select NOPRESCRIP from T_PRESCRIPTION")), {});
+            while (q.next())
+                lignes.push_back(q.value(0).toInt());
+            prepare = [lignes](CommandeSemainier &c) {
+                c.FiltrePatient = 1;
+                c.Selection = lignes;
+            };
+        }
+        const realiste::Tirage t = realiste::Hebdomadaire(*dm, backend, modele, true, prepare);
+        for (size_t i = 0; i < t.documents.size(); ++i)
+            essai::Images(t.documents[i], QStringLiteral("pleinelongueur-modele%1%2-%3")
+                                              .arg(modele)
+                                              .arg(partiel ? "p" : images == 1 ? "i" : "")
+                                              .arg(i + 1));
+        if (partiel)
+            QVERIFY(t.documents.front().pages.front().item(QStringLiteral("QRpartiel")));
+        QVERIFY2(t.refusees.isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
+        QCOMPARE(app->prompts.count(QStringLiteral("error")), 0);
+        // Each resident's sheet and the supplement of his extra dose times.
+        QVERIFY2(t.documents.size() >= 2 * residents.size(), qPrintable(QString::number(t.documents.size())));
+        QVERIFY2(t.fichiersPdf.size() >= qsizetype(residents.size()), qPrintable(t.fichiersPdf.join(QLatin1Char(' '))));
+        const QStringList d = realiste::DefautsEtRelectures(t.documents, residents, app->dossier());
+        for (const QString &l : d)
+            qInfo("%s", qPrintable(l));
+        QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
     }
 
     void mensuel_data() { lignesHorsPilulier(); }

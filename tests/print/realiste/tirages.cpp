@@ -1,7 +1,9 @@
 #include "tirages.h"
 
+#include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/pdf.h"
+#include "fixtures/relecture.h"
 #include "fixtures/semaineessai.h"
 
 #include "data/globals.h"
@@ -59,14 +61,19 @@ void PrepareTirages(TDatamodule1 &dm, report::RecordingPrintBackend &backend)
         essai::Option(dm, QLatin1String(option), true);
 }
 
-Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement)
+Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement,
+                    const std::function<void(CommandeSemainier &)> &prepare)
 {
     backend.jobs.clear();
     ImpressionFeuilleSupplement = supplement;
     ImpressionSemainier w(dm, nullptr);
     w.RequeteDeBase = Requete;
     w.JvDate = essai::Lundi;
-    w.prepareCommande = [](CommandeSemainier &c) { c.attente = [](int) {}; };
+    w.prepareCommande = [prepare](CommandeSemainier &c) {
+        c.attente = [](int) {};
+        if (prepare)
+            prepare(c);
+    };
     w.rapportsEnchaines = [](int, const std::vector<int> &, rtl::TDateTime) {};
     w.ChargerPatient();
     w.toutCocher(true);
@@ -188,6 +195,77 @@ QStringList Debordements(const std::vector<report::Document> &documents)
     for (size_t i = 0; i < documents.size(); ++i)
         for (const QString &d : fixtures::Debordements(documents[i]))
             out << QStringLiteral("tirage %1, %2").arg(i + 1).arg(d);
+    return out;
+}
+
+QStringList DefautsEtRelectures(const std::vector<report::Document> &documents,
+                                const std::vector<essai::Resident> &residents, const QString &dossier)
+{
+    QStringList out = fixtures::DefautsPages(documents);
+    // Nor a picture over a bar code or another picture.
+    for (size_t i = 0; i < documents.size(); ++i)
+        for (int p = 0; p < documents[i].pageCount(); ++p) {
+            std::vector<const report::PageItem *> images;
+            for (const report::PageItem &it : documents[i].pages[size_t(p)].items)
+                if (it.kind == report::ItemKind::Picture || it.kind == report::ItemKind::Barcode)
+                    images.push_back(&it);
+            auto zone = [](const report::PageItem *it) {
+                return it->clip.isValid() ? it->rect.normalized().intersected(it->clip.normalized()) : it->rect.normalized();
+            };
+            for (size_t a = 0; a < images.size(); ++a)
+                for (size_t b = a + 1; b < images.size(); ++b) {
+                    const QRectF commun = zone(images[a]).intersected(zone(images[b]));
+                    if (commun.width() > fixtures::kToleranceEncreMm && commun.height() > fixtures::kToleranceEncreMm)
+                        out << QStringLiteral("tirage %1, page %2, %3 est sur %4")
+                                   .arg(i + 1)
+                                   .arg(p + 1)
+                                   .arg(images[b]->name, images[a]->name);
+                }
+        }
+    // Every page in one PDF, read back once.
+    report::Document tout;
+    for (const report::Document &d : documents)
+        tout.pages.insert(tout.pages.end(), d.pages.begin(), d.pages.end());
+    const QString chemin = QDir(dossier).filePath(QStringLiteral("relecture.pdf"));
+    if (!report::writePdf(tout, chemin))
+        return out << QStringLiteral("le PDF des tirages n'a pas pu être écrit");
+    const std::vector<std::vector<fixtures::MotPdf>> mots = fixtures::MotsPdf(chemin);
+    if (int(mots.size()) != tout.pageCount())
+        return out << QStringLiteral("le PDF des tirages relu a %1 pages au lieu de %2").arg(mots.size()).arg(tout.pageCount());
+    auto sansBlancs = [](const QString &t) {
+        QString s;
+        s.reserve(t.size());
+        for (QChar c : t)
+            if (!c.isSpace())
+                s += c;
+        return s;
+    };
+    QStringList noms;
+    for (const essai::Resident &r : residents)
+        noms << sansBlancs(r.nom);
+    size_t premiere = 0;
+    for (size_t i = 0; i < documents.size(); ++i) {
+        const report::Document &d = documents[i];
+        const QString tirage = QStringLiteral("tirage %1 (%2)").arg(i + 1).arg(d.title);
+        // Its resident: the longest surname printed whole (or whole before its cut) on it.
+        QString textes;
+        for (const report::Page &p : d.pages)
+            for (const report::PageItem &it : p.items)
+                textes += sansBlancs(it.cutFrom.isEmpty() ? it.text : it.cutFrom) + QChar(0x1f);
+        const essai::Resident *sien = nullptr;
+        for (size_t r = 0; r < residents.size(); ++r)
+            if (textes.contains(noms[qsizetype(r)]) && (!sien || residents[r].nom.size() > sien->nom.size()))
+                sien = &residents[r];
+        if (!sien) {
+            out << tirage + QStringLiteral(" : ne nomme aucun résident en entier");
+        } else {
+            std::vector<int> imprimes;
+            for (int p = 0; p < d.pageCount(); ++p)
+                out << fixtures::RelecturesPage(d.pages[size_t(p)], mots[premiere + size_t(p)], {sien->nom, sien->service},
+                                                tirage + QStringLiteral(", page %1").arg(p + 1), imprimes);
+        }
+        premiere += size_t(d.pageCount());
+    }
     return out;
 }
 

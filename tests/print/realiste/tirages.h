@@ -4,6 +4,8 @@
 // cards. What was printed and what was left out, and the printed pages read
 // back as text.
 
+#include "fixtures/residents.h"
+
 #include "data/datamodule1.h"
 #include "data/datamoduledib.h"
 #include "platform/report/pagemodel.h"
@@ -12,7 +14,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
+
+class CommandeSemainier;
 
 namespace realiste {
 
@@ -30,8 +35,10 @@ struct Tirage {
 /// preparation, birth, pharmacy).
 void PrepareTirages(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
 
-/// The week of 18/03/2024 on a weekly model (0..5), with the supplement sheets when asked.
-Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement);
+/// The week of 18/03/2024 on a weekly model (0..5), with the supplement sheets when asked;
+/// `prepare` may change the command before it prints (a partial print).
+Tirage Hebdomadaire(TDatamodule1 &dm, report::RecordingPrintBackend &backend, int modele, bool supplement,
+                    const std::function<void(CommandeSemainier &)> &prepare = {});
 /// The monthly cards of 1 to 28 March 2021, every dose time ticked.
 Tirage Mensuel(TDatamodule1 &dm, report::RecordingPrintBackend &backend);
 /// The sequential cards of the week of 18/03/2024.
@@ -55,5 +62,18 @@ QString TexteSansBlancs(const std::vector<report::Document> &documents, const QS
 /// One line per text of the documents that does not fit its box, prefixed
 /// with the job's number.
 QStringList Debordements(const std::vector<report::Document> &documents);
+
+/// What a reader of the printed sheets would find wrong: the page faults of
+/// the documents (fixtures::DefautsPages: ink out of its box, off the paper,
+/// over other ink), a picture over a bar code or another picture, and, each
+/// document read back from one PDF of them all
+/// written in the folder, every spot where a resident's surname or service
+/// prints and reads neither whole nor cut after a word with "…"
+/// (fixtures::RelecturesPage). A document belongs to the resident whose
+/// whole surname it prints (the longest, when one surname begins another);
+/// one that names none is a fault too. One line per fault, prefixed with the
+/// job's number.
+QStringList DefautsEtRelectures(const std::vector<report::Document> &documents,
+                                const std::vector<essai::Resident> &residents, const QString &dossier);
 
 } // namespace realiste

@@ -11,6 +11,7 @@
 #include "print/weekly/qrtableau.h"
 #include "print/weekly/commandesemainier.h"
 
+#include "controlefeuilles.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -238,6 +239,9 @@ private slots:
             const QStringList d = fixtures::Debordements(job.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         }
+        const QStringList defauts = DefautsFeuilles(*backend, app->dossier(), QStringLiteral("DE LA FONTAINE-MARTIN"),
+                                                    QStringLiteral("Les Glycines"));
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
         essai::Images(backend->jobs[0].document, QStringLiteral("labo-plein"));
         essai::Images(backend->jobs[2].document, QStringLiteral("labo-supplement"));
         QCOMPARE(c->FichiersPdf.size(), 2);

@@ -17,6 +17,7 @@
 #include "platform/report/preview.h"
 #include "print/weekly/feuillesemaine.h"
 
+#include "controlefeuilles.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -492,6 +493,9 @@ private slots:
             const QStringList d = fixtures::Debordements(job.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         }
+        const QStringList defauts = DefautsFeuilles(*backend, app->dossier(), QStringLiteral("DE LA FONTAINE-MARTIN"),
+                                                    QStringLiteral("Les Glycines"));
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
         essai::Images(backend->jobs[0].document, QStringLiteral("liste-pleine"));
         essai::Images(backend->jobs[1].document, QStringLiteral("liste-pleine-supplement"));
         // Every line of the morning compartment of the first day, read back at its spot.

@@ -12,6 +12,7 @@
 #include "print/weekly/qrsemaine.h"
 #include "print/weekly/commandesemainier.h"
 
+#include "controlefeuilles.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -484,6 +485,9 @@ private slots:
             const QStringList d = fixtures::Debordements(job.document);
             QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         }
+        const QStringList defauts = DefautsFeuilles(*backend, app->dossier(), QStringLiteral("DE LA FONTAINE-MARTIN"),
+                                                    QStringLiteral("Les Glycines"));
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
         const report::Document &doc = backend->jobs[0].document;
         QCOMPARE(doc.pageCount(), 2);
         essai::Images(doc, QStringLiteral("mixte-plein"));

@@ -10,6 +10,7 @@
 #include "print/weekly/qrsemaine.h"
 #include "print/weekly/commandesemainier.h"
 
+#include "controlefeuilles.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/ecrivain.h"
 #include "feuillesimple.h"
@@ -299,7 +300,8 @@ private slots:
         QCOMPARE(int(backend.jobs.size()), 1);
         const report::Document &doc = backend.jobs[0].document;
         essai::Images(doc, QStringLiteral("numero-nom-long"));
-        const QStringList d = fixtures::Debordements(doc);
+        const QStringList d = fixtures::Debordements(doc)
+            + DefautsFeuilles(backend, app->dossier(), QStringLiteral("DE LA ROCHEFOUCAULD-SAINT-EXUPERY DES ETANGS"), {});
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
         const report::Page &p = doc.pages[0];
         auto dedans = [](const QRectF &r, const QRectF &cadre) { return cadre.adjusted(-0.01, -0.01, 0.01, 0.01).contains(r); };
@@ -389,6 +391,8 @@ private slots:
                 report::renderPage(doc.pages[size_t(p)], 100)
                     .save(QDir(images).filePath(QStringLiteral("plein-%1-%2-%3.png").arg(cas).arg(j).arg(p + 1)));
         }
+        const QStringList defauts = DefautsFeuilles(backend, app->dossier(), QStringLiteral("DURAND"), {});
+        QVERIFY2(defauts.isEmpty(), qPrintable(defauts.join(QLatin1Char('\n'))));
 
         // Read back from the printed pages, at the spot of the box.
         auto sansBlancs = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("\\s"))); };
