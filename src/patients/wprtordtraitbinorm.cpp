@@ -52,18 +52,29 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
 
     m_patient.setSql(QStringLiteral("select * from T_patient\nwhere nopatient = :nopatient"));
 
-    // Header: the patient.
+    // Header: the patient. Every text keeps to its box: smaller as it must,
+    // then cut at a word and named once printed.
     report::Band &t = titleBand();
     t.name = QStringLiteral("TitleBand1");
     t.height = 54;
-    t.addShape(QStringLiteral("QRCadreTitre"), report::ShapeKind::Rectangle, 0, 0, kLargeur, 53);
+    auto &cadre = t.addShape(QStringLiteral("QRCadreTitre"), report::ShapeKind::Rectangle, 0, 0, kLargeur, 53);
+    // The first names then the surname, on as many as three lines before
+    // they get smaller: at the smallest size, three lines hold any name the
+    // record holds, so the surname is never what is cut away. What stands
+    // under the name goes down as it takes more lines, the frame with it.
     QRNom = &boite(t, QStringLiteral("QRNom"), 3, 2, 140, 7, QString(), police(14, true));
+    QRNom->minSizePt = 7;
     QRResNom = &boite(t, QStringLiteral("QRResNom"), 3, 9, 140, 5, QString(), police(10));
+    QRResNom->minSizePt = 7;
+    std::vector<report::Element *> dessous{QRResNom};
     auto rubrique = [&](const QString &nom, double haut, const QString &libelle, report::Label *&valeur) {
-        boite(t, nom + QStringLiteral("Lib"), 3, haut, 22, 5, libelle, police(9));
+        dessous.push_back(&boite(t, nom + QStringLiteral("Lib"), 3, haut, 22, 5, libelle, police(9)));
         valeur = &boite(t, nom, 25, haut, 118, 5, QString(), police(9, true));
+        valeur->minSizePt = 6;
+        dessous.push_back(valeur);
     };
     rubrique(QStringLiteral("QRNoSecu"), 15, QStringLiteral("N° sécu :"), QRNoSecu);
+    QRNoSecu->keepWhole = true;
     rubrique(QStringLiteral("QRMedecin"), 20, QStringLiteral("Médecin :"), QRMedecin);
     rubrique(QStringLiteral("QRAllergies"), 25, QStringLiteral("Allergies :"), QRAllergies);
     QRAllergies->setGeometry(25, 25.5, 118, 12);
@@ -73,9 +84,19 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
     rubrique(QStringLiteral("QRChambre"), 43, QStringLiteral("Chambre :"), QRChambre);
     QRChambre->setGeometry(25, 43, 22, 5);
     QRLit = &boite(t, QStringLiteral("QRLit"), 48, 43, 22, 5, QString(), police(9, true));
+    QRLit->minSizePt = 6;
     QRAbsence = &boite(t, QStringLiteral("QRAbsence"), 72, 43, 75, 5, QString(), police(9, true));
+    QRAbsence->minSizePt = 6;
+    QRAbsence->keepWhole = true;   // the days away: none left out
+    dessous.push_back(QRLit);
+    dessous.push_back(QRAbsence);
     QRPhoto = &t.addPicture(QStringLiteral("QRPhoto"), 150, 2, 37, 49);
     QRPhoto->stretch = true;
+    report::GrowingRow &entete = t.growingRow();
+    entete.grow(*QRNom);
+    for (report::Element *e : dessous)
+        entete.moveDown(*e);
+    entete.stretch(cadre);
     t.beforePrint = [this](report::Band &, bool &) { m_nombre = 0; };
 
     // Column titles.
@@ -95,13 +116,18 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
     titre(QStringLiteral("QRTitreAutres"), QStringLiteral("Autres horaires"), kAutres, kLargeurAutres,
           Qt::AlignHCenter);
 
-    // One framed row per line.
+    // One framed row per line: the drug's name on two lines in its column
+    // before it gets smaller, clear of the pictures beside it; the remark
+    // under it goes down, the frame grows with the row.
     report::Band &d = detail();
     d.name = QStringLiteral("DetailBand1");
     d.height = 12;
-    d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kLargeur, 11.5);
+    auto &cadreLigne = d.addShape(QStringLiteral("QRCadreLigne"), report::ShapeKind::Rectangle, 0, 0, kLargeur, 11.5);
     QRCode = &boite(d, QStringLiteral("QRCode"), kCode, 1, kLargeurCode, 5, QString(), police(9));
+    QRCode->minSizePt = 6;
+    QRCode->keepWhole = true;
     QRNomMed = &boite(d, QStringLiteral("QRNomMed"), kNom, 1, kLargeurNom, 5, QString(), police(9, true));
+    QRNomMed->minSizePt = 6;
     QRImageHP = &d.addPicture(QStringLiteral("QRImageHP"), kImageHP, 0.5, kTailleImage, kTailleImage);
     QRImageHP->stretch = true;
     QRImageHP->keepProportions = true;
@@ -110,14 +136,22 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
     QRImagePiler->keepProportions = true;
     QRAuBesoin = &boite(d, QStringLiteral("QRAuBesoin"), kAuBesoin, 1, kLargeurAuBesoin, 5, QString(),
                         police(9, true));
+    QRAuBesoin->minSizePt = 6;
     for (int i = 0; i < 8; ++i) {
         auto &q = boite(d, QStringLiteral("QRQte%1").arg(i + 1), gaucheQuantite(i), 1, largeurQuantite(i), 5,
                         QString(), police(9));
         q.alignment = Qt::AlignHCenter;
+        q.minSizePt = 6;
+        q.keepWhole = true;
         QRQte[size_t(i)] = &q;
     }
     QRRemarque = &boite(d, QStringLiteral("QRRemarque"), kNom, 6, kLargeur - kNom - 1, 5, QString(),
                         police(8, false, true));
+    QRRemarque->minSizePt = 6;
+    report::GrowingRow &rangee = d.growingRow();
+    rangee.grow(*QRNomMed, 2);
+    rangee.moveDown(*QRRemarque);
+    rangee.stretch(cadreLigne);
     d.beforePrint = [this](report::Band &, bool &) {
         const LignePrescription l = LignePrescription::Lit(m_qpresc);
         QColor couleur = Qt::black;
@@ -151,6 +185,8 @@ TQRordtraitbinorm::TQRordtraitbinorm(TDatamodule1 &dm, db::Dataset &qpresc, qint
     s.name = QStringLiteral("SummaryBand1");
     s.height = 8;
     QRNombre = &boite(s, QStringLiteral("QRNombre"), 1, 2, 80, 5, QString(), police(10, true));
+    QRNombre->minSizePt = 7;
+    QRNombre->keepWhole = true;
     s.beforePrint = [this](report::Band &, bool &) { QRNombre->caption = TexteNombre(m_nombre); };
 
     report::Band &p = pageFooter();

@@ -85,36 +85,38 @@ TQRHisto::TQRHisto(TDatamodule1 &dm, qint64 noPatient, TDateTime debut, TDateTim
     designedBin = QStringLiteral("Auto");
     m_imageRythme = PictoDistributionIrreguliere();
 
+    // The patient's header: his name, then his room and bed, his service and
+    // his doctor each on a line of its own, with the room a care home gives
+    // them (a service of 50 characters, a bed « Près porte ») at the size of
+    // the header; only a text longer still gets smaller, then is cut at a word.
     report::Band &t = titleBand();
     t.name = QStringLiteral("TitleBand1");
-    t.height = 30;
+    t.height = 33;
     auto &resnom = boite(t, QStringLiteral("QRResNom"), 0, 0, 110, 6, QString(), police(12, true));
     resnom.minSizePt = 8;
     resnom.onPrint = [this](QString &s) { s = m_resnom; };
     boite(t, QStringLiteral("QRLibNom"), 0, 8, 14, 5, QStringLiteral("Nom :"), police(10));
     // A long name goes on two lines before it gets smaller.
-    auto &nom = boite(t, QStringLiteral("QRNom"), 14, 7.5, 96, 7.5, QString(), police(11, true));
+    auto &nom = boite(t, QStringLiteral("QRNom"), 14, 7, 96, 8.5, QString(), police(11, true));
     nom.wordWrap = true;
     nom.minSizePt = 6;
     nom.onPrint = [this](QString &s) { s = m_nom; };
-    const struct { const char *lib, *nom; double x, l; QString TQRHisto::*valeur; } champs[] = {
-        {"Chambre :", "QRChambre", 0, 12, &TQRHisto::m_chambre}, {"Lit :", "QRLit", 30, 10, &TQRHisto::m_lit},
-        {"Service :", "QRService", 50, 40, &TQRHisto::m_service}};
+    constexpr double xValeur = 16;
+    const struct { const char *lib, *nom; double xLib, xVal, y, l; QString TQRHisto::*valeur; } champs[] = {
+        {"Chambre :", "QRChambre", 0, xValeur, 16, 23, &TQRHisto::m_chambre},
+        {"Lit :", "QRLit", 41, 49, 16, 23, &TQRHisto::m_lit},
+        {"Service :", "QRService", 0, xValeur, 21.5, 110 - xValeur, &TQRHisto::m_service},
+        // The patient's own doctor: the window places no order cursor on him.
+        {"Médecin :", "QRMedecin", 0, xValeur, 27, 110 - xValeur, &TQRHisto::m_medecin}};
     for (const auto &c : champs) {
-        const double largeurLib = QString::fromUtf8(c.lib).size() * 1.9;
-        boite(t, QStringLiteral("QRLib") + QLatin1String(c.nom).mid(2), c.x, 15, largeurLib, 5, QString::fromUtf8(c.lib),
-              police(9));
-        auto &v = boite(t, QLatin1String(c.nom), c.x + largeurLib, 15, c.l, 5, QString(), police(9, true));
+        boite(t, QStringLiteral("QRLib") + QLatin1String(c.nom).mid(2), c.xLib, c.y, c.xVal - c.xLib, 5,
+              QString::fromUtf8(c.lib), police(9));
+        auto &v = boite(t, QLatin1String(c.nom), c.xVal, c.y, c.l, 5, QString(), police(9, true));
         v.minSizePt = 6;
         v.onPrint = [this, m = c.valeur](QString &s) { s = this->*m; };
     }
-    boite(t, QStringLiteral("QRLibMedecin"), 0, 21, 18, 5, QStringLiteral("Médecin :"), police(9));
-    auto &medecin = boite(t, QStringLiteral("QRMedecin"), 18, 21, 92, 5, QString(), police(9, true));
-    medecin.minSizePt = 6;
-    // The patient's own doctor: the window places no order cursor on him.
-    medecin.onPrint = [this](QString &s) { s = m_medecin; };
     boite(t, QStringLiteral("QRLibAllergies"), 115, 0, 75, 5, QStringLiteral("Allergies"), police(9, true));
-    auto &allergies = boite(t, QStringLiteral("QRAllergies"), 115, 5.5, 75, 24, QString(), police(8));
+    auto &allergies = boite(t, QStringLiteral("QRAllergies"), 115, 5.5, 75, 27, QString(), police(8));
     allergies.wordWrap = true;
     allergies.minSizePt = 6;
     allergies.setFramed(true, Qt::black, 0.5);

@@ -155,21 +155,26 @@ TQRlistetraitement::TQRlistetraitement(TDatamodule1 &dm, TDataModuleDib *dib, QS
         l.onPrint = valeur;
         return &l;
     };
+    // The row grows for a name, a service or a doctor its lines cannot hold,
+    // the absence under the service going down with them.
+    report::GrowingRow &rangee = d.growingRow();
     // The names have the row's two lines (nothing stands under them).
     for (report::Label *l : {champ("QRNom", 0, 50, [this](QString &s) { s = patient().nom; }),
                              champ("QRPrenom", 52, 40, [this](QString &s) { s = patient().prenom; })}) {
-        l->wordWrap = true;
         l->height = d.height - 1;
+        rangee.grow(*l);
     }
     champ("QRNaissance", 94, 22, [this](QString &s) { s = patient().naissance != 0 ? rtl::DateToStr(patient().naissance) : QStringLiteral(" "); })
         ->keepWhole = true;
-    champ("QRChambre", 118, 14, [this](QString &s) { s = patient().chambre; });
-    champ("QRLit", 133, 10, [this](QString &s) { s = patient().lit; });
-    champ("QRService", 145, 53, [this](QString &s) { s = patient().service; });
-    champ("QRMedecin", 200, kLargeur - 200, [this](QString &s) { s = patient().medecin; });
+    // The room, and the bed under it, in the column « Chambre »: ten characters each.
+    champ("QRChambre", 118, 26, [this](QString &s) { s = patient().chambre; });
+    champ("QRLit", 118, 26, [this](QString &s) { s = patient().lit; })->top = 6;
+    rangee.grow(*champ("QRService", 145, 53, [this](QString &s) { s = patient().service; }), 2);
+    rangee.grow(*champ("QRMedecin", 200, kLargeur - 200, [this](QString &s) { s = patient().medecin; }), 2);
     auto &absence = boite(d, QStringLiteral("QRAbsence"), 145, 6, kLargeur - 145, 4.5, QString(), police(8));
     absence.minSizePt = 6;
     absence.onPrint = [this](QString &s) { s = patient().absence; };
+    rangee.moveDown(absence);
 
     // Its current lines.
     report::SubDetail &sd = addSubDetail();

@@ -237,8 +237,13 @@ void TQREtiqHP::entete()
                                                                : QString();
             };
         }
-        auto &plus = boite(h, QStringLiteral("QRPlus") + n, cx + 120, cy + 5, 30, 17, QString(), police(8));
+        // The mark of the extra dose times in the small box at the right of
+        // the squares, centred in it, a little smaller than the quantities so
+        // that it stays clear of the box's frame; never cut.
+        auto &plus = boite(h, QStringLiteral("QRPlus") + n, cx + 128, cy + 5, 12, 17, QString(), police(7));
         plus.alignment = Qt::AlignCenter;
+        plus.minSizePt = 6;
+        plus.keepWhole = true;
         plus.onPrint = [this, c](QString &t) {
             t = size_t(c) < m_semaine.TabDistriEtiq.size() ? QuantitesCellule(m_semaine.TabDistriEtiq[size_t(c)])[4] : QString();
         };

@@ -199,13 +199,15 @@ void EtatRapportSemaine::titre(const Colonnes &c)
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
         y += 28;
     }
-    chambreLitService(t, QString(), 0, y, 280);
+    chambreLitService(t, QString(), 0, y, 558 - 302);
     y += 22;
     boite(t, QStringLiteral("QRLibMedecin"), 0, y, 68, 18, QStringLiteral("Médecin :"), police(9));
     auto &medecin = boite(t, QStringLiteral("QRMedecin"), 68, y, 490, 18, QString(), police(9, true));
     medecin.minSizePt = 7;
     medecin.onPrint = [this](QString &s) { s = m_entete.medecin; };
     y += 22;
+    // A long short comment takes the lines it needs (three at most) before it
+    // gets smaller: the header grows, the absence going down under it.
     auto &court = boite(t, QStringLiteral("QRCommentaireCourt"), 0, y, 558, 18, QString(), police(9, false, true));
     court.minSizePt = 7;
     court.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
@@ -214,6 +216,9 @@ void EtatRapportSemaine::titre(const Colonnes &c)
     absence.minSizePt = 7;
     absence.keepWhole = true;
     absence.onPrint = [this](QString &s) { s = TexteAbsenceRapport(m_presence); };
+    report::GrowingRow &entete = t.growingRow();
+    entete.grow(court);
+    entete.moveDown(absence);
 
     // Allergies and comments, beside.
     boite(t, QStringLiteral("QRLibAllergies"), 570, 30, 70, 18, QStringLiteral("Allergies"), police(9, true));
@@ -241,17 +246,20 @@ void EtatRapportSemaine::titre(const Colonnes &c)
 void EtatRapportSemaine::chambreLitService(report::Band &b, const QString &suffixe, double gauche, double haut,
                                            double largeurService)
 {
+    // A room and a bed of ten characters hold at the row's size; a smaller
+    // text stays on the row's middle line.
     auto champ = [&](const QString &nom, double x, double largeur, bool gras, std::function<QString()> valeur) {
         auto &l = boite(b, nom + suffixe, gauche + x, haut, largeur, 18, QString(), police(9, gras));
         l.minSizePt = 7;
+        l.alignment = Qt::AlignLeft | Qt::AlignVCenter;
         l.onPrint = [v = std::move(valeur)](QString &s) { s = v(); };
     };
-    champ(QStringLiteral("QRLibChambre"), 0, 68, false, [this] { return siChambre(QStringLiteral("Chambre :")); });
-    champ(QStringLiteral("QRChambre"), 68, 60, true, [this] { return siChambre(m_entete.chambre); });
-    champ(QStringLiteral("QRLibLit"), 132, 30, false, [this] { return siChambre(QStringLiteral("Lit :")); });
-    champ(QStringLiteral("QRLit"), 162, 50, true, [this] { return siChambre(m_entete.lit); });
-    champ(QStringLiteral("QRLibService"), 216, 62, false, [this] { return siChambre(QStringLiteral("Service :")); });
-    champ(QStringLiteral("QRService"), 278, largeurService, true, [this] { return siChambre(m_entete.service); });
+    champ(QStringLiteral("QRLibChambre"), 0, 66, false, [this] { return siChambre(QStringLiteral("Chambre :")); });
+    champ(QStringLiteral("QRChambre"), 66, 72, true, [this] { return siChambre(m_entete.chambre); });
+    champ(QStringLiteral("QRLibLit"), 140, 24, false, [this] { return siChambre(QStringLiteral("Lit :")); });
+    champ(QStringLiteral("QRLit"), 164, 72, true, [this] { return siChambre(m_entete.lit); });
+    champ(QStringLiteral("QRLibService"), 240, 62, false, [this] { return siChambre(QStringLiteral("Service :")); });
+    champ(QStringLiteral("QRService"), 302, largeurService, true, [this] { return siChambre(m_entete.service); });
 }
 
 void EtatRapportSemaine::entetePage(const Colonnes &)
@@ -260,13 +268,15 @@ void EtatRapportSemaine::entetePage(const Colonnes &)
     report::Band &h = pageHeader();
     h.name = QStringLiteral("PageHeaderBand1");
     h.printOnFirstPage = false;
-    h.height = 50;
+    // The name on the page's width, the room, bed and service on a line of
+    // their own under it, as on the first page.
+    h.height = 70;
     auto &resnom = boite(h, QStringLiteral("QRResNomPage"), 0, 0, 700, 22, QString(), police(12, true));
     resnom.minSizePt = 8;
     resnom.onPrint = [this](QString &s) { s = m_entete.resnom; };
     boite(h, QStringLiteral("QRLibNomPage"), 0, 26, 50, 20, QStringLiteral("Nom :"), police(10));
     if (observance) {
-        auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 506, 20, QString(), police(11, true));
+        auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 1006, 20, QString(), police(11, true));
         nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
         nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nomPrenom(); };
@@ -277,16 +287,16 @@ void EtatRapportSemaine::entetePage(const Colonnes &)
                 s = siChambre(m_entete.dateNaissance != 0 ? rtl::DateToStr(m_entete.dateNaissance) : QString());
             };
     } else {
-        auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 280, 20, QString(), police(11, true));
+        auto &nom = boite(h, QStringLiteral("QRNomPage"), 52, 26, 488, 20, QString(), police(11, true));
         nom.wordWrap = true;   // a long name goes on two lines, then gets smaller
         nom.minSizePt = 6;
         nom.onPrint = [this](QString &s) { s = m_entete.nom; };
-        auto &prenom = boite(h, QStringLiteral("QRPrenomPage"), 336, 26, 222, 20, QString(), police(11, true));
+        auto &prenom = boite(h, QStringLiteral("QRPrenomPage"), 544, 26, 514, 20, QString(), police(11, true));
         prenom.wordWrap = true;   // a long name goes on two lines, then gets smaller
         prenom.minSizePt = 6;
         prenom.onPrint = [this](QString &s) { s = m_entete.prenom; };
     }
-    chambreLitService(h, QStringLiteral("Page"), 570, 28, 210);
+    chambreLitService(h, QStringLiteral("Page"), 0, 48, 1058 - 302);
 }
 
 void EtatRapportSemaine::enteteColonnes(const Colonnes &c)

@@ -203,25 +203,32 @@ void TQRrapSuivi::titre()
 {
     report::Band &t = titleBand();
     t.name = QStringLiteral("TitleBand1");
-    t.height = 38;
+    t.height = 43;
     auto &resnom = champ(t, QStringLiteral("QRResNom"), 0, 0, 180, 8, police(14, true), [this] { return m_entete.resnom; });
     resnom.minSizePt = 9;
     boite(t, QStringLiteral("QRLibNom"), 0, 9, 14, 6, QStringLiteral("Nom :"), police(10));
     // A long name goes on two lines before it gets smaller.
     auto &nom = champ(t, QStringLiteral("QRNom"), 14, 8.5, 106, 7, police(12, true), [this] { return m_entete.nomPrenom(); });
     nom.wordWrap = true;
+    // The room and the bed, then the service on a line of its own: a
+    // service as care homes name theirs holds there at the header's size.
     champ(t, QStringLiteral("QRLibChambre"), 0, 16, 18, 5, police(9), [this] { return siChambre(QStringLiteral("Chambre :")); });
-    champ(t, QStringLiteral("QRChambre"), 18, 16, 18, 5, police(9, true), [this] { return siChambre(m_entete.chambre); });
-    champ(t, QStringLiteral("QRLibLit"), 37, 16, 8, 5, police(9), [this] { return siChambre(QStringLiteral("Lit :")); });
-    champ(t, QStringLiteral("QRLit"), 45, 16, 14, 5, police(9, true), [this] { return siChambre(m_entete.lit); });
-    champ(t, QStringLiteral("QRLibService"), 60, 16, 16, 5, police(9), [this] { return siChambre(QStringLiteral("Service :")); });
-    champ(t, QStringLiteral("QRService"), 76, 16, 44, 5, police(9, true), [this] { return siChambre(m_entete.service); });
-    boite(t, QStringLiteral("QRLibMedecin"), 0, 22, 18, 5, QStringLiteral("Médecin :"), police(9));
-    champ(t, QStringLiteral("QRMedecin"), 18, 22, 102, 5, police(9, true), [this] { return m_entete.medecin; });
-    champ(t, QStringLiteral("QRIDE"), 0, 28, 120, 5, police(9, true),
+    champ(t, QStringLiteral("QRChambre"), 18, 16, 23, 5, police(9, true), [this] { return siChambre(m_entete.chambre); });
+    champ(t, QStringLiteral("QRLibLit"), 42, 16, 8, 5, police(9), [this] { return siChambre(QStringLiteral("Lit :")); });
+    champ(t, QStringLiteral("QRLit"), 50, 16, 23, 5, police(9, true), [this] { return siChambre(m_entete.lit); });
+    champ(t, QStringLiteral("QRLibService"), 0, 21.5, 18, 5, police(9), [this] { return siChambre(QStringLiteral("Service :")); });
+    champ(t, QStringLiteral("QRService"), 18, 21.5, 102, 5, police(9, true), [this] { return siChambre(m_entete.service); });
+    boite(t, QStringLiteral("QRLibMedecin"), 0, 27, 18, 5, QStringLiteral("Médecin :"), police(9)).alignment =
+        Qt::AlignLeft | Qt::AlignVCenter;
+    champ(t, QStringLiteral("QRMedecin"), 18, 27, 102, 5, police(9, true), [this] { return m_entete.medecin; });
+    champ(t, QStringLiteral("QRIDE"), 0, 32.5, 120, 5, police(9, true),
           [this] { return IDE.isEmpty() ? QStringLiteral(" ") : QStringLiteral("IDE : ") + IDE; });
-    champ(t, QStringLiteral("QRCommentaireCourt"), 0, 34, 120, 5, police(9, false, true),
-          [this] { return m_entete.commentaireCourt; });
+    // The short comment at the foot of the header: the header grows for the
+    // lines a long one takes (three at most) before it gets smaller.
+    auto &court = champ(t, QStringLiteral("QRCommentaireCourt"), 0, 38, 120, 5, police(9, false, true),
+                        [this] { return m_entete.commentaireCourt; });
+    court.alignment = Qt::AlignLeft | Qt::AlignTop;
+    t.growingRow().grow(court);
 
     boite(t, QStringLiteral("QRLibAllergies"), 124, 9, 20, 5, QStringLiteral("Allergies"), police(9, true));
     auto &allergies = champ(t, QStringLiteral("QRAllergies"), 144, 9, 88, 12, police(8), [this] { return m_allergies; });
@@ -229,7 +236,7 @@ void TQRrapSuivi::titre()
     allergies.minSizePt = 5;
     allergies.alignment = Qt::AlignLeft | Qt::AlignTop;
     boite(t, QStringLiteral("QRLibCommentaires"), 124, 22, 26, 5, QStringLiteral("Commentaires :"), police(9));
-    auto &commentaires = champ(t, QStringLiteral("QRCommentaires"), 150, 22, 82, 17, police(8),
+    auto &commentaires = champ(t, QStringLiteral("QRCommentaires"), 150, 22, 82, 20, police(8),
                                [this] { return m_commentaires; });
     commentaires.wordWrap = true;
     commentaires.minSizePt = 5;

@@ -26,12 +26,15 @@ private slots:
     void bonDeCommande_data()
     {
         QTest::addColumn<bool>("pleins");
-        QTest::newRow("les plus longs") << true;
-        QTest::newRow("balayage") << false;
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("les plus longs") << true << false;
+        QTest::newRow("balayage") << false << false;
+        QTest::newRow("remarque pleine longueur") << true << true;
     }
     void bonDeCommande()
     {
         QFETCH(bool, pleins);
+        QFETCH(bool, pleineLongueur);
         fixtures::Application app;
         fixtures::DialogueImpression dialogue;
         report::RecordingPrintBackend backend;
@@ -46,6 +49,13 @@ private slots:
         c.remarque = QStringLiteral("Livraison avant midi à l'EHPAD Les Tilleuls de la Vallée de la Loire, "
                                     "bâtiment B, accès par la rue des Lilas ; prévenir Marie-Clémentine DE LA "
                                     "ROCHEFOUCAULD-MONTMORENCY à l'accueil, merci.");
+        if (pleineLongueur) {
+            // The remark at the 255 characters its column holds.
+            c.remarque += QStringLiteral(" Merci de joindre la facture et le bon de livraison au colis, et de rappeler "
+                                         "la pharmacie au 04 93 00 00 00 en cas de rupture.");
+            c.remarque = c.remarque.left(255);
+            QCOMPARE(c.remarque.size(), 255);
+        }
         QRandomGenerator g(55);
         for (int i = 0; i < 60; ++i) {
             const essai::MedicamentLivre &m =

@@ -24,7 +24,7 @@ std::vector<essai::Resident> Residents(TDatamodule1 &dm, Population p)
         for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
             r.push_back(essai::ResidentPleineLongueur(dm, medicaments, quel));
     } else {
-        r = essai::DossierAleatoire(dm, medicaments, 60, 55);
+        r = essai::DossierAleatoire(dm, medicaments, 60, 55, p == Population::LieuxReels);
     }
     db::Connection &c = dm.ADOConnection1;
     c.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));

@@ -24,6 +24,7 @@ enum class Population {
     Pleins,     // « DE LA ROCHEFOUCAULD-MONTMORENCY Marie-Clémentine » and the two other fullest residents
     Balayage,   // random realistic residents from a fixed seed
     PleineLongueur,   // the three residents whose every stored text is at its column's width
+    LieuxReels, // random realistic residents with services, rooms and beds as care homes name them
 };
 
 /// The day the lists are printed for: every line's alert, check and start.

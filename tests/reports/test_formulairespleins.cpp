@@ -7,6 +7,7 @@
 // text past its box nor over anything else, and every name and drug read back
 // from the PDF.
 #include "data/datamodule1.h"
+#include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
 #include "platform/rtl/format.h"
 #include "print/common/impression.h"
@@ -21,9 +22,11 @@
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
+#include "fixtures/pdf.h"
 #include "fixtures/semaineessai.h"
 #include "pleinsessai.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <functional>
@@ -32,7 +35,7 @@
 namespace {
 
 /// What a form shows of each resident.
-enum Montre { Noms = 1, Medicaments = 2 };
+enum Montre { Noms = 1, Medicaments = 2, Services = 4, Chambres = 8, Lits = 16 };
 
 } // namespace
 
@@ -64,7 +67,9 @@ class TestFormulairesPleins : public QObject {
             o.premier = j;
             o.dernier = j + 6;
             o.dateProduction = true;
-            o.texteService = QStringLiteral("Unité protégée Les Glycines");
+            // The service chosen in the window, as the dossier names it.
+            o.texteService = residents.front().service.size() > 30 ? residents.front().service
+                                                                   : QStringLiteral("Unité protégée Les Glycines");
             f.push_back(std::make_unique<TQRlivraison>(*dm, o));
         } else if (nom == "préparation")
             f.push_back(std::make_unique<TQRprepSemaine>(*dm, j, j + 13, jour, rtl::DateToStr(j + 13)));
@@ -179,6 +184,107 @@ private slots:
         if (montre & Medicaments)
             for (const QString &m : pleins::Medicaments(residents))
                 QVERIFY2(texte.contains(essai::SansBlancs(m)), qPrintable(m));
+    }
+
+    // The three residents whose every text is at its full length, ticked
+    // together, and a sweep of residents whose services, rooms and beds are
+    // named as care homes name them: every form printed, nothing refused,
+    // nothing past its box, off the paper or over anything else; what does
+    // not fit cut after a word, marked and named by the message; every
+    // surname and service read back whole or cut after a word.
+    void pleineLongueur_data()
+    {
+        QTest::addColumn<QString>("nom");
+        QTest::addColumn<int>("montre");
+        QTest::addColumn<int>("population");
+        const QList<QPair<const char *, int>> formulaires{
+            {"alerte", Noms},       {"non vérifiées", Noms},     {"vérifiées", Noms},
+            {"historique", Noms | Services | Chambres | Lits}, {"livraison", Noms | Chambres}, {"préparation", Noms},
+            {"dernières", Noms},  {"patients", Noms | Services | Chambres | Lits},  {"statistiques", 0},
+            {"produits distribués", 0}};
+        for (const auto &[nom, montre] : formulaires) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, pleine longueur").arg(QString::fromUtf8(nom))))
+                << QString::fromUtf8(nom) << montre << int(pleins::Population::PleineLongueur);
+            QTest::newRow(qPrintable(QStringLiteral("%1, lieux réels").arg(QString::fromUtf8(nom))))
+                << QString::fromUtf8(nom) << montre << int(pleins::Population::LieuxReels);
+        }
+    }
+    void pleineLongueur()
+    {
+        QFETCH(QString, nom);
+        QFETCH(int, montre);
+        QFETCH(int, population);
+        const auto residents = pleins::Residents(*dm, pleins::Population(population));
+        QVERIFY(!residents.empty());
+        std::vector<report::Document> documents;
+        backend.jobs.clear();
+        if (nom == "historique") {
+            // The window's run over every resident ticked: one report each.
+            std::vector<int> patients;
+            for (const essai::Resident &r : residents)
+                patients.push_back(r.no);
+            QCOMPARE(ImprimeHistoriques(*dm, patients, rtl::encodeDate(2019, 1, 1), pleins::Jour(), false),
+                     int(residents.size()));
+            for (const auto &j : backend.jobs)
+                documents.push_back(j.document);
+            backend.jobs.clear();
+        } else {
+            for (const auto &f : formulaires(nom, residents)) {
+                OptionsImpression o;
+                o.dialogue = false;
+                const SortieImpression s = ImprimeEtat(*f, o);
+                QVERIFY2(s.debordement.isEmpty(), qPrintable(s.debordement));
+                QCOMPARE(s.resultat, ResultatImpression::Imprime);
+                documents.push_back(s.document);
+            }
+        }
+        if (population == int(pleins::Population::PleineLongueur))
+            for (size_t i = 0; i < documents.size() && i < 3; ++i)
+                essai::Images(documents[i], QStringLiteral("pleine-longueur-%1-%2").arg(QString(nom).replace(' ', '-')).arg(i + 1));
+        const QString messages = app->prompts.texts().join(QLatin1Char('\n'));
+        QVERIFY2(app->prompts.count(QStringLiteral("error")) == 0, qPrintable(messages));
+        QVERIFY(!documents.empty());
+        for (const report::Document &doc : documents) {
+            const QStringList d = fixtures::Debordements(doc);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = fixtures::DefautsPages(doc);
+            QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
+            // Every text printed cut is named, whole, by the message.
+            for (const QString &coupe : TextesCoupes(doc))
+                QVERIFY2(messages.contains(coupe), qPrintable(coupe + QStringLiteral("\n---\n") + messages));
+        }
+        // Read back in drawing order, blanks and all.
+        QString texte;
+        for (size_t i = 0; i < documents.size(); ++i) {
+            const QString chemin = QDir(app->dossier()).filePath(QStringLiteral("pleine-%1.pdf").arg(i + 1));
+            QVERIFY(report::writePdf(documents[i], chemin));
+            texte += fixtures::TextePdfBrut(chemin);
+        }
+        // The delivery note names the service chosen in its window.
+        if (nom == "livraison") {
+            const fixtures::TexteRelu lu = fixtures::RelitTexte(texte, residents.front().service);
+            QVERIFY2(lu.etat != fixtures::Relecture::Illisible, qPrintable(residents.front().service));
+        }
+        for (const essai::Resident &r : residents) {
+            QStringList textes;
+            if (montre & Noms)
+                textes << r.nom;
+            if ((montre & Services) && !r.service.isEmpty())
+                textes << r.service;
+            for (const QString &t : textes) {
+                const fixtures::TexteRelu lu = fixtures::RelitTexte(texte, t);
+                QVERIFY2(lu.etat != fixtures::Relecture::Illisible, qPrintable(t));
+            }
+            // A room and a bed, ten characters at most, always print whole.
+            QStringList lieux;
+            if (montre & Chambres)
+                lieux << r.chambre;
+            if (montre & Lits)
+                lieux << r.lit;
+            for (const QString &t : lieux)
+                if (!t.isEmpty())
+                    QVERIFY2(fixtures::RelitTexte(texte, t).etat == fixtures::Relecture::Entier, qPrintable(t));
+        }
     }
 };
 

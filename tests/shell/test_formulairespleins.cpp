@@ -26,14 +26,17 @@ private slots:
     {
         QTest::addColumn<bool>("pleins");
         QTest::addColumn<bool>("pleineLongueur");
-        QTest::newRow("les plus pleins") << true << false;
-        QTest::newRow("balayage") << false << false;
-        QTest::newRow("pleine longueur") << true << true;
+        QTest::addColumn<bool>("lieuxReels");
+        QTest::newRow("les plus pleins") << true << false << false;
+        QTest::newRow("balayage") << false << false << false;
+        QTest::newRow("balayage, lieux réels") << false << false << true;
+        QTest::newRow("pleine longueur") << true << true << false;
     }
     void listeEvenements()
     {
         QFETCH(bool, pleins);
         QFETCH(bool, pleineLongueur);
+        QFETCH(bool, lieuxReels);
         fixtures::Application app;
         auto dm = app.ouvreDossier();
         QVERIFY(dm);
@@ -56,7 +59,7 @@ private slots:
                                                      QStringLiteral("Fatima-Zohra")));
             residents.push_back(essai::ResidentPlein(*dm, medicaments));
         } else {
-            residents = essai::DossierAleatoire(*dm, medicaments, 30, 55);
+            residents = essai::DossierAleatoire(*dm, medicaments, 30, 55, lieuxReels);
         }
         // The events the program writes of a resident's drugs, by the longest user names.
         QStringList evenements;

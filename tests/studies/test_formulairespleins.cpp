@@ -123,6 +123,62 @@ private slots:
         }
     }
 
+    // The three residents whose every text is at its full length, and a sweep
+    // of residents whose services, rooms and beds are named as care homes name
+    // them: each sheet printed, nothing past its box, off the paper or over
+    // anything else; the surname and the service read back whole or cut after
+    // a word with its mark, the room, the bed and the short comment whole,
+    // and every text cut named by the message.
+    void feuilleSuiviPleineLongueur_data()
+    {
+        QTest::addColumn<bool>("pleineLongueur");
+        QTest::newRow("pleine longueur") << true;
+        QTest::newRow("lieux réels") << false;
+    }
+    void feuilleSuiviPleineLongueur()
+    {
+        QFETCH(bool, pleineLongueur);
+        const auto medicaments = essai::MedicamentsLivres();
+        std::vector<essai::Resident> residents;
+        if (pleineLongueur)
+            for (int quel = 0; quel < int(essai::IdentitesPleines.size()); ++quel)
+                residents.push_back(essai::ResidentPleineLongueur(*dm, medicaments, quel));
+        else
+            residents = essai::DossierAleatoire(*dm, medicaments, 40, 55, true);
+        dm->ADOConnection1.exec(QStringLiteral("update T_PATIENT set ACTIF = -1"));
+        for (const essai::Resident &r : residents) {
+            app->prompts.clear();
+            TQRrapSuivi etat(*dm, nullptr, r.no);
+            etat.DateRapport = essai::Lundi;
+            etat.IDE = QStringLiteral("Cabinet infirmier Hélène Martin-Lefèvre et Jean-Baptiste Dupont-Moretti");
+            OptionsImpression o;
+            o.dialogue = false;
+            const SortieImpression s = ImprimeEtat(etat, o);
+            if (pleineLongueur)
+                essai::Images(s.document, QStringLiteral("suivi-pleine-longueur-%1").arg(r.no));
+            QVERIFY2(s.debordement.isEmpty(), qPrintable(s.debordement));
+            QCOMPARE(s.resultat, ResultatImpression::Imprime);
+            const QStringList d = fixtures::Debordements(s.document);
+            QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
+            const QStringList p = fixtures::DefautsPages(s.document);
+            QVERIFY2(p.isEmpty(), qPrintable(r.nomPrenom() + QLatin1Char('\n') + p.join(QLatin1Char('\n'))));
+            const QString messages = app->prompts.texts().join(QLatin1Char('\n'));
+            for (const QString &coupe : TextesCoupes(s.document))
+                QVERIFY2(messages.contains(coupe), qPrintable(coupe + QStringLiteral("\n---\n") + messages));
+            const QString chemin = QDir(app->dossier()).filePath(QStringLiteral("suivi.pdf"));
+            QVERIFY(report::writePdf(s.document, chemin));
+            const QString texte = fixtures::TextePdfBrut(chemin);
+            for (const QString &t : {r.nom, r.service})
+                if (!t.isEmpty())
+                    QVERIFY2(fixtures::RelitTexte(texte, t).etat != fixtures::Relecture::Illisible, qPrintable(t));
+            // The room and the bed, and the short comment of 255 characters on
+            // the lines it needs, whole.
+            for (const QString &t : {r.chambre, r.lit, r.commentaire})
+                if (!t.isEmpty())
+                    QVERIFY2(fixtures::RelitTexte(texte, t).etat == fixtures::Relecture::Entier, qPrintable(t));
+        }
+    }
+
     void courriers_data()
     {
         QTest::addColumn<etude::DocumentEtude>("document");

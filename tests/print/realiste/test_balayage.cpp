@@ -135,10 +135,8 @@ private slots:
         QVERIFY2(app->prompts.texts().isEmpty(), qPrintable(app->prompts.texts().join(QLatin1Char('\n'))));
         const QStringList d = realiste::Debordements(t.documents);
         QVERIFY2(d.isEmpty(), qPrintable(d.join(QLatin1Char('\n'))));
-        // Nothing over anything else; on the outside-organizer labels the « ++ »
-        // of a grid cell's last box still runs over that box's frame.
-        const bool etiquettesHP = quoi.startsWith(QStringLiteral("étiquettes HP")) || quoi == QStringLiteral("étiquettes blanches");
-        const QStringList p = etiquettesHP ? QStringList() : fixtures::DefautsPages(t.documents);
+        // Nothing over anything else.
+        const QStringList p = fixtures::DefautsPages(t.documents);
         QVERIFY2(p.isEmpty(), qPrintable(p.join(QLatin1Char('\n'))));
         QVERIFY2(t.coupes.isEmpty(), qPrintable(t.coupes.join(QLatin1Char('\n'))));
         QVERIFY(!t.documents.empty());

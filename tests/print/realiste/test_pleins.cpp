@@ -401,8 +401,7 @@ private slots:
         QFETCH(int, mode);
         residentsEtiquettes();
         const realiste::Tirage t = realiste::EtiquettesHP(*dm, dib.get(), backend, mode);
-        // The « ++ » of a grid cell's last box still runs over that box's frame.
-        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode), false);
+        const QString texte = verifieFormulaire(t, QStringLiteral("plein-etiquetteshp%1").arg(mode));
         if (QTest::currentTestFailed())
             return;
         // A page for every resident, his whole name on it, each drug of his

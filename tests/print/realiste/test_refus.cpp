@@ -2,8 +2,8 @@
 // a text that must stay whole (here a drug's label of figures only, which no
 // size nor line holds) refuses his pages. Whatever the run, the others print
 // (the backend's jobs, the history rows of the filling plans), a long
-// service is printed cut rather than refused, and the message at the end
-// names the resident left out, truthfully, once.
+// service is printed rather than refused, and the message at the end names
+// the resident left out, truthfully, once.
 #include "data/datamodule1.h"
 #include "data/globals.h"
 #include "platform/report/printbackend.h"
@@ -169,13 +169,13 @@ private slots:
         QVERIFY2(refus.contains(LibelleChiffres.left(20)), qPrintable(refus));
         QVERIFY2(!refus.contains(QStringLiteral("ABELARD")) && !refus.contains(QStringLiteral("BERNARD")), qPrintable(refus));
         // The history and the follow-up sheet, which refused his long service,
-        // print it cut and name it whole, with him.
+        // print it whole, on a line of its own.
         if (tirage == "historique" || tirage == "suivi") {
-            bool nomme = false;
-            for (const auto &m : app->prompts.shown)
-                nomme = nomme || (m.kind == QLatin1String("warning")
-                                  && m.text.contains(QStringLiteral("ABELARD Jean : « %1 »").arg(ServiceLong)));
-            QVERIFY2(nomme, qPrintable(erreurs));
+            bool montre = false;
+            for (const report::Document &doc : documents)
+                montre = montre || Montre(doc, ServiceLong);
+            QVERIFY2(montre, qPrintable(erreurs));
+            QVERIFY2(!erreurs.contains(ServiceLong), qPrintable(erreurs));
         }
     }
 };
