@@ -44,6 +44,22 @@ double HauteurTexte(const QString &texte, const report::FontSpec &f, double larg
     return std::min(hauteurMax, report::linesHeightMm(int(t.lines.size()), p));
 }
 
+double HauteurRichTexte(const QString &html, const report::FontSpec &f, double largeur, double hauteurMax)
+{
+    const report::FittedRichText t = report::fitRichText(html, f, QSizeF(largeur, hauteurMax), PlancherTexte);
+    if (t.overflow)
+        return hauteurMax;
+    // The least height that holds it at that size, to a hundredth of a millimetre.
+    report::FontSpec p = f;
+    p.sizePt = t.sizePt;
+    double bas = 0, haut = hauteurMax;
+    while (haut - bas > 0.01) {
+        const double milieu = (bas + haut) / 2;
+        (report::fitRichText(t.html, p, QSizeF(largeur, milieu), 0).overflow ? bas : haut) = milieu;
+    }
+    return haut;
+}
+
 double DeuxLignes(const report::FontSpec &f)
 {
     report::FontSpec p = f;
@@ -96,6 +112,23 @@ double NomDeCase::place(const QString &texte, double decalage)
     }
     m_label->setGeometry(m_ligne.left(), m_ligne.top() + decalage, m_largeurDeux, h);
     return h - m_ligne.height();
+}
+
+double NomDeCase::borne(double plusBasMax)
+{
+    if (!m_label)
+        return 0;
+    const double max = m_ligne.height() + std::max(0.0, plusBasMax);
+    if (m_label->height <= max)
+        return m_label->height - m_ligne.height();
+    // The lines that hold there at the floor, where the engine cuts the name.
+    report::FontSpec plancher = m_label->font;
+    plancher.sizePt = std::min(plancher.sizePt, PlancherTexte);
+    int lignes = 1;
+    while (report::linesHeightMm(lignes + 1, plancher) <= max)
+        ++lignes;
+    m_label->height = std::max(m_ligne.height(), std::min(max, report::linesHeightMm(lignes, plancher)));
+    return m_label->height - m_ligne.height();
 }
 
 bool PlaceNomEtiquette(report::Label &l, const QString &texte, const report::FontSpec &f, const QRectF &ligne,

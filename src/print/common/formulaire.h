@@ -46,6 +46,10 @@ report::Label &boite(report::Band &b, const QString &nom, double gauche, double 
 /// to the plan's floor, whose lines hold): the height of its lines, or
 /// hauteurMax when no size holds it.
 double HauteurTexte(const QString &texte, const report::FontSpec &f, double largeur, double hauteurMax);
+/// The same for rich text (the sheets' coloured lines), laid out as the
+/// engine lays it: the height of its lines at the largest size, down to the
+/// plan's floor, that holds in hauteurMax, or hauteurMax when none does.
+double HauteurRichTexte(const QString &html, const report::FontSpec &f, double largeur, double hauteurMax);
 /// Two lines of a font at the plan's floor.
 double DeuxLignes(const report::FontSpec &f);
 
@@ -72,6 +76,11 @@ public:
     /// Lays the name out in the label's current font, its box `decalage` mm
     /// lower than declared; returns how much lower (mm) what stands under it goes.
     double place(const QString &texte, double decalage = 0);
+    /// After place(), where what stands under the name needs its room: the
+    /// name's box reaches at most `plusBasMax` mm lower than its line (never
+    /// less than its line), the engine then cutting the name after a word;
+    /// returns how much lower what stands under it goes now.
+    double borne(double plusBasMax);
     report::Label *label() const { return m_label; }
     /// The width of the name on two lines, from now on.
     void largeurDeux(double largeur) { m_largeurDeux = std::max(largeur, m_ligne.width()); }
