@@ -44,6 +44,22 @@ double HauteurTexte(const QString &texte, const report::FontSpec &f, double larg
     return std::min(hauteurMax, report::linesHeightMm(int(t.lines.size()), p));
 }
 
+double HauteurRichTexte(const QString &html, const report::FontSpec &f, double largeur, double hauteurMax)
+{
+    const report::FittedRichText t = report::fitRichText(html, f, QSizeF(largeur, hauteurMax), PlancherTexte);
+    if (t.overflow)
+        return hauteurMax;
+    // The least height that holds it at that size, to a hundredth of a millimetre.
+    report::FontSpec p = f;
+    p.sizePt = t.sizePt;
+    double bas = 0, haut = hauteurMax;
+    while (haut - bas > 0.01) {
+        const double milieu = (bas + haut) / 2;
+        (report::fitRichText(t.html, p, QSizeF(largeur, milieu), 0).overflow ? bas : haut) = milieu;
+    }
+    return haut;
+}
+
 double DeuxLignes(const report::FontSpec &f)
 {
     report::FontSpec p = f;

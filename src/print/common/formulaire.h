@@ -47,6 +47,10 @@ report::Label &boite(report::Band &b, const QString &nom, double gauche, double 
 /// to the plan's floor, whose lines hold): the height of its lines, or
 /// hauteurMax when no size holds it.
 double HauteurTexte(const QString &texte, const report::FontSpec &f, double largeur, double hauteurMax);
+/// The same for rich text (the sheets' coloured lines), laid out as the
+/// engine lays it: the height of its lines at the largest size, down to the
+/// plan's floor, that holds in hauteurMax, or hauteurMax when none does.
+double HauteurRichTexte(const QString &html, const report::FontSpec &f, double largeur, double hauteurMax);
 /// Two lines of a font at the plan's floor.
 double DeuxLignes(const report::FontSpec &f);
 

@@ -40,6 +40,11 @@ constexpr double HauteurEntete = 79;
 constexpr double Rangee = 7.4;
 /// Top of the list's first row.
 constexpr double HautListe = 4.6;
+/// The box of the lines outside the organizer in the header: its top as
+/// designed, its foot.
+constexpr double HautHP = 44.5, BasHP = 78;
+/// Where a day cell's numbers stand under its first lines, as designed.
+constexpr double HautNumeros = 11, HauteurNumeros = 6;
 
 /// Colours of the pieces-count boxes of dose times 1 to 4, as the dossier
 /// stores colours (blue-green-red).
@@ -392,28 +397,42 @@ private:
             s = QStringLiteral("Page %1/%2").arg(m_page).arg(m_carte.pages());
         };
 
-        h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, 44.5, Largeur - x, 33.5);
-        h.addLabel(QStringLiteral("titreHP"), x + 1, 45, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
-                   police(8, true));
+        // The box of the lines given outside the organizer, down to the foot
+        // of the header: the lines that hold there, then one that sends to
+        // the list naming them all.
+        auto &cadreHP = h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, HautHP, Largeur - x,
+                                   BasHP - HautHP);
+        auto &titreHP = h.addLabel(QStringLiteral("titreHP"), x + 1, HautHP + 0.5,
+                                   QStringLiteral("Autres prescriptions (Hors piluliers) :"), police(8, true));
         report::RichText *rich = nullptr;
         report::Label *plain = nullptr;
+        report::Element *lignesHP = nullptr;
         if (m_supplement) {
-            plain = &formulaire::boite(h, QStringLiteral("QRHP"), x + 1, 49, Largeur - x - 2, 28.5, QString(),
-                                       police(9));
+            plain = &formulaire::boite(h, QStringLiteral("QRHP"), x + 1, HautHP + 4.5, Largeur - x - 2,
+                                       BasHP - HautHP - 5, QString(), police(9));
             plain->wordWrap = true;
             plain->minSizePt = formulaire::PlancherTexte;
+            lignesHP = plain;
         } else {
             rich = &h.add<report::RichText>(QStringLiteral("QRRich"));
-            rich->setGeometry(x + 1, 49, Largeur - x - 2, 28.5);
+            rich->setGeometry(x + 1, HautHP + 4.5, Largeur - x - 2, BasHP - HautHP - 5);
             rich->minSizePt = formulaire::PlancherTexte;
+            lignesHP = rich;
         }
 
-        h.beforePrint = [this, &image, &disque, rich, plain](report::Band &, bool &) {
+        h.beforePrint = [this, &image, &disque, &cadreHP, &titreHP, lignesHP, rich, plain](report::Band &, bool &) {
             double plusBas = 0;
             for (size_t i = 0; i < 3; ++i)
                 plusBas += m_zonesEntete[i].place(lignePatient(m_choix.libZ[i]), plusBas);
+            // A patient line on several lines moves the lines under it down,
+            // and the top of the box under them; the box keeps its foot.
             for (size_t i = 0; i < m_sousZones.size(); ++i)
                 m_sousZones[i]->top = (i < 4 ? 25.5 + double(i) * 3.6 : 40) + plusBas;
+            cadreHP.top = HautHP + plusBas;
+            cadreHP.height = BasHP - cadreHP.top;
+            titreHP.top = HautHP + 0.5 + plusBas;
+            lignesHP->top = HautHP + 4.5 + plusBas;
+            lignesHP->height = std::max(1.0, BasHP - 0.5 - lignesHP->top);
             disque.brush = report::storedColorOrWhite(m_entete.couleur);
             image.image = m_choix.photoTete == 1 ? m_entete.photo : m_choix.photoTete == 2 ? m_logo : QImage();
             for (int p = 1; p <= LignesParListe; ++p) {
@@ -458,6 +477,13 @@ private:
     {
         return m_courant >= 0 && m_courant < int(m_rangs.size()) ? &m_rangs[size_t(m_courant)] : nullptr;
     }
+    /// The numbers of the drugs to put in cell s (1..4), "NEANT" when none.
+    QString texteNumeros(int s) const
+    {
+        const RangMensuel *r = rang();
+        const QString detail = r ? r->detail[size_t(s - 1)] : QString();
+        return detail.isEmpty() ? QStringLiteral("NEANT") : QStringLiteral("Pr:") + detail;
+    }
 
     void cellules(report::Band &d)
     {
@@ -492,16 +518,15 @@ private:
             };
             m_infos[x] = &info;
             // The numbers of the drugs to put in: every one of them is printed.
-            auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(s), gauche + 1, 11, 33, 6,
-                                              QString(), etroite(8, true));
+            auto &numeros = formulaire::boite(d, QStringLiteral("QRDBdetail%1").arg(s), gauche + 1, HautNumeros, 33,
+                                              HauteurNumeros, QString(), etroite(8, true));
             numeros.wordWrap = true;
             numeros.minSizePt = formulaire::PlancherTexte;
             numeros.keepWhole = true;
             numeros.onPrint = [this, s, &numeros](QString &t) {
                 const RangMensuel *r = rang();
-                const QString detail = r ? r->detail[size_t(s - 1)] : QString();
-                t = detail.isEmpty() ? QStringLiteral("NEANT") : QStringLiteral("Pr:") + detail;
-                numeros.font.sizePt = detail.size() < 24 ? 8 : 7;
+                t = texteNumeros(s);
+                numeros.font.sizePt = r && r->detail[size_t(s - 1)].size() >= 24 ? 7 : 8;
             };
             m_numeros[x] = &numeros;
             // The lines given outside the organizer that day: none is left out.
@@ -559,23 +584,6 @@ private:
             }
             const RangMensuel *rg = rang();
             for (size_t c = 0; c < 4; ++c) {
-                // A name on two lines moves the zones under it down; the
-                // numbers keep the room of two lines at the floor.
-                double plusBas = 0;
-                for (size_t z = 0; z < 2; ++z) {
-                    formulaire::NomDeCase &zone = m_zonesCase[c][z];
-                    const QString t = texteZoneCase(int(c) + 1, int(z) + 1);
-                    zone.label()->font.sizePt = t.size() >= 26 ? 7 : t.size() >= 22 ? 8 : 9;
-                    plusBas += zone.place(t, plusBas);
-                }
-                m_infos[c]->top = 7.8 + plusBas;
-                m_numeros[c]->top = 11 + plusBas;
-                m_numeros[c]->height = 6 - plusBas;
-                m_cadres[c]->height = std::max(1.0, h - 0.6);
-                m_lignes[c]->height = std::max(1.0, h - 17.8);
-                m_images[c]->height = std::max(1.0, h - 17.6);
-                m_images[c]->image = im;
-                m_pilers[c]->image = aPiler ? piler : QImage();
                 QString t;
                 if (rg) {
                     // Three lines, then one mark for the rest: the table names them all.
@@ -585,7 +593,44 @@ private:
                     if (l.size() > 3)
                         t += QStringLiteral(" +++ Voir tableau");
                 }
-                m_lignes[c]->html = RichTexteFeuille(t, m_lignes[c]->font);
+                report::RichText &lignes = *m_lignes[c];
+                lignes.html = RichTexteFeuille(t, lignes.font);
+                report::Label &numeros = *m_numeros[c];
+
+                // The numbers and the day's lines print whole: under the two
+                // lines and the information line they keep the room they need
+                // at the floor at least, and a long name above them takes
+                // only what is left (the engine then cuts it after a word).
+                const double bas = h - 0.6;
+                report::FontSpec plancher = numeros.font;
+                plancher.sizePt = formulaire::PlancherTexte;
+                const double numerosMin =
+                    formulaire::HauteurTexte(texteNumeros(int(c) + 1), plancher, numeros.width, bas);
+                plancher = lignes.font;
+                plancher.sizePt = formulaire::PlancherTexte;
+                const double lignesMin =
+                    t.isEmpty() ? 0 : formulaire::HauteurRichTexte(lignes.html, plancher, lignes.width, bas) + 0.2;
+                const double plusBasMax = bas - HautNumeros - numerosMin - lignesMin;
+                double plusBas = 0;
+                for (size_t z = 0; z < 2; ++z) {
+                    formulaire::NomDeCase &zone = m_zonesCase[c][z];
+                    const QString texte = texteZoneCase(int(c) + 1, int(z) + 1);
+                    zone.label()->font.sizePt = texte.size() >= 26 ? 7 : texte.size() >= 22 ? 8 : 9;
+                    const double avant = plusBas;
+                    plusBas += zone.place(texte, avant, std::max(0.0, plusBasMax - avant));
+                }
+                m_infos[c]->top = 7.8 + plusBas;
+                // The numbers in their box as designed when the lines under
+                // them have their room, else in the least that holds them.
+                numeros.top = HautNumeros + plusBas;
+                const double reste = bas - numeros.top - lignesMin;
+                numeros.height = reste >= HauteurNumeros ? HauteurNumeros : std::max(numerosMin, reste);
+                lignes.top = numeros.top + numeros.height + 0.2;
+                lignes.height = std::max(1.0, bas - lignes.top);
+                m_cadres[c]->height = std::max(1.0, h - 0.6);
+                m_images[c]->height = std::max(1.0, h - 17.6);
+                m_images[c]->image = im;
+                m_pilers[c]->image = aPiler ? piler : QImage();
             }
         };
     }

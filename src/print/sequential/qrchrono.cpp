@@ -39,10 +39,20 @@ constexpr double XNom = 9.5, LargeurNom = 49;
 constexpr double XPhoto = 59;
 constexpr double XGrille = 70, Case = 7, HauteurCase = 4.8;
 constexpr double LargeurTableau = XGrille + 8 * Case + 2;
+/// Top of the header's box of the drugs outside the organizer.
+constexpr double HautHP = 47;
 
 /// Position of a compartment's piece box from the band's bottom right, and
 /// the room its pictures and texts leave.
 constexpr double LargeurBoite = 11, HauteurBoite = 6.5;
+/// Where a compartment's numbers and its picture stand under its first lines.
+constexpr double HautContenu = 11.8, HauteurContenu = 4.7, HautImage = 11.6;
+
+/// The numbers of the drugs to put in a compartment, "NEANT" when none.
+QString texteContenu(const TQRmodeleChrono::Alveole &a)
+{
+    return a.detail1.isEmpty() ? QStringLiteral("NEANT") : QStringLiteral("Pr:") + a.detail1;
+}
 
 /// The font of a compartment's second line by its length.
 double tailleLigne2(const QString &t)
@@ -116,9 +126,9 @@ QString TexteHorsPilulierAlveole(const std::vector<LigneDetailPrint> &lignes)
     return t;
 }
 
-QString TexteHorsPilulierChrono(const std::vector<T_hpChrono> &tabhp)
+QStringList LignesHorsPilulierChrono(const std::vector<T_hpChrono> &tabhp)
 {
-    QString t;
+    QStringList t;
     for (const T_hpChrono &h : tabhp) {
         const QString couleur = h.Aubesoin ? QStringLiteral("#0000FF")
             : h.Manuel                     ? QStringLiteral("#008000")
@@ -384,7 +394,7 @@ void TQRmodeleChrono::entete(report::Band &h)
             .declare(h, QLatin1String(z.nom), QRectF(x, z.y, lc, z.h), lc, police(z.pt, true))
             .onPrint = [this, zone](QString &s) { s = zoneIdentite(m_reglages[size_t(zone - 1)], zone); };
     }
-    std::vector<std::pair<report::Label *, double>> dessous;
+    std::vector<std::pair<report::Element *, double>> dessous;
     for (int z = 4; z <= 7; ++z) {
         // The last two run under the photo and its mark.
         const double y = 24.8 + (z - 4) * 4.1 + (z >= 6 ? 1 : 0);
@@ -397,12 +407,18 @@ void TQRmodeleChrono::entete(report::Band &h)
     comm.minSizePt = formulaire::PlancherTexte;
     comm.onPrint = [this](QString &s) { s = m_entete.commentaireCourt; };
     dessous.emplace_back(&comm, 42);
-    h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, 47, l, bas - 47);
-    h.addLabel(QStringLiteral("titreHP"), x + 1, 47.5, QStringLiteral("Autres prescriptions (Hors piluliers) :"),
-               police(8, true));
+    // The box of the drugs outside the organizer, from under the comment to
+    // the foot of the drug table: the lines that hold there, then one that
+    // sends to the list naming them all.
+    auto &cadreHP = h.addShape(QStringLiteral("cadreHP"), report::ShapeKind::Rectangle, x, HautHP, l, bas - HautHP);
+    dessous.emplace_back(&cadreHP, HautHP);
+    auto &titreHP = h.addLabel(QStringLiteral("titreHP"), x + 1, HautHP + 0.5,
+                               QStringLiteral("Autres prescriptions (Hors piluliers) :"), police(8, true));
+    dessous.emplace_back(&titreHP, HautHP + 0.5);
     auto &rich = h.add<report::RichText>(QStringLiteral("QRRich"));
-    rich.setGeometry(x + 1, 51.5, l - 2, bas - 52);
+    rich.setGeometry(x + 1, HautHP + 4.5, l - 2, bas - HautHP - 5);
     rich.minSizePt = formulaire::PlancherTexte;
+    dessous.emplace_back(&rich, HautHP + 4.5);
 
     auto &photo = h.addPicture(QStringLiteral("QRImagePatient"), largeur - 20, 0, 20, 22);
     photo.stretch = true;
@@ -411,19 +427,24 @@ void TQRmodeleChrono::entete(report::Band &h)
     no.alignment = Qt::AlignRight;
     no.onPrint = [this](QString &s) { s = QStringLiteral("Page %1/%2").arg(pageNumber()).arg(m_carte.pagesCarte()); };
 
-    h.beforePrint = [this, &photo, &disque, &rich, dessous](report::Band &, bool &) {
+    h.beforePrint = [this, &photo, &disque, &cadreHP, &rich, dessous, bas](report::Band &, bool &) {
         double plusBas = 0;
         for (int zone = 1; zone <= 3; ++zone)
             plusBas += m_zonesEntete[size_t(zone - 1)].place(zoneIdentite(m_reglages[size_t(zone - 1)], zone), plusBas);
-        for (const auto &[label, y] : dessous)
-            label->top = y + plusBas;
+        // A name on several lines moves the lines under it down, and the top
+        // of the box under them; the box keeps its foot.
+        for (const auto &[element, y] : dessous)
+            element->top = y + plusBas;
+        cadreHP.height = std::max(1.0, bas - cadreHP.top);
+        rich.height = std::max(1.0, bas - 0.5 - rich.top);
         // A page opened by a row of the drug list lists the next ten drugs.
         if (m_liste)
             ++m_groupe;
         disque.brush = report::storedColorOrWhite(m_entete.couleur);
         photo.image = m_photoTete == 1 ? m_entete.photo : m_photoTete == 2 ? m_logo : QImage();
         rich.font = police(m_carte.TabHP.size() < 7 ? 9 : 7);
-        rich.html = RichTexteFeuille(TexteHorsPilulierChrono(m_carte.TabHP), rich.font);
+        rich.html = RichTexteHorsPilulier(LignesHorsPilulierChrono(m_carte.TabHP), rich.font,
+                                          QSizeF(rich.width, rich.height) * unitMm(), rich.minSizePt);
         for (int k = 1; k <= MedicamentsParPage; ++k) {
             const size_t n = size_t(groupeDeLaPage() * MedicamentsParPage + k);
             m_photos[size_t(k - 1)]->image = n <= m_medicaments.size() ? m_medicaments[n - 1].photo : QImage();
@@ -454,7 +475,6 @@ void TQRmodeleChrono::alveole(report::Band &d)
     m_zonesAlveole[1].declare(d, QStringLiteral("QRDBzone2"), QRectF(1, 4.7, l - 2, 4), l - 2, police(9, true))
         .onPrint = [texteZone](QString &s) { s = texteZone(2); };
     auto &info = formulaire::boite(d, QStringLiteral("QRinfosupp1"), 1, 8.6, l - 2, 3, QString(), police(7));
-    const double hautListe = 16.6;
     info.minSizePt = formulaire::PlancherTexte;
     info.onPrint = [this](QString &s) {
         switch (m_infoAlveole) {
@@ -467,26 +487,24 @@ void TQRmodeleChrono::alveole(report::Band &d)
         }
     };
     // The drugs to put in: every number is printed.
-    auto &contenu = formulaire::boite(d, QStringLiteral("QRDBText8"), 1, 11.8, l - LargeurBoite - 3.5, 4.7, QString(),
-                                      etroite(8));
+    auto &contenu = formulaire::boite(d, QStringLiteral("QRDBText8"), 1, HautContenu, l - LargeurBoite - 3.5,
+                                      HauteurContenu, QString(), etroite(8));
     contenu.alignment = Qt::AlignHCenter | Qt::AlignTop;
     contenu.wordWrap = true;
     contenu.minSizePt = formulaire::PlancherTexte;
     contenu.keepWhole = true;
-    contenu.onPrint = [this, &contenu](QString &s) {
+    contenu.onPrint = [this](QString &s) {
         const Alveole *a = courante();
-        const QString detail = a ? a->detail1 : QString();
-        contenu.font.sizePt = detail.size() < 24 ? 8 : 7;
-        s = detail.isEmpty() ? QStringLiteral("NEANT") : QStringLiteral("Pr:") + detail;
+        s = a ? texteContenu(*a) : QStringLiteral("NEANT");
     };
     auto &liste = d.add<report::RichText>(QStringLiteral("QRRT1"));
-    liste.setGeometry(0.8, 16.6, l - LargeurBoite - 2.8, h - 17);
+    liste.setGeometry(0.8, HautContenu + HauteurContenu + 0.1, l - LargeurBoite - 2.8, h - 17);
     liste.font = police(7);
     liste.minSizePt = formulaire::PlancherTexte;
     liste.keepWhole = true;
     // The picture over the piece box, at the right.
-    auto &image = d.addPicture(QStringLiteral("QRImageP1"), l - LargeurBoite - 1.6, 11.6, LargeurBoite + 0.8,
-                               h - HauteurBoite - 13.2);
+    auto &image = d.addPicture(QStringLiteral("QRImageP1"), l - LargeurBoite - 1.6, HautImage, LargeurBoite + 0.8,
+                               h - HauteurBoite - 1.6 - HautImage);
     image.stretch = true;
     image.keepProportions = true;
     image.center = true;
@@ -507,7 +525,9 @@ void TQRmodeleChrono::alveole(report::Band &d)
             s = rtl::FormatFloat(QStringLiteral("#.##"), *a->nbCachet);
     };
 
-    d.beforePrint = [this, &liste, &image, &boite, &info, &contenu, texteZone, h, hautListe](report::Band &b, bool &) {
+    const double largeurInfo = info.width;
+    d.beforePrint = [this, &liste, &image, &boite, &info, &contenu, texteZone, h, largeurInfo](report::Band &b,
+                                                                                                bool &) {
         const int rang = m_rows.position();
         m_liste = m_rows.value(QStringLiteral("LISTE")).isValid();
         // Seven a column and 28 a page, whatever the label height and margins:
@@ -519,20 +539,35 @@ void TQRmodeleChrono::alveole(report::Band &d)
             e->visible = a != nullptr;
         if (!a)
             return;
+        const QString numeros = texteContenu(*a);
+        contenu.font.sizePt = a->detail1.size() < 24 ? 8 : 7;
+        liste.visible = !a->lignes.empty();
+        liste.html = RichTexteFeuille(TexteHorsPilulierAlveole(a->lignes), liste.font);
+
+        // The numbers and the drugs outside the organizer print whole: under
+        // the two lines and the information line they keep the room they
+        // need at the floor at least, and a long name above them takes only
+        // what is left (the engine then cuts it after a word).
+        const double bas = h - 0.4;
+        report::FontSpec plancher = contenu.font;
+        plancher.sizePt = formulaire::PlancherTexte;
+        const double numerosMin = formulaire::HauteurTexte(numeros, plancher, contenu.width, bas);
+        plancher = liste.font;
+        plancher.sizePt = formulaire::PlancherTexte;
+        const double listeMin =
+            liste.visible ? formulaire::HauteurRichTexte(liste.html, plancher, liste.width, bas) + 0.1 : 0;
+        const double plusBasMax = bas - HautContenu - numerosMin - listeMin;
         double plusBas = 0;
         for (int z = 1; z <= 2; ++z) {
             const QString t = texteZone(z);
+            formulaire::NomDeCase &zone = m_zonesAlveole[size_t(z - 1)];
             if (z == 2)
-                m_zonesAlveole[1].label()->font.sizePt = tailleLigne2(t);
-            plusBas += m_zonesAlveole[size_t(z - 1)].place(t, plusBas);
+                zone.label()->font.sizePt = tailleLigne2(t);
+            const double avant = plusBas;
+            plusBas += zone.place(t, avant, std::max(0.0, plusBasMax - avant));
         }
-        info.top = 8.6 + plusBas;
-        contenu.top = 11.8 + plusBas;
-        liste.top = hautListe + plusBas;
-        liste.height = std::max(1.0, h - 17 - plusBas);
-        liste.visible = !a->lignes.empty();
-        liste.html = RichTexteFeuille(TexteHorsPilulierAlveole(a->lignes), liste.font);
-        boite.background = CouleurPrise(a->obs1);
+        // The information line goes down with them, beside the picture when
+        // it reaches the picture's height.
         QImage im;
         if (m_photoAlveole == 1)
             im = m_entete.photo;
@@ -542,5 +577,15 @@ void TQRmodeleChrono::alveole(report::Band &d)
             if (const int prise = priseDuLibelle(a->obs1))
                 im = m_pictos[size_t(prise - 1)];
         image.image = im;
+        info.top = 8.6 + plusBas;
+        info.width = !im.isNull() && info.top + info.height > HautImage + 0.05 ? liste.width : largeurInfo;
+        // The numbers in their box as designed when the list under them has
+        // its room, else in the least that holds them.
+        contenu.top = HautContenu + plusBas;
+        const double reste = bas - contenu.top - listeMin;
+        contenu.height = reste >= HauteurContenu ? HauteurContenu : std::max(numerosMin, reste);
+        liste.top = contenu.top + contenu.height + 0.1;
+        liste.height = std::max(1.0, bas - liste.top);
+        boite.background = CouleurPrise(a->obs1);
     };
 }

@@ -46,9 +46,10 @@ inline constexpr int MarquesVoirTableau = 2;
 /// further one, two at most (the header lists every one of them).
 QString TexteHorsPilulierAlveole(const std::vector<LigneDetailPrint> &lignes);
 
-/// The outside-organizer list of the header as mini-HTML: one line per
-/// entry, red, green when manual, blue when as needed.
-QString TexteHorsPilulierChrono(const std::vector<T_hpChrono> &tabhp);
+/// The outside-organizer list of the header as mini-HTML, one entry a line:
+/// red, green when manual, blue when as needed. The header shows the lines
+/// its box holds, then one that sends to the list naming them all.
+QStringList LignesHorsPilulierChrono(const std::vector<T_hpChrono> &tabhp);
 
 class TQRmodeleChrono : public report::Report {
 public:
