@@ -14,6 +14,7 @@
 #include "platform/report/printbackend.h"
 #include "print/common/impression.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
@@ -38,10 +39,9 @@ const QString PrenomLarge = QStringLiteral("MMMMMMMMM WWWWWWWWW MMMMMMMMM-WWWWWW
 
 class TestFormulairesPleinsPatients : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
 
     std::vector<essai::Resident> residents(Population p)
     {
@@ -94,20 +94,12 @@ class TestFormulairesPleinsPatients : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void ordonnance_data()

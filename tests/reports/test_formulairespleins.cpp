@@ -18,6 +18,7 @@
 #include "reports/livraison.h"
 #include "reports/statdistri.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
@@ -41,10 +42,10 @@ enum Montre { Noms = 1, Medicaments = 2, Services = 4, Chambres = 8, Lits = 16 }
 
 class TestFormulairesPleins : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
 
     /// The forms of a run: one per resident for the history, else one.
     std::vector<std::unique_ptr<report::Report>> formulaires(const QString &nom,
@@ -101,21 +102,12 @@ class TestFormulairesPleins : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
-        report::setPrintBackend(&backend);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        QVERIFY(banc.ouvre());
+        banc.nomsLongs();
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void formulaire_data()

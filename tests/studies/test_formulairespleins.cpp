@@ -11,6 +11,7 @@
 #include "studies/courriers.h"
 #include "studies/feuillesuivi.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
@@ -46,10 +47,9 @@ Q_DECLARE_METATYPE(etude::DocumentEtude)
 
 class TestFormulairesPleinsEtude : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
 
     /// Printed through the one print call: nothing refused, every text in its box.
     report::Document imprime(report::Report &etat, const QString &image)
@@ -80,22 +80,14 @@ class TestFormulairesPleinsEtude : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
         for (const char *option : {"IMPRIMERCHAMBRESERVICE", "IMPRIMERNAISSANCESEXE"})
             essai::Option(*dm, QLatin1String(option), true);
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void feuilleSuivi_data()

@@ -10,6 +10,7 @@
 #include "platform/report/printbackend.h"
 #include "print/monthly/printmensuel.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -23,10 +24,9 @@ using rtl::encodeTime;
 
 class TestDeuxHeuresMensuel : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int patient = 0;
 
     /// AMLOR (line 1) and TRAMADOL (line 2), one each at the first extra time,
@@ -70,26 +70,18 @@ class TestDeuxHeuresMensuel : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         backend.jobs.clear();
         TemporisationImprimante = 0;
         Margehaut = 8;
         Etiquettehauteur = 28.4f;
         essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
         essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
-        fixtures::ScriptImpression(app->fenetres);
         patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void feuilleParHeure_data()

@@ -11,6 +11,7 @@
 #include "platform/rtl/format.h"
 #include "print/monthly/printmensuel.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/pages.h"
@@ -39,10 +40,10 @@ using mensuel::Jour;
 
 class TestPrintMensuel : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int durand = 0, martin = 0;
 
     std::unique_ptr<TFprintMensuel> fenetre()
@@ -84,11 +85,7 @@ class TestPrintMensuel : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         backend.jobs.clear();
         backend.refusal.clear();
         TemporisationImprimante = 0;
@@ -98,7 +95,6 @@ private slots:
         OrdrePilulierMensuel = 1;
         essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
         essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
-        fixtures::ScriptImpression(app->fenetres);
 
         // Morning and evening, twelve lines: each sheet is followed by a supplement.
         durand = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
@@ -109,10 +105,7 @@ private slots:
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
         DateDebutImpression = 0;
         OrdrePilulierMensuel = 1;
     }

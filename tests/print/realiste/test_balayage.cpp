@@ -11,6 +11,7 @@
 #include "data/preferences.h"
 #include "platform/report/printbackend.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -31,21 +32,17 @@ constexpr quint32 Graine = 33;
 
 class TestBalayage : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     std::vector<essai::Resident> residents;
     std::unique_ptr<TDataModuleDib> dib;
 
 private slots:
     void initTestCase()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
         const auto medicaments = essai::MedicamentsLivres();
         QVERIFY(medicaments.size() > 100);
@@ -68,11 +65,8 @@ private slots:
     }
     void cleanupTestCase()
     {
-        report::setPrintBackend(nullptr);
         dib.reset();
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void toutesLesFeuilles_data()

@@ -7,6 +7,7 @@
 #include "data/globals.h"
 #include "platform/report/printbackend.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/residents.h"
@@ -24,23 +25,18 @@ constexpr quint32 Graine = 55;
 
 class TestBalayageLieux : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     std::vector<essai::Resident> residents;
 
 private slots:
     void initTestCase()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        banc.nomsLongs();
         const auto medicaments = essai::MedicamentsLivres();
         QVERIFY(medicaments.size() > 100);
         dm->ADOConnection1.exec(QStringLiteral("delete from T_PATIENT"));
@@ -54,10 +50,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void semainiers_data()

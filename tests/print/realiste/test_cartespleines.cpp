@@ -9,6 +9,7 @@
 #include "platform/report/painter.h"
 #include "platform/report/printbackend.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -55,10 +56,10 @@ void Applique(TDatamodule1 &dm, const ChoixCartes &c)
 
 class TestCartesPleines : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     std::vector<essai::Resident> residents;
 
     static void tableau(bool balayage)
@@ -166,21 +167,13 @@ class TestCartesPleines : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        banc.nomsLongs();
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     // The three residents at full length, ticked together.

@@ -12,6 +12,7 @@
 #include "print/common/impression.h"
 #include "reports/imprimerapports.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -34,10 +35,10 @@ enum Montre { Rien = 0, Nom = 1, Service = 2, Chambre = 4, Lit = 8, Commentaire 
 
 class TestPleineLongueur : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     std::unique_ptr<TDataModuleDib> dib;
     std::vector<essai::Resident> residents;
 
@@ -81,22 +82,14 @@ class TestPleineLongueur : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        banc.nomsLongs();
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
         dib.reset();
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void formulaire_data()

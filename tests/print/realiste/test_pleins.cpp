@@ -18,6 +18,7 @@
 #include "reports/listehp.h"
 #include "reports/qrrapports.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/controlepages.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
@@ -31,10 +32,10 @@
 
 class TestPleins : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     std::vector<essai::Resident> residents;
     std::unique_ptr<TDataModuleDib> dib;
 
@@ -85,15 +86,10 @@ class TestPleins : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
         essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
-        essai::Reglage(*dm, QStringLiteral("RESNOM"), QStringLiteral("EHPAD Les Tilleuls de la Vallée de la Loire"));
-        essai::Reglage(*dm, QStringLiteral("PHARMACIE"), QStringLiteral("Pharmacie du Centre et de la Gare"));
+        banc.nomsLongs();
     }
     /// The two fullest residents, with that many lines outside the organizer in the morning.
     void residentsPleins(int horsPilulier)
@@ -184,11 +180,8 @@ private slots:
 
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
         dib.reset();
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
         ImpressionFeuilleSupplement = false;
     }
 

@@ -12,6 +12,7 @@
 #include "reports/imprimerapports.h"
 #include "studies/feuillesuivi.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/semaineessai.h"
@@ -42,10 +43,10 @@ bool Montre(const report::Document &doc, const QString &texte)
 
 class TestRefus : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int abelard = 0, bernard = 0, charles = 0;
     std::vector<int> etudes;
 
@@ -69,11 +70,7 @@ class TestRefus : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        fixtures::ScriptImpression(app->fenetres);
+        QVERIFY(banc.ouvre());
         realiste::PrepareTirages(*dm, backend);
         etudes.clear();
         abelard = resident(QStringLiteral("ABELARD"), QStringLiteral("12"), QStringLiteral("DOLIPRANE 1000MG"));
@@ -88,10 +85,7 @@ private slots:
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void unRefuseLesAutresImprimes_data()

@@ -12,6 +12,7 @@
 #include "print/sequential/qrchrono.h"
 
 #include "chronoessai.h"
+#include "fixtures/bancimpression.h"
 #include "fixtures/debordement.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
@@ -24,10 +25,9 @@ using rtl::encodeTime;
 
 class TestDeuxHeuresChrono : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int patient = 0;
 
     /// AMLOR and TRAMADOL, one each at the first extra time, at their own
@@ -54,11 +54,7 @@ class TestDeuxHeuresChrono : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         backend.jobs.clear();
         TemporisationImprimante = 0;
         MargeGauche = 3;
@@ -66,15 +62,11 @@ private slots:
         Etiquettehauteur = 28.4f;
         essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
         essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
-        fixtures::ScriptImpression(app->fenetres);
         patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void alveoleParHeure_data()

@@ -11,6 +11,7 @@
 #include "print/sequential/printchrono.h"
 
 #include "chronoessai.h"
+#include "fixtures/bancimpression.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/pdf.h"
@@ -24,10 +25,10 @@
 
 class TestPrintChrono : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int durand = 0, martin = 0, vide = 0;
 
     std::unique_ptr<ImpressionChrono> travail(rtl::TDateTime debut, rtl::TDateTime fin)
@@ -58,11 +59,7 @@ class TestPrintChrono : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         backend.jobs.clear();
         TemporisationImprimante = 0;
         Margehaut = 8;
@@ -88,10 +85,7 @@ private slots:
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
         Etiquettehauteur = 28.4f;
     }
 

@@ -9,6 +9,7 @@
 #include "platform/report/printbackend.h"
 #include "print/weekly/printsemainier.h"
 
+#include "fixtures/bancimpression.h"
 #include "fixtures/dossiers.h"
 #include "fixtures/impression.h"
 #include "fixtures/semaineessai.h"
@@ -36,10 +37,10 @@ QString pdfTexte(const QString &chemin) { return fixtures::TextePdf(chemin); }
 
 class TestPrintSemainier : public QObject {
     Q_OBJECT
-    std::unique_ptr<fixtures::Application> app;
-    std::unique_ptr<TDatamodule1> dm;
-    report::RecordingPrintBackend backend;
-    std::unique_ptr<fixtures::DialogueImpression> dialogue;
+    fixtures::BancImpression banc;
+    std::unique_ptr<fixtures::Application> &app = banc.app;
+    std::unique_ptr<TDatamodule1> &dm = banc.dm;
+    report::RecordingPrintBackend &backend = banc.backend;
     int durand = 0, martin = 0, bernard = 0, petit = 0;
 
     std::unique_ptr<TFprintSemainier> fenetre()
@@ -68,11 +69,7 @@ class TestPrintSemainier : public QObject {
 private slots:
     void init()
     {
-        app = std::make_unique<fixtures::Application>();
-        dm = app->ouvreDossier();
-        QVERIFY(dm);
-        dialogue = std::make_unique<fixtures::DialogueImpression>();
-        report::setPrintBackend(&backend);
+        QVERIFY(banc.ouvre());
         backend.jobs.clear();
         TemporisationImprimante = 0;
         ImpressionFeuilleSupplement = false;
@@ -117,10 +114,7 @@ private slots:
     }
     void cleanup()
     {
-        report::setPrintBackend(nullptr);
-        dialogue.reset();
-        dm.reset();
-        app.reset();
+        banc.ferme();
     }
 
     void listeEtTris_data()
