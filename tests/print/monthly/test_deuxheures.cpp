@@ -71,12 +71,7 @@ private slots:
     void init()
     {
         QVERIFY(banc.ouvre());
-        backend.jobs.clear();
-        TemporisationImprimante = 0;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
-        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
-        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
+        banc.reglagesTirage();
         patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
     }
     void cleanup()

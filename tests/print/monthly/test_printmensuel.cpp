@@ -86,15 +86,10 @@ private slots:
     void init()
     {
         QVERIFY(banc.ouvre());
-        backend.jobs.clear();
+        banc.reglagesTirage();
         backend.refusal.clear();
-        TemporisationImprimante = 0;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
         DateDebutImpression = 0;
         OrdrePilulierMensuel = 1;
-        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
-        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
 
         // Morning and evening, twelve lines: each sheet is followed by a supplement.
         durand = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));

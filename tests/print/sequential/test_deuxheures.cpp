@@ -55,13 +55,8 @@ private slots:
     void init()
     {
         QVERIFY(banc.ouvre());
-        backend.jobs.clear();
-        TemporisationImprimante = 0;
+        banc.reglagesTirage();
         MargeGauche = 3;
-        Margehaut = 8;
-        Etiquettehauteur = 28.4f;
-        essai::Option(*dm, QStringLiteral("EXPORTPDFACTIF"), true);
-        essai::Option(*dm, QStringLiteral("NEPASTESTERFINORDO"), true);
         patient = essai::Patient(*dm, QStringLiteral("DURAND"), QStringLiteral("Jean"), QStringLiteral("12"));
     }
     void cleanup()
